@@ -24,6 +24,7 @@ platform::HandleTable<GlobalBlock>& Blocks() {
   return blocks;
 }
 
+unsigned successes_before_failures = 0;
 unsigned failures_requested = 0;
 
 GlobalBlock* FindBlock(HGLOBAL handle) {
@@ -36,8 +37,12 @@ GlobalBlock* FindBlock(HGLOBAL handle) {
 HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
   platform::AssertPlatformThread();
   if (failures_requested > 0) {
-    --failures_requested;
-    return 0;
+    if (successes_before_failures > 0) {
+      --successes_before_failures;
+    } else {
+      --failures_requested;
+      return 0;
+    }
   }
   if (bytes > kLargestBlock) return 0;
   auto block = std::make_unique<GlobalBlock>();
@@ -80,7 +85,10 @@ UINT GlobalFlags(HGLOBAL handle) {
 
 namespace platform::testing {
 
-void FailNextGlobalAllocs(unsigned count) { failures_requested = count; }
+void FailNextGlobalAllocs(unsigned count, unsigned after) {
+  failures_requested = count;
+  successes_before_failures = after;
+}
 
 std::size_t LiveGlobalBlocks() { return Blocks().size(); }
 

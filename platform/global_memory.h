@@ -27,8 +27,9 @@ TARKEN_EXPORT UINT GlobalFlags(HGLOBAL block);
 
 namespace platform::testing {
 
-// Makes the next `count` calls of GlobalAlloc fail, as a machine out of memory would.
-TARKEN_API void FailNextGlobalAllocs(unsigned count);
+// Makes `count` calls of GlobalAlloc fail, as a machine out of memory would, once `after` more
+// calls have succeeded.
+TARKEN_API void FailNextGlobalAllocs(unsigned count, unsigned after = 0);
 // How many global blocks are allocated and not yet freed.
 TARKEN_API std::size_t LiveGlobalBlocks();
 
