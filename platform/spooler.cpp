@@ -1,0 +1,221 @@
+#include "platform/spooler.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "platform/handle_table.h"
+#include "platform/single_thread.h"
+#include "platform/spool_file.h"
+
+namespace {
+
+// The table hands out 0x8001 to 0xFFFF; a job's handle is the table's less 0x8000, so that every
+// job handle is a positive int16.
+constexpr uint16_t kFirstTableHandle = 0x8001;
+constexpr uint16_t kJobHandleOffset = 0x8000;
+constexpr std::size_t kLongestTitle = 64;
+constexpr mode_t kSpoolDirectoryMode = 0700;
+
+struct ErrorCodeEntry {
+  int error_number;
+  int16_t code;
+};
+constexpr ErrorCodeEntry kErrorCodes[] = {
+    {ENOSPC, SP_OUTOFDISK},
+    {EDQUOT, SP_OUTOFDISK},
+    {ENOMEM, SP_OUTOFMEMORY},
+};
+
+struct Job {
+  std::unique_ptr<platform::SpoolFile> file;
+  unsigned pages = 0;
+};
+
+platform::HandleTable<Job>& Jobs() {
+  static platform::HandleTable<Job> jobs(kFirstTableHandle);
+  return jobs;
+}
+
+std::string spool_directory;
+std::string last_error;
+platform::SpooledJob last_spooled;
+unsigned job_sequence = 0;
+
+Job* FindJob(int16_t job) {
+  platform::AssertPlatformThread();
+  if (job <= 0) return nullptr;
+  return Jobs().Find(static_cast<uint16_t>(job + kJobHandleOffset));
+}
+
+int16_t ErrorCode(int error_number) {
+  for (const auto& entry : kErrorCodes) {
+    if (entry.error_number == error_number) return entry.code;
+  }
+  return SP_ERROR;
+}
+
+int16_t RecordFailure(int error_number, const std::string& path) {
+  last_error = std::generic_category().message(error_number) + ": " + path;
+  return ErrorCode(error_number);
+}
+
+// A job's failure as its result, recorded as the last error.
+int16_t JobFailure(const Job& job) { return RecordFailure(job.file->failure(), job.file->path()); }
+
+// Creates the folder and its missing parents, each with mode 0700.
+int MakeFolders(const std::string& folder) {
+  std::string made;
+  for (const auto& part : std::filesystem::path(folder)) {
+    made = (std::filesystem::path(made) / part).string();
+    if (::mkdir(made.c_str(), kSpoolDirectoryMode) != 0 && errno != EEXIST) return errno;
+  }
+  return 0;
+}
+
+// The title as part of a file name: letters, digits, '.', '_' and '-'; every other byte (a '/', a
+// control character, any non-ASCII byte) becomes '_'. The name starts with the time, so a title
+// that starts with '.' or holds ".." still names a plain file in the folder.
+std::string SafeTitle(const char* title) {
+  std::string safe;
+  for (const char* c = title; c != nullptr && *c != '\0' && safe.size() < kLongestTitle; ++c) {
+    const char byte = *c;
+    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+                      (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '-';
+    safe += kept ? byte : '_';
+  }
+  return safe;
+}
+
+std::string JobFileName(const char* title) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  std::string name = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" +
+                     std::to_string(++job_sequence);
+  const std::string safe_title = SafeTitle(title);
+  if (!safe_title.empty()) name += "-" + safe_title;
+  return name + ".ps";
+}
+
+std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {
+  if (spool_directory.empty()) {
+    last_error = "No spool directory is set";
+    return nullptr;
+  }
+  int error = MakeFolders(spool_directory);
+  std::unique_ptr<platform::SpoolFile> file;
+  if (error == 0) {
+    file = platform::SpoolFile::CreateTemporary(spool_directory, JobFileName(title),
+                                                platform::SpoolFile::Publish::kKeepOthers, error);
+  }
+  if (file == nullptr) RecordFailure(error, spool_directory);
+  return file;
+}
+
+std::unique_ptr<platform::SpoolFile> OpenNamedOutput(const std::string& output) {
+  int error = 0;
+  std::unique_ptr<platform::SpoolFile> file;
+  struct stat status {};
+  const bool exists = ::stat(output.c_str(), &status) == 0;
+  const std::filesystem::path path(output);
+  if (exists && S_ISDIR(status.st_mode)) {
+    error = EISDIR;
+  } else if (exists && !S_ISREG(status.st_mode)) {
+    file = platform::SpoolFile::OpenStream(output, error);
+  } else if (!path.has_filename()) {
+    error = EISDIR;
+  } else {
+    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+    file = platform::SpoolFile::CreateTemporary(folder, path.filename().string(),
+                                                platform::SpoolFile::Publish::kReplace, error);
+  }
+  if (file == nullptr) RecordFailure(error, output);
+  return file;
+}
+
+}  // namespace
+
+int16_t OpenJob(const char* output, const char* title, HDC) {
+  platform::AssertPlatformThread();
+  auto job = std::make_unique<Job>();
+  if (output == nullptr || *output == '\0') {
+    job->file = OpenInSpoolDirectory(title);
+  } else if (std::strcmp(output, "-") == 0) {
+    job->file = platform::SpoolFile::StandardOutput();
+  } else {
+    job->file = OpenNamedOutput(output);
+  }
+  if (job->file == nullptr) return 0;
+  const uint16_t handle = Jobs().Add(std::move(job));
+  if (handle == 0) {
+    last_error = "Too many open spool jobs";
+    return 0;
+  }
+  return static_cast<int16_t>(handle - kJobHandleOffset);
+}
+
+int16_t StartSpoolPage(int16_t handle) {
+  Job* job = FindJob(handle);
+  if (job == nullptr) return SP_ERROR;
+  if (job->file->failure() != 0) return JobFailure(*job);
+  ++job->pages;
+  return 1;
+}
+
+int16_t EndSpoolPage(int16_t handle) {
+  Job* job = FindJob(handle);
+  if (job == nullptr) return SP_ERROR;
+  if (job->file->failure() != 0) return JobFailure(*job);
+  return 1;
+}
+
+int16_t WriteSpool(int16_t handle, const void* data, uint16_t length) {
+  Job* job = FindJob(handle);
+  if (job == nullptr) return SP_ERROR;
+  if (job->file->Write(data, length) != 0) return JobFailure(*job);
+  return static_cast<int16_t>(std::min<uint16_t>(length, INT16_MAX));
+}
+
+int16_t CloseJob(int16_t handle) {
+  Job* job = FindJob(handle);
+  if (job == nullptr) return SP_ERROR;
+  const int16_t result = job->file->Commit() == 0 ? 1 : JobFailure(*job);
+  if (result > 0) last_spooled = {job->file->path(), job->pages, job->file->bytes()};
+  // Ending the job removes its temporary file when it was not renamed into place.
+  Jobs().Remove(static_cast<uint16_t>(handle + kJobHandleOffset));
+  return result;
+}
+
+int16_t DeleteJob(int16_t handle, uint16_t) {
+  if (FindJob(handle) == nullptr) return SP_ERROR;
+  Jobs().Remove(static_cast<uint16_t>(handle + kJobHandleOffset));
+  return 1;
+}
+
+namespace platform {
+
+void SetSpoolDirectory(const std::string& folder) {
+  AssertPlatformThread();
+  spool_directory = folder;
+}
+
+std::string LastSpoolError() { return last_error; }
+
+std::string JobOutputPath(int16_t handle) {
+  const Job* job = FindJob(handle);
+  return job == nullptr ? std::string() : job->file->path();
+}
+
+SpooledJob LastSpooledJob() { return last_spooled; }
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+// The spooler: print jobs written to a file the caller names, to standard output, or by default
+// into the printer's spool directory, behind 16-bit job handles.
+//
+// A job in a file is written under a temporary name in the same folder and becomes a finished job
+// only at CloseJob, after its data is on disk: the file is synced, renamed into place and the
+// folder synced. A deleted job, a failed one, and a process that dies leave no file that looks
+// finished; at most a ".tarken-job-XXXXXXXX.partial" file, which is never a finished job. A full
+// disk or an unwritable place fails the job; it is never reported as printed.
+//
+// Job handles are positive int16 values; 0 is a failed open. Errors are negative: SP_ERROR, or
+// SP_OUTOFDISK and SP_OUTOFMEMORY where the cause is known. Once a job has failed, every later call
+// on it returns its error until CloseJob or DeleteJob ends it. LastSpoolError says why.
+//
+// Jobs carry the job password, so the spool directory is created readable by its owner only and
+// every job file is created with mode 0600. Like the rest of the platform the spooler is used from
+// one thread.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+inline constexpr int16_t SP_ERROR = -1;
+inline constexpr int16_t SP_OUTOFDISK = -4;
+inline constexpr int16_t SP_OUTOFMEMORY = -5;
+
+// Opens a job and returns its handle, or 0 when it cannot be opened (see LastSpoolError).
+// `output`:
+//   - null or empty: a new job in the spool directory (SetSpoolDirectory). Its file name is made
+//     from the time (UTC), the process id, a sequence number and the title reduced to letters,
+//     digits, '.', '_' and '-' (64 at most), for example "20250131-142233-4711-1-Report.ps"; the
+//     title can never change the folder. A name already taken gets a number ("...-2.ps").
+//   - "-": standard output, written in place.
+//   - an existing device or FIFO: written in place.
+//   - any other path: a file, replaced by the finished job at CloseJob.
+// The device context is not used.
+TARKEN_EXPORT int16_t OpenJob(const char* output, const char* title, HDC dc);
+// Counts a page of the job. 1, or the job's error (SP_ERROR for an unknown job).
+TARKEN_EXPORT int16_t StartSpoolPage(int16_t job);
+// Ends a page of the job. 1, or the job's error (SP_ERROR for an unknown job).
+TARKEN_EXPORT int16_t EndSpoolPage(int16_t job);
+// Appends the bytes to the job. Returns, on success, the byte count clamped to 32767 (so a result
+// of 0 or more means all `length` bytes were taken; a caller that writes at most 32767 bytes at a
+// time gets exactly its length back), or a negative error: SP_OUTOFDISK for a full disk or quota,
+// SP_OUTOFMEMORY when no buffer could be had, SP_ERROR for any other failure. A failed write fails
+// the job.
+TARKEN_EXPORT int16_t WriteSpool(int16_t job, const void* data, uint16_t length);
+// Finishes the job and ends its handle: the rest of the data is written and synced, and a file job
+// is renamed into place. 1 on success; a negative error on any failure, and then no finished file
+// of this job exists. Standard output, a device or a FIFO is synced only when it is a regular file.
+TARKEN_EXPORT int16_t CloseJob(int16_t job);
+// Abandons the job and ends its handle; a file job's temporary file is removed, and bytes not yet
+// written to a stream are dropped. The flags are not used. 1, or SP_ERROR for an unknown job.
+TARKEN_EXPORT int16_t DeleteJob(int16_t job, uint16_t flags);
+
+namespace platform {
+
+// Sets the folder of jobs opened without an output: the printer's spool directory, under the
+// store's folder. It is created (with any missing parents) with mode 0700 when a job first needs it.
+TARKEN_API void SetSpoolDirectory(const std::string& folder);
+
+// The cause of the last failure, for example "No space left on device: /path/job.ps".
+TARKEN_API std::string LastSpoolError();
+
+// Where the open job's finished file goes ("-" for standard output); empty for an unknown job.
+TARKEN_API std::string JobOutputPath(int16_t job);
+
+// The last job that CloseJob finished: where it went, its pages and its bytes. The caller that only
+// holds a wrapped job learns from it where the job went.
+struct SpooledJob {
+  std::string path;
+  unsigned pages = 0;
+  uint64_t bytes = 0;
+};
+TARKEN_API SpooledJob LastSpooledJob();
+
+}  // namespace platform
