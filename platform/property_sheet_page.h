@@ -2,12 +2,9 @@
 // procedure and a value handed to that procedure. A sheet is made from an array of these records.
 #pragma once
 
-#include <cstdint>
-
+#include "platform/dialog_procedure.h"
+#include "platform/resource_name.h"
 #include "platform/types.h"
-
-// A dialog procedure: the window, the message and its two parameters; TRUE when it handled the message.
-using DLGPROC = BOOL (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
 struct PROPSHEETPAGE;
 using LPFNPSPCALLBACK = UINT (*)(HWND window, UINT message, PROPSHEETPAGE* page);
@@ -31,16 +28,3 @@ struct PROPSHEETPAGE {
   LPFNPSPCALLBACK pfnCallback;  // not interpreted by the sheet
   UINT* pcRefParent;         // not interpreted by the sheet
 };
-
-// An integer resource id carried in a name pointer: the pointer's value is the id.
-inline const char* MAKEINTRESOURCE(UINT id) {
-  return reinterpret_cast<const char*>(static_cast<uintptr_t>(id));
-}
-
-// Whether a name pointer carries an integer resource id rather than pointing at a name.
-inline bool IS_INTRESOURCE(const char* name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFFu; }
-
-// The id that an integer-resource name pointer carries.
-inline UINT RESOURCE_ID(const char* name) {
-  return static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
-}
