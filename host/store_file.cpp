@@ -1,0 +1,72 @@
+#include "host/store_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "host/store_error.h"
+
+namespace tarken::host {
+
+namespace {
+
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+[[noreturn]] void FailWithErrno(const std::string& path, int error) {
+  throw StoreError(path, std::strerror(error));
+}
+
+// Creates each missing folder on the way to `folder`; folders that exist keep their modes.
+void CreateFolders(const std::string& path, const std::filesystem::path& folder) {
+  std::filesystem::path prefix;
+  for (const std::filesystem::path& part : folder) {
+    prefix /= part;
+    if (mkdir(prefix.c_str(), kFolderMode) == 0) continue;
+    const int error = errno;
+    struct stat status {};
+    if (error != EEXIST || stat(prefix.c_str(), &status) != 0) FailWithErrno(path, error);
+    if (!S_ISDIR(status.st_mode)) FailWithErrno(path, ENOTDIR);
+  }
+}
+
+void CheckExistingFile(const std::string& path, const struct stat& status) {
+  if (S_ISDIR(status.st_mode)) FailWithErrno(path, EISDIR);
+  if (!S_ISREG(status.st_mode)) throw StoreError(path, "not a regular file");
+  const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (file < 0) FailWithErrno(path, errno);
+  close(file);
+}
+
+void CreateFile(const std::string& path) {
+  CreateFolders(path, std::filesystem::path(path).parent_path());
+  const int file = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
+  if (file >= 0) {
+    close(file);
+    return;
+  }
+  // Another process may have created it in the meantime; then it is checked like any other.
+  const int error = errno;
+  struct stat status {};
+  if (error != EEXIST || stat(path.c_str(), &status) != 0) FailWithErrno(path, error);
+  CheckExistingFile(path, status);
+}
+
+}  // namespace
+
+void PrepareStoreFile(const std::string& path) {
+  if (path.empty()) throw StoreError(path, "no file name given");
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    CheckExistingFile(path, status);
+    return;
+  }
+  if (errno != ENOENT) FailWithErrno(path, errno);
+  CreateFile(path);
+}
+
+}  // namespace tarken::host

@@ -1,0 +1,14 @@
+// Makes the settings store's file ready before the database engine opens it: missing folders are
+// created readable by their owner only (0700), a missing file likewise (0600), because the store
+// holds the job password. An existing file is only checked, never changed.
+#pragma once
+
+#include <string>
+
+namespace tarken::host {
+
+// Throws StoreError naming the path and the cause when the path is not a regular file that can be
+// read and written, or cannot be created.
+void PrepareStoreFile(const std::string& path);
+
+}  // namespace tarken::host

@@ -1,0 +1,212 @@
+#include "host/settings_store.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/host/store_test_support.h"
+
+namespace tarken::host {
+namespace {
+
+using testing::ReadRecord;
+using testing::SqliteShell;
+using testing::TestFolder;
+using testing::WholeRecord;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+TEST(SettingsStoreTest, CommitShowsInAnotherConnectionAndSurvivesReopening) {
+  TestFolder folder;
+  const std::string path = folder.File("settings.db");
+  auto writer = SettingsStore::Open(path);
+  auto reader = SettingsStore::Open(path);
+  EXPECT_EQ(reader->Read("P", 4301), std::nullopt);
+
+  writer->Commit("P", {{4301, 12345}, {4305, 0xFFFFFFFFu}, {4374, 0}});
+  EXPECT_EQ(reader->Read("P", 4301), 12345u);
+  EXPECT_EQ(reader->Read("P", 4305), 0xFFFFFFFFu);
+  EXPECT_EQ(reader->Read("P", 4374), 0u);
+  EXPECT_EQ(reader->Read("P", 4306), std::nullopt);
+
+  writer->Commit("P", {{4305, 7}});
+  writer.reset();
+  reader.reset();
+  auto reopened = SettingsStore::Open(path);
+  EXPECT_EQ(reopened->Read("P", 4305), 7u);
+  EXPECT_EQ(reopened->Read("P", 4301), 12345u);
+}
+
+TEST(SettingsStoreTest, KeysAndRecordsArePerPrinterAndForgottenTogether) {
+  TestFolder folder;
+  auto store = SettingsStore::Open(folder.File("settings.db"));
+  store->AddPrinter({"Left", "Model L"});
+  store->AddPrinter({"Right", "Model R"});
+  store->Commit("Left", WholeRecord(1));
+  store->Commit("Right", WholeRecord(2));
+  EXPECT_EQ(ReadRecord(*store, "Left"), WholeRecord(1));
+  EXPECT_EQ(ReadRecord(*store, "Right"), WholeRecord(2));
+
+  store->ForgetPrinter("Left");
+  EXPECT_TRUE(ReadRecord(*store, "Left").empty());
+  EXPECT_EQ(store->FindPrinter("Left"), std::nullopt);
+  EXPECT_EQ(ReadRecord(*store, "Right"), WholeRecord(2));
+  ASSERT_TRUE(store->FindPrinter("Right").has_value());
+  EXPECT_EQ(store->FindPrinter("Right")->model_name, "Model R");
+}
+
+TEST(SettingsStoreTest, AddPrinterReplacesTheRecordOfTheSameName) {
+  TestFolder folder;
+  auto store = SettingsStore::Open(folder.File("settings.db"));
+  EXPECT_EQ(store->FindPrinter("P"), std::nullopt);
+  store->AddPrinter({"P", "First"});
+  store->AddPrinter({"P", "Second"});
+  const auto record = store->FindPrinter("P");
+  ASSERT_TRUE(record.has_value());
+  EXPECT_EQ(record->name, "P");
+  EXPECT_EQ(record->model_name, "Second");
+}
+
+TEST(SettingsStoreTest, CreatesFoldersAndFilesForTheOwnerOnly) {
+  TestFolder folder;
+  const std::string store_path = folder.File("a/b/settings.db");
+  // With no umask to narrow them, the modes are exactly the ones the store asks for.
+  const mode_t saved_umask = umask(0);
+  auto store = SettingsStore::Open(store_path);
+  store->Commit("P", {{4305, 1}});
+  umask(saved_umask);
+
+  EXPECT_EQ(ModeOf(folder.File("a")), 0700u);
+  EXPECT_EQ(ModeOf(folder.File("a/b")), 0700u);
+  EXPECT_EQ(ModeOf(store_path), 0600u);
+  // The log beside the file holds the same values until they are written back.
+  EXPECT_EQ(ModeOf(store_path + "-wal"), 0600u);
+}
+
+struct NotADatabase {
+  const char* name;
+  std::string bytes;
+};
+
+class NotADatabaseTest : public ::testing::TestWithParam<NotADatabase> {};
+
+TEST_P(NotADatabaseTest, IsRefusedAndLeftUntouched) {
+  TestFolder folder;
+  const std::string path = folder.File("settings.db");
+  testing::WriteBytes(path, GetParam().bytes);
+  try {
+    SettingsStore::Open(path);
+    FAIL() << "opened " << GetParam().name;
+  } catch (const StoreError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(path + ": ", 0), 0u) << error.what();
+    EXPECT_NE(std::string(error.what()).find("not a database"), std::string::npos) << error.what();
+  }
+  EXPECT_EQ(testing::ReadBytes(path), GetParam().bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NotADatabaseTest,
+    ::testing::Values(NotADatabase{"short_text", "printer settings\n"},
+                      NotADatabase{"page_of_text", std::string(4096, 'x')},
+                      NotADatabase{"binary", std::string("\x00\x01\x02\xff\xfe", 5) + std::string(8187, '\x5a')}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+TEST(SettingsStoreTest, RefusesTheDatabaseOfAnotherProgramAndLeavesItUntouched) {
+  if (!SqliteShell::Available()) GTEST_SKIP() << "needs the sqlite3 shell";
+  TestFolder folder;
+  const std::string path = folder.File("other.db");
+  SqliteShell shell(path);
+  shell.Run("CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('keep me');");
+  ASSERT_EQ(shell.Finish(), 0);
+  const std::string before = testing::ReadBytes(path);
+
+  try {
+    SettingsStore::Open(path);
+    FAIL() << "opened another program's database";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ": the database is not a settings store");
+  }
+  EXPECT_EQ(testing::ReadBytes(path), before);
+}
+
+TEST(SettingsStoreTest, UnusableLocationsNameThePathAndTheCause) {
+  TestFolder folder;
+  testing::WriteBytes(folder.File("plain-file"), "x");
+  std::filesystem::create_directory(folder.File("a-folder"));
+  const struct {
+    std::string path;
+    std::string cause;
+  } cases[] = {
+      {folder.File("a-folder"), std::strerror(EISDIR)},
+      {folder.File("plain-file/settings.db"), std::strerror(ENOTDIR)},
+      {folder.File("plain-file/deeper/settings.db"), std::strerror(ENOTDIR)},
+      {"/proc/tarken-store/settings.db", std::strerror(ENOENT)},
+  };
+  for (const auto& location : cases) {
+    try {
+      SettingsStore::Open(location.path);
+      ADD_FAILURE() << "opened " << location.path;
+    } catch (const StoreError& error) {
+      EXPECT_EQ(std::string(error.what()), location.path + ": " + location.cause);
+    }
+  }
+  EXPECT_EQ(testing::ReadBytes(folder.File("plain-file")), "x");
+}
+
+TEST(SettingsStoreTest, WriteLockedTooLongFailsAndWritesNothing) {
+  if (!SqliteShell::Available()) GTEST_SKIP() << "needs the sqlite3 shell";
+  TestFolder folder;
+  const std::string path = folder.File("settings.db");
+  auto store = SettingsStore::Open(path, std::chrono::milliseconds(50));
+  store->Commit("P", {{4305, 1}});
+
+  SqliteShell other_process(path);
+  other_process.Run("BEGIN IMMEDIATE;");
+  try {
+    store->Commit("P", {{4305, 2}, {4306, 2}});
+    ADD_FAILURE() << "committed while another process held the write lock";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ": database is locked");
+  }
+  EXPECT_THROW(store->ForgetPrinter("P"), StoreError);
+  EXPECT_THROW(store->AddPrinter({"P", "M"}), StoreError);
+  other_process.Run("ROLLBACK;");
+  ASSERT_EQ(other_process.Finish(), 0);
+
+  EXPECT_EQ(store->Read("P", 4305), 1u);
+  EXPECT_EQ(store->Read("P", 4306), std::nullopt);
+  store->Commit("P", {{4305, 3}});
+  EXPECT_EQ(store->Read("P", 4305), 3u);
+}
+
+TEST(SettingsStoreTest, TwoProcessesCommitToOneNewStoreAtOnce) {
+  TestFolder folder;
+  const std::string path = folder.File("shared/settings.db");
+  constexpr uint32_t kCommits = 40;
+  const auto commit_many = [&](const std::string& printer) {
+    auto store = SettingsStore::Open(path);
+    for (uint32_t generation = 1; generation <= kCommits; ++generation) {
+      store->Commit(printer, WholeRecord(generation));
+      if (ReadRecord(*store, printer) != WholeRecord(generation)) throw std::runtime_error("lost a commit");
+    }
+  };
+  const pid_t first = testing::StartChild([&] { commit_many("First"); });
+  const pid_t second = testing::StartChild([&] { commit_many("Second"); });
+  EXPECT_EQ(testing::WaitForExit(first), 0);
+  EXPECT_EQ(testing::WaitForExit(second), 0);
+
+  auto store = SettingsStore::Open(path);
+  EXPECT_EQ(ReadRecord(*store, "First"), WholeRecord(kCommits));
+  EXPECT_EQ(ReadRecord(*store, "Second"), WholeRecord(kCommits));
+}
+
+}  // namespace
+}  // namespace tarken::host
