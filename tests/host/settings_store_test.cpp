@@ -1,6 +1,7 @@
 #include "host/settings_store.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -148,7 +149,7 @@ TEST(SettingsStoreTest, UnusableLocationsNameThePathAndTheCause) {
       {folder.File("a-folder"), std::strerror(EISDIR)},
       {folder.File("plain-file/settings.db"), std::strerror(ENOTDIR)},
       {folder.File("plain-file/deeper/settings.db"), std::strerror(ENOTDIR)},
-      {"/proc/tarken-store/settings.db", std::strerror(ENOENT)},
+      {folder.File(std::string(300, 'n') + "/settings.db"), std::strerror(ENAMETOOLONG)},
   };
   for (const auto& location : cases) {
     try {
@@ -159,6 +160,24 @@ TEST(SettingsStoreTest, UnusableLocationsNameThePathAndTheCause) {
     }
   }
   EXPECT_EQ(testing::ReadBytes(folder.File("plain-file")), "x");
+}
+
+TEST(SettingsStoreTest, FilesAndFoldersWithoutWritePermissionAreRefused) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  TestFolder folder;
+  testing::WriteBytes(folder.File("read-only.db"), "");
+  chmod(folder.File("read-only.db").c_str(), 0400);
+  std::filesystem::create_directory(folder.File("locked"));
+  chmod(folder.File("locked").c_str(), 0500);
+  for (const std::string& path : {folder.File("read-only.db"), folder.File("locked/settings.db")}) {
+    try {
+      SettingsStore::Open(path);
+      ADD_FAILURE() << "opened " << path;
+    } catch (const StoreError& error) {
+      EXPECT_EQ(std::string(error.what()), path + ": " + std::strerror(EACCES));
+    }
+  }
+  chmod(folder.File("locked").c_str(), 0700);
 }
 
 TEST(SettingsStoreTest, WriteLockedTooLongFailsAndWritesNothing) {
