@@ -33,7 +33,8 @@ inline constexpr int16_t SP_OUTOFMEMORY = -5;
 //     title can never change the folder. A name already taken gets a number ("...-2.ps").
 //   - "-": standard output, written in place.
 //   - an existing device or FIFO: written in place.
-//   - any other path: a file, replaced by the finished job at CloseJob.
+//   - any other path: a file, replaced by the finished job at CloseJob (a symbolic link there is
+//     replaced, not followed, since the job is renamed into place).
 // The device context is not used.
 TARKEN_EXPORT int16_t OpenJob(const char* output, const char* title, HDC dc);
 // Counts a page of the job. 1, or the job's error (SP_ERROR for an unknown job).
