@@ -13,6 +13,7 @@
 #include "ticket/ticket_format.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -65,22 +66,7 @@ std::string ValueOf(const std::string& block, const std::string& keyword) {
 
 TEST_F(JobTicketTest, DefaultsTicketOfModel10ByteForByte) {
   Store(options::FirstTimeDefaults(10));
-  const std::string expected =
-      "%%TARKEN: DocOwner \r\n%%TARKEN: Password \r\n%%TARKEN: DocComment \r\n"
-      "%%TARKEN: AccountNumber \r\n%%TARKEN: Screening off\r\n%%TARKEN: ColorModel CMYK\r\n"
-      "%%TARKEN: CorrectRGB on\r\n%%TARKEN: PressSimulation off\r\n"
-      "%%TARKEN: RenderingStyle 2\r\n%%TARKEN: Gamma 4\r\n%%TARKEN: WhitePoint 3\r\n"
-      "%%TARKEN: CorrectCMYK off\r\n%%TARKEN: PressProfile 1\r\n%%TARKEN: CompositeSpot on\r\n"
-      "%%TARKEN: Spool Delete\r\n%%TARKEN: RasterHandling DeleteRaster\r\n"
-      "%%TARKEN: Seps Auto\r\n%%TARKEN: MirrorImage off\r\n%%TARKEN: InvertImage off\r\n"
-      "%%TARKEN: Progressives off\r\n%%TARKEN: AutoBlackDetect on\r\n"
-      "%%TARKEN: ControlStrip off\r\n%%TARKEN: SaveAsTIFF off\r\n%%TARKEN: SaveAsDPI 600\r\n"
-      "%%TARKEN: EdgeSmoothing off\r\n%%TARKEN: BlackOverprint on\r\n"
-      "%%TARKEN: UseKForRGBBlack on\r\n%%TARKEN: TrailingEdgeDeletion off\r\n"
-      "%%TARKEN: ImageEnhancement on\r\n%%TARKEN: Bypass 0\r\n%%TARKEN: OutputBin 0\r\n"
-      "%%TARKEN: Collate off\r\n%%TARKEN: PageOrder Forward\r\n%%TARKEN: OutputFaceUp off\r\n"
-      "%%TARKEN: RotatePages off\r\n%%TARKEN: Imposition off\r\n"
-      "%%TARKEN: StaplePosition StapleOff\r\n%%TARKEN: Duplex off\r\n";
+  const std::string expected = test_support::ReadTestData("model10_defaults.ticket");
   const std::string block = Ticket();
   EXPECT_EQ(block, expected);
   EXPECT_EQ(block.size(), 1015u);

@@ -1,0 +1,49 @@
+// One session of the host with the plug-in: loads the plug-in through the platform, makes the
+// version handshake and opens a session whose callbacks act on one printer's settings. The session
+// and the libraries are ended cleanly whatever fails in between.
+#pragma once
+
+#include <string>
+
+#include "host/callback_target.h"
+#include "host/printer_description.h"
+#include "host/printer_settings.h"
+#include "platform/types.h"
+
+namespace tarken::host {
+
+// The plug-in library: $TARKEN_PLUGIN when set, else libtarken-oem.so beside the host's library.
+TARKEN_API std::string PluginLibraryPath();
+
+class TARKEN_API PluginSession {
+ public:
+  // Throws HostError when the plug-in does not load, refuses the handshake or the session.
+  PluginSession(PrinterSettings& settings, const PrinterDescription& description);
+  ~PluginSession();
+  PluginSession(const PluginSession&) = delete;
+  PluginSession& operator=(const PluginSession&) = delete;
+
+  WORD handle() const { return session_; }
+  HMODULE plugin() const { return plugin_; }
+
+  // The plug-in's export of that name as its real type; throws HostError when it is missing.
+  template <typename Function>
+  Function Export(const char* name) const {
+    return reinterpret_cast<Function>(RequireExport(name));
+  }
+
+  // Raises the store failure that a callback met since the last call, if any.
+  void ThrowIfStoreFailed();
+
+ private:
+  FARPROC RequireExport(const char* name) const;
+  void Close();
+
+  CallbackTarget target_;
+  WORD context_ = 0;
+  HMODULE plugin_ = 0;
+  HMODULE host_ = 0;
+  WORD session_ = 0;
+};
+
+}  // namespace tarken::host
