@@ -25,6 +25,9 @@ class TARKEN_API PluginSession {
 
   WORD handle() const { return session_; }
   HMODULE plugin() const { return plugin_; }
+  // The host's own module and the context value that the plug-in passes to its callbacks.
+  HMODULE host_module() const { return host_; }
+  WORD host_context() const { return context_; }
 
   // The plug-in's export of that name as its real type; throws HostError when it is missing.
   template <typename Function>

@@ -1,0 +1,66 @@
+// One job-ticket build through the plug-in's export, on the recording host (keys in memory) and on
+// the real host (keys in the SQLite settings store).
+#include <benchmark/benchmark.h>
+#include <dlfcn.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/printer.h"
+#include "host/settings_store.h"
+#include "options/job_options.h"
+#include "platform/module.h"
+#include "plugin/oem_exports.h"
+#include "tests/support/recording_host.h"
+
+namespace {
+
+const std::string kPluginPath = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-oem.so";
+
+void TicketOnRecordingHost(benchmark::State& state) {
+  const HMODULE plugin = LoadLibrary(kPluginPath.c_str());
+  const HMODULE host = LoadLibrary(recording_host::LibraryPath().c_str());
+  const auto begin = reinterpret_cast<decltype(&OEMBEGINSESSION)>(GetProcAddress(plugin, "OEMBEGINSESSION"));
+  const auto insert = reinterpret_cast<decltype(&OEMINSERTPSBEFORE)>(GetProcAddress(plugin, "OEMINSERTPSBEFORE"));
+  const auto end = reinterpret_cast<decltype(&OEMENDSESSION)>(GetProcAddress(plugin, "OEMENDSESSION"));
+  const options::JobOptions defaults = options::FirstTimeDefaults(10);
+  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
+    recording_host::Keys()[static_cast<uint16_t>(options::kFirstSlotKey + i)] = defaults.Slot(i);
+  }
+  const WORD session = begin(1, host, "benchmark", nullptr, 0, 0, 0);
+  for (auto _ : state) {
+    char* block = nullptr;
+    WORD length = 0;
+    insert(session, 20, &block, &length);
+    recording_host::ClearCalls();
+    benchmark::DoNotOptimize(block);
+    if (length == 0) state.SkipWithError("no ticket");
+  }
+  end(session);
+  FreeLibrary(host);
+  FreeLibrary(plugin);
+}
+BENCHMARK(TicketOnRecordingHost);
+
+void TicketOnSqliteHost(benchmark::State& state) {
+  std::string folder = (std::filesystem::temp_directory_path() / "tarken-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  {
+    const auto store = tarken::host::SettingsStore::Open(folder + "/settings.db");
+    tarken::host::Printer printer(*store, "Benchmark");
+    for (auto _ : state) {
+      const std::string ticket = printer.JobTicket();
+      benchmark::DoNotOptimize(ticket.data());
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(TicketOnSqliteHost);
+
+}  // namespace
+
+BENCHMARK_MAIN();
