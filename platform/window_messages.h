@@ -13,16 +13,19 @@ inline constexpr UINT WM_INITDIALOG = 0x0110;  // wParam: 0; lParam: the creator
 inline constexpr UINT WM_COMMAND = 0x0111;     // wParam: control id; lParam: MAKELPARAM(hwnd, code)
 
 // Messages to controls.
-inline constexpr UINT EM_SETSEL = 0x00B1;        // lParam: MAKELPARAM(start, end); end -1 = to the end
-inline constexpr UINT EM_LIMITTEXT = 0x00C5;     // wParam: limit in characters; 0 = the default limit
-inline constexpr UINT EM_SETTABSTOPS = 0x00CB;   // wParam: count; lParam: const int* stops
+inline constexpr UINT EM_SETSEL = 0x00B1;        // lParam: MAKELPARAM(start, end); end 0xFFFF: to the
+                                                 // end; start 0xFFFF: no selection
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;     // wParam: limit in characters; 0: 65535
+inline constexpr UINT EM_SETTABSTOPS = 0x00CB;   // wParam: count; lParam: const int16_t* stops in
+                                                 // dialog units (multi-line edits only)
 inline constexpr UINT BM_GETCHECK = 0x00F0;      // returns 0 or 1
 inline constexpr UINT BM_SETCHECK = 0x00F1;      // wParam: 0 or 1
 inline constexpr UINT CB_ADDSTRING = 0x0143;     // lParam: const char*; returns the new index
 inline constexpr UINT CB_GETCOUNT = 0x0146;
 inline constexpr UINT CB_GETCURSEL = 0x0147;     // returns the selection, CB_ERR for none
 inline constexpr UINT CB_RESETCONTENT = 0x014B;
-inline constexpr UINT CB_SETCURSEL = 0x014E;     // wParam: index, or 0xFFFF for none
+inline constexpr UINT CB_SETCURSEL = 0x014E;     // wParam: index; one the list does not hold (0xFFFF)
+                                                 // leaves no selection and returns CB_ERR
 
 // Messages to a property sheet.
 inline constexpr UINT PSM_CHANGED = 1128;  // from a page to its sheet: an option changed
@@ -39,6 +42,7 @@ inline constexpr UINT CBN_DROPDOWN = 7;
 inline constexpr UINT EN_SETFOCUS = 0x0100;
 inline constexpr UINT EN_KILLFOCUS = 0x0200;
 inline constexpr UINT EN_CHANGE = 0x0300;
+inline constexpr UINT EN_MAXTEXT = 0x0501;  // the user entered more than the text limit takes
 
 // Notification codes carried in WM_NOTIFY, as 16-bit values.
 inline constexpr UINT PSN_APPLY = 0xFF36;  // -202
