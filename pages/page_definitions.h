@@ -1,0 +1,11 @@
+// The plug-in's pages as the page protocol runs them, for the exports and for tests that run a
+// page of any copier model.
+#pragma once
+
+#include "pages/page_protocol.h"
+
+namespace pages {
+
+extern const PageDefinition kFilePage;
+
+}  // namespace pages

@@ -1,0 +1,6 @@
+// The page and dialog procedures that the plug-in exports; the page set finds them by name.
+#pragma once
+
+#include "platform/types.h"
+
+TARKEN_EXPORT BOOL SPOOLDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,0 +1,210 @@
+// The File page and the page protocol it runs on, clicked as a user clicks it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "options/job_options.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "platform/control_messages.h"
+#include "platform/dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/user_input.h"
+#include "platform/window_messages.h"
+#include "platform/window_tree.h"
+#include "tests/support/sheet_under_test.h"
+
+namespace {
+
+using options::Field;
+using platform::DescribeWindow;
+namespace input = platform::input;
+
+constexpr int kPrint = 1003, kHold = 1004, kPreflight = 1005, kList = 1095, kDefaults = 1088;
+
+class FilePageTest : public test_support::SheetFixture {
+ protected:
+  options::JobOptions WithSpool(int spool, int raster, int image_file) {
+    options::JobOptions record = options::FirstTimeDefaults(10);
+    options::SetWord(record, Field::Spool, static_cast<uint16_t>(spool));
+    options::SetWord(record, Field::RasterHandling, static_cast<uint16_t>(raster));
+    options::SetWord(record, Field::ImageFileHandling, static_cast<uint16_t>(image_file));
+    return record;
+  }
+  platform::WindowInfo Describe(int id) { return *DescribeWindow(Control("File", id)); }
+  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+};
+
+TEST_F(FilePageTest, ChoicesStoreTheirSpoolValues) {
+  struct Case {
+    int button;
+    int list_item;  // -1: the list is left alone
+    int spool, raster, image_file;
+  };
+  const Case cases[] = {
+      {kPrint, 0, 1, 0, 0}, {kPrint, 1, 1, 1, 1}, {kPrint, 2, 0, 2, 2},
+      {kHold, -1, 4, 0, 2}, {kPreflight, -1, 3, 0, 2},
+  };
+  for (const Case& c : cases) {
+    OpenSheet();
+    if (c.list_item >= 0) {
+      ASSERT_TRUE(input::ChooseListItem(Control("File", kList), c.list_item));
+    }
+    ASSERT_TRUE(input::Click(Control("File", c.button)));
+    EXPECT_TRUE(sheet_->changed());
+    sheet_->Ok();
+    EXPECT_EQ(StoredValue(Field::Spool), c.spool) << c.button << " " << c.list_item;
+    EXPECT_EQ(StoredValue(Field::RasterHandling), c.raster) << c.button << " " << c.list_item;
+    EXPECT_EQ(StoredValue(Field::ImageFileHandling), c.image_file) << c.button << " " << c.list_item;
+  }
+}
+
+TEST_F(FilePageTest, ShowsTheStoredChoice) {
+  OpenSheet(WithSpool(4, 0, 1));
+  EXPECT_EQ(Describe(kHold).checked, 1);
+  EXPECT_EQ(Describe(kPrint).checked, 0);
+  EXPECT_EQ(Describe(kList).selection, 1);
+  EXPECT_FALSE(Describe(kList).enabled);
+  EXPECT_EQ(Describe(kList).items,
+            (std::vector<std::string>{"Save Image File", "Delete Image File", "Delete Job"}));
+  EXPECT_FALSE(sheet_->changed());
+
+  ASSERT_TRUE(input::Click(Control("File", kPrint)));
+  EXPECT_TRUE(Describe(kList).enabled) << "Process and Print enables its list";
+  ASSERT_TRUE(input::Click(Control("File", kPreflight)));
+  EXPECT_FALSE(Describe(kList).enabled);
+}
+
+TEST_F(FilePageTest, StoredHoldChecksNoButtonAndApplyStoresPreflight) {
+  OpenSheet(WithSpool(2, 2, 2));
+  for (int button : {kPrint, kHold, kPreflight}) EXPECT_EQ(Describe(button).checked, 0);
+  EXPECT_FALSE(Describe(kList).enabled);
+  sheet_->Apply();
+  EXPECT_EQ(StoredValue(Field::Spool), 3);
+  EXPECT_EQ(StoredValue(Field::RasterHandling), 0);
+}
+
+TEST_F(FilePageTest, AnOutOfRangeListValueSelectsNothingAndApplyKeepsTheSpool) {
+  OpenSheet(WithSpool(1, 1, 7));
+  EXPECT_EQ(Describe(kPrint).checked, 1);
+  EXPECT_EQ(Describe(kList).selection, -1);
+  sheet_->Apply();
+  EXPECT_EQ(StoredValue(Field::Spool), 1);
+  EXPECT_EQ(StoredValue(Field::RasterHandling), 1);
+  EXPECT_EQ(StoredValue(Field::ImageFileHandling), -1);
+}
+
+TEST_F(FilePageTest, DefaultsShowOnlyUntilCancelled) {
+  const options::JobOptions stored = WithSpool(4, 0, 0);
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Control("File", kDefaults)));
+  EXPECT_EQ(Describe(kPrint).checked, 1);
+  EXPECT_EQ(Describe(kHold).checked, 0);
+  EXPECT_EQ(Describe(kList).selection, 2);
+  EXPECT_TRUE(Describe(kList).enabled);
+  EXPECT_TRUE(sheet_->changed());
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
+
+  sheet_->Cancel();
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+  const recording_host::Call revert{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext};
+  for (const recording_host::Call& command : CallsOf("DRVDoCommand")) EXPECT_EQ(command, revert);
+  EXPECT_FALSE(CallsOf("DRVDoCommand").empty());
+}
+
+TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
+  OpenSheet();
+  sheet_->Apply();
+  const std::vector<recording_host::Call> writes = CallsOf("DRVSetDword");
+  ASSERT_EQ(writes.size(), 70u);
+  for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].arguments[0], 4305 + static_cast<int>(i));
+  EXPECT_EQ(CallsOf("DRVDoCommand"),
+            (std::vector<recording_host::Call>{
+                {"DRVDoCommand", {1002, 0, 0, 0, 1}, test_support::kRecordingHostContext}}));
+  EXPECT_EQ(Stored().bytes, options::FirstTimeDefaults(10).bytes) << "every other field as stored";
+}
+
+TEST_F(FilePageTest, AnyNotificationFromTheListMarksTheSheetChanged) {
+  for (auto gesture : {+[](HWND list) { return input::OpenDropDown(list); },
+                       +[](HWND list) { return input::SetFocus(list); }}) {
+    OpenSheet();
+    ASSERT_TRUE(gesture(Control("File", kList)));
+    EXPECT_TRUE(sheet_->changed());
+  }
+}
+
+TEST_F(FilePageTest, HelpAndUnhandledMessages) {
+  OpenSheet();
+  const HWND page = Page("File");
+  EXPECT_EQ(SPOOLDLGPROC(page, WM_HELP, 0, 0), TRUE);
+  EXPECT_EQ(SPOOLDLGPROC(page, WM_DESTROY, 0, 0), FALSE);
+  EXPECT_EQ(SPOOLDLGPROC(page, WM_COMMAND, 4242, 0), TRUE);
+  EXPECT_FALSE(sheet_->changed()) << "a control the page does not list changes nothing";
+  const NMHDR other{page, 0, 0xFF00};
+  EXPECT_EQ(SPOOLDLGPROC(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&other)), TRUE);
+  EXPECT_TRUE(recording_host::Calls().empty());
+}
+
+// The Spool Options page of the other models, on a template made like theirs.
+constexpr const char* kSpoolOptionsTemplate = R"(caption "Spool Options"
+font "MS Sans Serif" 8
+size 263 210
+radio    1003 "Print and Delete"   26 27 71 10 auto group
+radio    1004 "Print and Save"     26 41 74  9 auto
+radio    1005 "Send and Hold"      26 55 72 11 auto
+push     1088 "Defaults"          200 185 50 14 tabstop
+groupbox   -1 "Spool Options"      13 12 90 68
+combo    1095 ""                   23 174 84 50 vscroll hidden disabled
+)";
+
+BOOL SpoolOptionsPageOfModel1(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kFilePage, 1, page, message, wparam, lparam);
+}
+
+class SpoolOptionsPageTest : public test_support::SheetFixture {
+ protected:
+  // A page of model 1 on the session, initialised as the sheet would.
+  HWND OpenPage(int spool) {
+    options::JobOptions record = options::FirstTimeDefaults(1);
+    options::SetWord(record, Field::Spool, static_cast<uint16_t>(spool));
+    options::SetWord(record, Field::RasterHandling, 7);
+    Store(record);
+    page_record_.dwSize = kPropSheetPageSize;
+    page_record_.lParam = handle_;
+    std::string error;
+    const HWND page = platform::CreateDialogFromText(0, kSpoolOptionsTemplate, 0, SpoolOptionsPageOfModel1,
+                                                     reinterpret_cast<LPARAM>(&page_record_), &error);
+    EXPECT_NE(page, 0) << error;
+    return page;
+  }
+  void Apply(HWND page) {
+    const NMHDR apply{page, 0, PSN_APPLY};
+    SpoolOptionsPageOfModel1(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  }
+  PROPSHEETPAGE page_record_{};
+};
+
+TEST_F(SpoolOptionsPageTest, ButtonsShowAndStoreTheSpoolValue) {
+  for (int spool : {0, 1, 2}) {
+    const HWND page = OpenPage(spool);
+    for (int button : {kPrint, kHold, kPreflight}) {
+      EXPECT_EQ(IsDlgButtonChecked(page, button), button - kPrint == spool ? 1u : 0u) << spool;
+    }
+    DestroyWindow(page);
+  }
+  const HWND page = OpenPage(0);
+  ASSERT_TRUE(input::Click(GetDlgItem(page, kHold)));
+  Apply(page);
+  EXPECT_EQ(options::Signed(Stored(), Field::Spool), 1);
+  EXPECT_EQ(options::Signed(Stored(), Field::RasterHandling), 7) << "the other models keep it";
+  ASSERT_TRUE(input::Click(GetDlgItem(page, kDefaults)));
+  EXPECT_EQ(IsDlgButtonChecked(page, kPrint), 1u) << "Defaults check Print and Delete";
+  CheckDlgButton(page, kPrint, 0);
+  Apply(page);
+  EXPECT_EQ(options::Signed(Stored(), Field::Spool), 2) << "no button checked reads as Send and Hold";
+  EXPECT_TRUE(DescribeWindow(GetDlgItem(page, kList))->items.empty()) << "no list on these models";
+  DestroyWindow(page);
+}
+
+}  // namespace
