@@ -11,6 +11,7 @@
 #include "platform/dialog_procedure.h"
 #include "platform/dialog_template.h"
 #include "platform/rect.h"
+#include "platform/resource_name.h"
 #include "platform/types.h"
 
 // Makes a dialog from the template `name` (MAKEINTRESOURCE(id) or a name) among the module's

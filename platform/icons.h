@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/resource_name.h"
 #include "platform/types.h"
 
 // The module's icon `name` (MAKEINTRESOURCE(id) or a name); 0 when it has none or it is faulty.
