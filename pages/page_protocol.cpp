@@ -34,6 +34,7 @@ BOOL Initialise(const PageDefinition& definition, int model, HWND page, LPARAM l
   if (session) LoadJobOptions(*session.get(), options_record);
   if (definition.fill_lists != nullptr) definition.fill_lists(context);
   if (session) definition.show_options(context, options_record);
+  if (definition.initialised != nullptr) definition.initialised(context);
   return TRUE;
 }
 

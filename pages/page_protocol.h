@@ -1,7 +1,8 @@
 // The message handling that every page of the plug-in shares. A page plugs in its own pieces
 // (FillLists, ShowOptions, ReadOptions, its command table and its Defaults) and hands every message
 // to RunPageProtocol:
-//   WM_INITDIALOG  keep the session link, load the record, FillLists, ShowOptions; TRUE
+//   WM_INITDIALOG  keep the session link, load the record, FillLists, ShowOptions, the page's own
+//                  last step; TRUE
 //   PSN_APPLY      load the record afresh, ReadOptions, store all 70 slots, commit (1002); TRUE
 //   PSN_RESET      revert (1001); TRUE
 //   WM_COMMAND     a listed control: its rule, then MarkChanged; the Defaults button: the block's
@@ -42,6 +43,8 @@ struct PageDefinition {
   void (*set_defaults)(options::JobOptions& scratch, int model);
   // The page loads the record from the host at every message, not only when it needs it.
   bool loads_record_every_message = false;
+  // Runs last at WM_INITDIALOG, once the controls show the record; null for none.
+  void (*initialised)(const PageContext& context) = nullptr;
 };
 
 // Handles one message of a page of copier model `model` as the protocol says; returns the dialog
