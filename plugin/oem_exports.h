@@ -3,7 +3,10 @@
 // resources/exports.txt names those that the library exports, with their ordinals.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/types.h"
+#include "spool/spool_chain.h"
 
 struct PROPSHEETPAGE;
 
@@ -33,6 +36,18 @@ TARKEN_EXPORT WORD OEMINSERTPSBEFORE(WORD session, DWORD injection_point, char**
 // The property sheet's page records; then the first-time defaults.
 TARKEN_EXPORT WORD OEMGETPROPERTYPAGES(WORD session, PROPSHEETPAGE* pages, WORD* page_count,
                                        DWORD* host_value);
+
+// The spool hooks. OEMOPENJOB returns the job block's handle, which the host passes to the other
+// five; 0 when the next stage did not open the job (or a chained library did not load or lacks an
+// entry point), -1 when no job block could be had. The others return the next stage's result, or
+// -1 for a handle of no job block.
+TARKEN_EXPORT int16_t OEMOPENJOB(const char* output, const char* title, HDC dc, WORD count,
+                                 const SpoolChainEntry* chain);
+TARKEN_EXPORT int16_t OEMSTARTSPOOLPAGE(WORD job_block);
+TARKEN_EXPORT int16_t OEMENDSPOOLPAGE(WORD job_block);
+TARKEN_EXPORT int16_t OEMWRITESPOOL(WORD job_block, const void* data, WORD length);
+TARKEN_EXPORT int16_t OEMCLOSEJOB(WORD job_block);
+TARKEN_EXPORT int16_t OEMDELETEJOB(WORD job_block, WORD flags);
 
 // Interface version that the host offers and the plug-in accepts.
 inline constexpr DWORD kInterfaceVersion = 1040;
