@@ -1,0 +1,266 @@
+#include "cli/sheet_steps.h"
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+#include "cli/command_line.h"
+#include "cli/sheet_view.h"
+#include "platform/dialog_items.h"
+#include "platform/user_input.h"
+#include "platform/window_kind.h"
+#include "platform/window_tree.h"
+
+namespace cli {
+namespace {
+
+using platform::WindowInfo;
+using platform::WindowKind;
+using tarken::host::SheetDriver;
+using tarken::host::SheetPage;
+namespace input = platform::input;
+
+// What a step acts on, found on the sheet.
+struct Target {
+  const SheetPage* page = nullptr;
+  HWND control = 0;
+  int item = -1;  // select: the entry's index
+};
+
+constexpr uint32_t KindBit(WindowKind kind) { return 1u << static_cast<unsigned>(kind); }
+constexpr uint32_t kButtons = KindBit(WindowKind::kPush) | KindBit(WindowKind::kCheckbox) | KindBit(WindowKind::kRadio);
+constexpr uint32_t kEdits = KindBit(WindowKind::kEdit);
+constexpr uint32_t kCombos = KindBit(WindowKind::kCombo);
+
+// The user's gesture of a step on its control.
+using Gesture = bool (*)(const Target& target, const SheetStep& step);
+
+struct StepRule {
+  std::string_view name;
+  StepAction action;
+  std::string_view usage;  // the words after the name
+  int words;               // how many; show reads its optional words itself
+  uint32_t kinds;          // the control kinds the step takes; 0 for a step that names no control
+  std::string_view kinds_text;
+  Gesture gesture;         // null for the steps that are no input on a control
+};
+
+bool ClickControl(const Target& target, const SheetStep&) { return input::Click(target.control); }
+
+constexpr StepRule kStepRules[] = {
+    {"click", StepAction::kClick, "PAGE CONTROL", 2, kButtons, "a push, checkbox or radio control", ClickControl},
+    {"select", StepAction::kSelect, "PAGE CONTROL ITEM", 3, kCombos, "a combo control",
+     [](const Target& target, const SheetStep&) { return input::ChooseListItem(target.control, target.item); }},
+    {"type", StepAction::kType, "PAGE CONTROL TEXT", 3, kEdits, "an edit control",
+     [](const Target& target, const SheetStep& step) { return input::TypeText(target.control, step.argument); }},
+    {"paste", StepAction::kPaste, "PAGE CONTROL TEXT", 3, kEdits, "an edit control",
+     [](const Target& target, const SheetStep& step) { return input::PasteText(target.control, step.argument); }},
+    {"focus", StepAction::kFocus, "PAGE CONTROL", 2, kButtons | kEdits | kCombos,
+     "a push, checkbox, radio, edit or combo control",
+     [](const Target& target, const SheetStep&) { return input::SetFocus(target.control); }},
+    {"dropdown", StepAction::kDropDown, "PAGE CONTROL", 2, kCombos, "a combo control",
+     [](const Target& target, const SheetStep&) { return input::OpenDropDown(target.control); }},
+    {"defaults", StepAction::kDefaults, "PAGE", 1, 0, "", ClickControl},
+    {"show", StepAction::kShow, "[PAGE] [--json]", 0, 0, "", nullptr},
+    {"apply", StepAction::kApply, "", 0, 0, "", nullptr},
+    {"ok", StepAction::kOk, "", 0, 0, "", nullptr},
+    {"cancel", StepAction::kCancel, "", 0, 0, "", nullptr},
+};
+
+// Each page's Defaults button, by the export that runs the page.
+struct DefaultsButton {
+  std::string_view procedure;
+  int id;
+};
+constexpr DefaultsButton kDefaultsButtons[] = {
+    {"SPOOLDLGPROC", 1088}, {"COLORDLGPROC", 1064},    {"EXTRADLGPROC", 1066},
+    {"TRAYDLGPROC", 1067},  {"USERINFODLGPROC", 1065},
+};
+
+const StepRule* FindRule(std::string_view name) {
+  for (const StepRule& rule : kStepRules) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+const StepRule& RuleOf(StepAction action) {
+  for (const StepRule& rule : kStepRules) {
+    if (rule.action == action) return rule;
+  }
+  return kStepRules[0];
+}
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string StepNames() {
+  std::string names;
+  for (const StepRule& rule : kStepRules) names += (names.empty() ? "" : ", ") + std::string(rule.name);
+  return names;
+}
+
+// A control as messages name it: its caption and id, or its id alone.
+std::string ControlName(const WindowInfo& info) {
+  const std::string id = std::to_string(info.id);
+  return info.caption.empty() ? "control " + id : "control " + Quoted(info.caption) + " (" + id + ")";
+}
+
+std::optional<int> WholeNumber(std::string_view word) {
+  int number = 0;
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), number);
+  if (error != std::errc() || end != word.data() + word.size() || word.empty()) return std::nullopt;
+  return number;
+}
+
+const SheetPage& FindPage(const SheetDriver& driver, const SheetStep& step) {
+  if (const SheetPage* page = driver.FindPage(step.page)) return *page;
+  std::string titles;
+  for (const SheetPage& page : driver.pages()) titles += (titles.empty() ? "" : ", ") + page.title;
+  throw UsageError(step.name + ": the sheet has no page " + Quoted(step.page) + " (its pages: " + titles + ")");
+}
+
+// The page's one control that the word names by id or by caption.
+WindowInfo FindControl(const SheetPage& page, const SheetStep& step) {
+  const std::optional<int> id = WholeNumber(step.control);
+  std::vector<WindowInfo> found;
+  for (const HWND child : platform::ChildWindows(page.window)) {
+    std::optional<WindowInfo> info = platform::DescribeWindow(child);
+    if (info && ((id && info->id == *id) || info->caption == step.control)) found.push_back(std::move(*info));
+  }
+  if (found.empty()) {
+    throw UsageError(step.name + ": page " + page.title + " has no control " + Quoted(step.control));
+  }
+  if (found.size() > 1) {
+    throw UsageError(step.name + ": " + Quoted(step.control) + " names " + std::to_string(found.size()) +
+                     " controls on page " + page.title + "; name one by a caption or id of its own");
+  }
+  return found.front();
+}
+
+WindowInfo FindDefaultsButton(const SheetPage& page, const SheetStep& step) {
+  for (const DefaultsButton& button : kDefaultsButtons) {
+    if (button.procedure != page.procedure) continue;
+    if (auto info = platform::DescribeWindow(GetDlgItem(page.window, button.id))) return *info;
+  }
+  throw UsageError(step.name + ": page " + page.title + " has no Defaults button");
+}
+
+int FindItem(const WindowInfo& combo, const SheetStep& step) {
+  const std::string& item = step.argument;
+  const int count = static_cast<int>(combo.items.size());
+  if (item.size() > 1 && item[0] == '#') {
+    if (const std::optional<int> index = WholeNumber(std::string_view(item).substr(1))) {
+      if (*index >= 0 && *index < count) return *index;
+      throw UsageError(step.name + ": " + ControlName(combo) + " has no entry " + item + " (it has " +
+                       std::to_string(count) + ", #0 to #" + std::to_string(count - 1) + ")");
+    }
+  }
+  for (int index = 0; index < count; ++index) {
+    if (combo.items[static_cast<std::size_t>(index)] == item) return index;
+  }
+  throw UsageError(step.name + ": " + ControlName(combo) + " has no entry " + Quoted(item));
+}
+
+Target Resolve(const SheetDriver& driver, const SheetStep& step) {
+  const StepRule& rule = RuleOf(step.action);
+  Target target;
+  if (step.page.empty()) return target;
+  target.page = &FindPage(driver, step);
+  if (step.action == StepAction::kDefaults) {
+    target.control = FindDefaultsButton(*target.page, step).handle;
+    return target;
+  }
+  if (rule.kinds == 0) return target;
+  const WindowInfo control = FindControl(*target.page, step);
+  if ((rule.kinds & KindBit(control.kind)) == 0) {
+    throw UsageError(step.name + " takes " + std::string(rule.kinds_text) + ", and " + ControlName(control) +
+                     " on page " + target.page->title + " is a " +
+                     std::string(platform::WindowKindName(control.kind)) + " control");
+  }
+  target.control = control.handle;
+  if (step.action == StepAction::kSelect) target.item = FindItem(control, step);
+  return target;
+}
+
+// Why a control refused the gesture.
+std::string RefusalCause(HWND control) {
+  if (!IsWindowEnabled(control)) return "it is disabled";
+  if (!IsWindowVisible(control)) return "it is hidden";
+  return "it takes no input";
+}
+
+}  // namespace
+
+std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {
+  std::vector<SheetStep> steps;
+  for (std::size_t i = 0; i < words.size();) {
+    const StepRule* rule = FindRule(words[i]);
+    if (rule == nullptr) {
+      throw UsageError("no sheet step is named " + Quoted(words[i]) + " (the steps: " + StepNames() + ")");
+    }
+    if (!steps.empty() && (steps.back().action == StepAction::kOk || steps.back().action == StepAction::kCancel)) {
+      throw UsageError(Quoted(words[i]) + " follows " + Quoted(steps.back().name) +
+                       ", which closes the sheet: nothing can follow it");
+    }
+    SheetStep step;
+    step.action = rule->action;
+    step.name = std::string(rule->name);
+    ++i;
+    if (rule->action == StepAction::kShow) {
+      for (; i < words.size(); ++i) {
+        if (words[i] == "--json") {
+          step.json = true;
+        } else if (step.page.empty() && FindRule(words[i]) == nullptr) {
+          step.page = words[i];
+        } else {
+          break;
+        }
+      }
+    } else {
+      const std::size_t count = static_cast<std::size_t>(rule->words);
+      if (words.size() - i < count) {
+        throw UsageError("the step " + step.name + " takes " + std::string(rule->usage) + ": " +
+                         (words.size() - i == 0 ? "nothing follows it" : "too few words follow it"));
+      }
+      std::string* const fields[] = {&step.page, &step.control, &step.argument};
+      for (std::size_t field = 0; field < count; ++field) *fields[field] = words[i++];
+    }
+    steps.push_back(std::move(step));
+  }
+  return steps;
+}
+
+void CheckSheetSteps(const SheetDriver& driver, const std::vector<SheetStep>& steps) {
+  for (const SheetStep& step : steps) Resolve(driver, step);
+}
+
+void RunSheetSteps(SheetDriver& driver, const std::vector<SheetStep>& steps, std::ostream& out) {
+  for (const SheetStep& step : steps) {
+    // Looked up again: an earlier step may have destroyed a control.
+    const Target target = Resolve(driver, step);
+    switch (step.action) {
+      case StepAction::kShow:
+        WriteSheet(driver, target.page, step.json, out);
+        continue;
+      case StepAction::kApply:
+        driver.Apply();
+        continue;
+      case StepAction::kOk:
+        driver.Ok();
+        continue;
+      case StepAction::kCancel:
+        driver.Cancel();
+        continue;
+      default:
+        break;
+    }
+    if (!RuleOf(step.action).gesture(target, step)) {
+      const WindowInfo control = *platform::DescribeWindow(target.control);
+      throw UsageError(step.name + ": " + ControlName(control) + " on page " + target.page->title +
+                       " takes no input: " + RefusalCause(target.control));
+    }
+    driver.ThrowIfStoreFailed();
+  }
+}
+
+}  // namespace cli

@@ -1,0 +1,124 @@
+#include "host/sheet_driver.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "host/host_error.h"
+#include "platform/dialog.h"
+#include "platform/resource_name.h"
+#include "platform/window_tree.h"
+#include "plugin/oem_exports.h"
+
+namespace tarken::host {
+namespace {
+
+// Room for more page records than any model fills.
+constexpr std::size_t kPageRecordRoom = 8;
+
+// The export that `procedure` is, found by its address among the loaded libraries' symbols.
+std::string ExportName(DLGPROC procedure) {
+  if (procedure == nullptr) return {};
+  void* const address = reinterpret_cast<void*>(procedure);
+  Dl_info info{};
+  if (dladdr(address, &info) == 0 || info.dli_sname == nullptr || info.dli_saddr != address) return {};
+  return info.dli_sname;
+}
+
+// The caption of the page that the sheet makes from the record, or nothing when the record makes
+// none (the sheet's own rule: the size tag, and a template that the module holds).
+std::optional<std::string> PageCaption(const PROPSHEETPAGE& record) {
+  if (record.dwSize != kPropSheetPageSize) return std::nullopt;
+  const std::optional<platform::DialogTemplate> dialog_template =
+      platform::LoadDialogTemplate(record.hInstance, record.pszTemplate);
+  if (!dialog_template) return std::nullopt;
+  return dialog_template->caption;
+}
+
+SheetPage DescribePage(HWND window, const PROPSHEETPAGE& record) {
+  SheetPage page;
+  page.window = window;
+  page.title = platform::DescribeWindow(window)->caption;
+  if (IS_INTRESOURCE(record.pszTemplate)) {
+    page.template_id = RESOURCE_ID(record.pszTemplate);
+  } else {
+    page.template_name = record.pszTemplate;
+  }
+  page.procedure = ExportName(record.pfnDlgProc);
+  return page;
+}
+
+bool SameInAnyCase(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+SheetDriver::SheetDriver(Printer& printer) : session_(printer.session()) {
+  records_.assign(kPageRecordRoom, PROPSHEETPAGE{});
+  WORD count = 0;
+  DWORD host_value = 0;
+  const WORD described = session_.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(
+      session_.handle(), records_.data(), &count, &host_value);
+  session_.ThrowIfStoreFailed();
+  if (described != 1) throw HostError("the plug-in did not describe its property pages");
+  if (count > records_.size()) {
+    throw HostError("the plug-in described " + std::to_string(count) + " property pages, more than the " +
+                    std::to_string(records_.size()) + " records it was given");
+  }
+  records_.resize(count);
+
+  sheet_ = std::make_unique<platform::PropertySheet>(records_.data(), count, 0, printer.name());
+  session_.ThrowIfStoreFailed();
+  // The sheet makes its pages in record order and skips the records that make none; a page whose
+  // procedure destroyed it while it initialised is missing as well, so each page is matched to the
+  // next record whose template carries its caption.
+  auto record = records_.begin();
+  for (const HWND window : sheet_->pages()) {
+    const std::string caption = platform::DescribeWindow(window)->caption;
+    while (record != records_.end() && PageCaption(*record) != caption) ++record;
+    if (record == records_.end()) break;
+    pages_.push_back(DescribePage(window, *record++));
+  }
+}
+
+SheetDriver::~SheetDriver() {
+  if (sheet_->is_open()) sheet_->Cancel();
+}
+
+std::vector<SheetPage> SheetDriver::pages() const {
+  std::vector<SheetPage> living;
+  std::copy_if(pages_.begin(), pages_.end(), std::back_inserter(living),
+               [](const SheetPage& page) { return IsWindow(page.window) != FALSE; });
+  return living;
+}
+
+const SheetPage* SheetDriver::FindPage(std::string_view title) const {
+  for (const SheetPage& page : pages_) {
+    if (IsWindow(page.window) && SameInAnyCase(page.title, title)) return &page;
+  }
+  return nullptr;
+}
+
+void SheetDriver::Apply() {
+  sheet_->Apply();
+  session_.ThrowIfStoreFailed();
+}
+
+void SheetDriver::Ok() {
+  sheet_->Ok();
+  session_.ThrowIfStoreFailed();
+}
+
+void SheetDriver::Cancel() {
+  sheet_->Cancel();
+  session_.ThrowIfStoreFailed();
+}
+
+void SheetDriver::ThrowIfStoreFailed() { session_.ThrowIfStoreFailed(); }
+
+}  // namespace tarken::host

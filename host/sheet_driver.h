@@ -1,0 +1,73 @@
+// The printer's property sheet as the host drives it: on the printer's plug-in session it asks
+// OEMGETPROPERTYPAGES for the page records, opens the platform's sheet on them and, when the
+// driver ends with the sheet still open, cancels it as closing the sheet's window does, so that
+// nothing the pages hold pending is stored.
+//
+//   open --Apply--> open (the pages' choices committed)
+//   open --Ok--> closed (applied)      open --Cancel or end of the driver--> closed (reverted)
+//
+// The front ends act on the pages only through the platform's user input (user_input.h) and read
+// them through the window tree (window_tree.h). Each operation here that runs page procedures
+// raises a store failure that one of the plug-in's callbacks met while they ran.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/printer.h"
+#include "platform/property_sheet.h"
+#include "platform/property_sheet_page.h"
+#include "platform/types.h"
+
+namespace tarken::host {
+
+// A page of the sheet and the record it was made from.
+struct SheetPage {
+  HWND window = 0;
+  std::string title;  // the page's caption, from its template
+  // The record's template: an integer resource id, or a name when the record names it by text.
+  UINT template_id = 0;
+  std::string template_name;
+  // The name of the plug-in export that the record's procedure is; empty for a null procedure or
+  // one that is no export.
+  std::string procedure;
+};
+
+class TARKEN_API SheetDriver {
+ public:
+  // Opens the printer's sheet, captioned with the printer's name. Throws HostError when the plug-in
+  // does not describe its pages, StoreError when the store fails meanwhile.
+  explicit SheetDriver(Printer& printer);
+  // Cancels the sheet if it is still open; a store failure on the way is not raised.
+  ~SheetDriver();
+  SheetDriver(const SheetDriver&) = delete;
+  SheetDriver& operator=(const SheetDriver&) = delete;
+
+  // The sheet's pages in page order; a destroyed page drops out, and all drop out once the sheet
+  // has closed.
+  std::vector<SheetPage> pages() const;
+  // The page whose title is `title` in any case; null for none.
+  const SheetPage* FindPage(std::string_view title) const;
+
+  bool is_open() const { return sheet_->is_open(); }
+  bool changed() const { return sheet_->changed(); }
+  HWND window() const { return sheet_->window(); }
+
+  // The sheet's buttons. Each throws StoreError when the store failed while the pages ran.
+  void Apply();
+  void Ok();
+  void Cancel();
+
+  // Raises the store failure that a callback met since the last check, if any: after user input,
+  // which runs page procedures that read the store.
+  void ThrowIfStoreFailed();
+
+ private:
+  PluginSession& session_;
+  std::vector<PROPSHEETPAGE> records_;
+  std::vector<SheetPage> pages_;
+  std::unique_ptr<platform::PropertySheet> sheet_;
+};
+
+}  // namespace tarken::host
