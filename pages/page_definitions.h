@@ -7,5 +7,6 @@
 namespace pages {
 
 extern const PageDefinition kFilePage;
+extern const PageDefinition kTrayPage;
 
 }  // namespace pages

@@ -4,3 +4,4 @@
 #include "platform/types.h"
 
 TARKEN_EXPORT BOOL SPOOLDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam);
+TARKEN_EXPORT BOOL TRAYDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam);

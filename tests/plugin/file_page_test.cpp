@@ -115,7 +115,9 @@ TEST_F(FilePageTest, DefaultsShowOnlyUntilCancelled) {
 
 TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
   OpenSheet();
-  sheet_->Apply();
+  // Only this page's apply: the sheet's Apply runs every page's.
+  const NMHDR apply{Page("File"), 0, PSN_APPLY};
+  SPOOLDLGPROC(Page("File"), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
   const std::vector<recording_host::Call> writes = CallsOf("DRVSetDword");
   ASSERT_EQ(writes.size(), 70u);
   for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].arguments[0], 4305 + static_cast<int>(i));

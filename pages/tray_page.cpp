@@ -1,0 +1,235 @@
+// The Tray page: the medium in the bypass tray, output bin, collation, face-up output, page order,
+// stapling, duplex, rotation and 2-up imposition, that is the Tray block of the option record.
+//
+// Unlike the other pages it loads the record at every message, and it keeps three values for the
+// whole library for its staple rule: while a staple position is chosen the job is collated and
+// delivered face down, and the boxes are locked; choosing "None" again restores the Collate and
+// Face Up states from before stapling.
+//
+//   stapling off --a position chosen--> on: save Face Up and Collate, check Collate, uncheck
+//                                           Face Up, disable both
+//   on --another position--> on: only the picture changes
+//   on --"None"--> off: restore both from the saved states and enable them
+//   off: clicks on Face Up and Collate update the saved states
+#include <span>
+
+#include "options/option_storage.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "pages/page_protocol.h"
+#include "pages/tray_tables.h"
+#include "platform/dialog_items.h"
+#include "platform/window_messages.h"
+#include "platform/window_tree.h"
+
+namespace pages {
+namespace {
+
+using options::Field;
+using tray::Binding;
+
+// Shared by every Tray page that the library serves; set afresh by each one's WM_INITDIALOG.
+UINT SavedFaceUp = 0;
+UINT SavedCollate = 0;
+int16_t LastStapleSelection = 0;
+
+UINT CheckState(HWND page, int control) { return IsDlgButtonChecked(page, control); }
+
+bool IsChecked(HWND page, int control) { return CheckState(page, control) == 1; }
+
+// The list's selection, -1 for none (and 0 from a list that the template lacks).
+int16_t ListSelection(HWND page, int control) {
+  return static_cast<int16_t>(SendDlgItemMessage(page, control, CB_GETCURSEL, 0, 0));
+}
+
+void SetCollateAndFaceUpEnabled(HWND page, bool enabled) {
+  EnableWindow(GetDlgItem(page, tray::kCollateBox), enabled ? TRUE : FALSE);
+  EnableWindow(GetDlgItem(page, tray::kFaceUpBox), enabled ? TRUE : FALSE);
+}
+
+// Shows the picture of the staple position and hides the other four.
+void ShowStaplePicture(HWND page, int index) {
+  const std::span<const int> pictures = tray::StaplePictures();
+  const bool listed = index >= 0 && index < static_cast<int>(pictures.size());
+  const int shown = pictures[listed ? static_cast<std::size_t>(index) : 0];
+  for (const int picture : pictures) {
+    if (picture != shown) ShowWindow(GetDlgItem(page, picture), SW_HIDE);
+  }
+  ShowWindow(GetDlgItem(page, shown), SW_SHOW);
+}
+
+void ShowField(HWND page, const tray::FieldControl& binding, const options::JobOptions& record) {
+  const uint16_t value = options::Word(record, binding.field);
+  switch (binding.binding) {
+    case Binding::kCheckBox:
+      CheckDlgButton(page, binding.control, value);
+      return;
+    case Binding::kInvertedCheckBox:
+      CheckDlgButton(page, binding.control, value == 0 ? 1 : 0);
+      return;
+    case Binding::kList:
+      SendDlgItemMessage(page, binding.control, CB_SETCURSEL, value, 0);
+      return;
+    case Binding::kStaplePositions:
+      // Collate and Face Up keep the check states they were shown with.
+      SendDlgItemMessage(page, binding.control, CB_SETCURSEL, value, 0);
+      SetCollateAndFaceUpEnabled(page, value == 0);
+      ShowStaplePicture(page, static_cast<int16_t>(value));
+      return;
+    case Binding::kDuplexButtons:
+      for (const tray::DuplexButton& button : tray::DuplexButtons()) {
+        CheckDlgButton(page, button.control, value == button.value ? 1 : 0);
+      }
+      return;
+    case Binding::kStoredAsZero:
+      return;
+  }
+}
+
+void ReadField(HWND page, const tray::FieldControl& binding, options::JobOptions& record) {
+  switch (binding.binding) {
+    case Binding::kCheckBox:
+      options::SetWord(record, binding.field, IsChecked(page, binding.control) ? 1 : 0);
+      return;
+    case Binding::kInvertedCheckBox:
+      options::SetWord(record, binding.field, IsChecked(page, binding.control) ? 0 : 1);
+      return;
+    case Binding::kList:
+    case Binding::kStaplePositions:
+      options::SetWord(record, binding.field, static_cast<uint16_t>(ListSelection(page, binding.control)));
+      return;
+    case Binding::kDuplexButtons:
+      // No button checked keeps the loaded value.
+      for (const tray::DuplexButton& button : tray::DuplexButtons()) {
+        if (!IsChecked(page, button.control)) continue;
+        options::SetWord(record, binding.field, button.value);
+        return;
+      }
+      return;
+    case Binding::kStoredAsZero:
+      options::SetWord(record, binding.field, 0);
+      return;
+  }
+}
+
+// Fills the model's lists and removes the control it does not use, before anything is shown.
+void FillLists(const PageContext& context) {
+  const tray::TrayModel& row = tray::TrayModelFor(context.model);
+  for (const tray::ListFill& list : row.lists) AddListItems(context.page, list.control, list.strings);
+  if (row.removed_control != 0) DestroyWindow(GetDlgItem(context.page, row.removed_control));
+}
+
+// Media buttons are checked one by one, without the radio group's logic, so every row whose code
+// matches is checked.
+void ShowOptions(const PageContext& context, const options::JobOptions& record) {
+  const uint16_t bypass = options::Word(record, Field::Bypass);
+  for (const tray::MediaButton& button : tray::MediaButtons()) {
+    CheckDlgButton(context.page, button.control, bypass == button.code ? 1 : 0);
+  }
+  for (const tray::FieldControl& binding : tray::TrayModelFor(context.model).fields) {
+    ShowField(context.page, binding, record);
+  }
+}
+
+// Controls are read whether enabled or not; a stored medium that no checked button names is kept.
+void ReadOptions(const PageContext& context, options::JobOptions& record) {
+  for (const tray::MediaButton& button : tray::MediaButtons()) {
+    if (!IsChecked(context.page, button.control)) continue;
+    options::SetWord(record, Field::Bypass, button.code);
+    break;
+  }
+  for (const tray::FieldControl& binding : tray::TrayModelFor(context.model).fields) {
+    ReadField(context.page, binding, record);
+  }
+}
+
+// The staple rule's starting point: the states just shown.
+void RememberShownStates(const PageContext& context) {
+  SavedFaceUp = CheckState(context.page, tray::kFaceUpBox);
+  SavedCollate = CheckState(context.page, tray::kCollateBox);
+  LastStapleSelection = ListSelection(context.page, tray::kStapleList);
+}
+
+void ApplyCouplings(const PageContext& context, int source) {
+  for (const tray::Coupling& coupling : tray::TrayModelFor(context.model).couplings) {
+    if (coupling.source != source || CheckState(context.page, source) != coupling.when) continue;
+    CheckDlgButton(context.page, coupling.target, coupling.set_to);
+  }
+}
+
+template <int kSource>
+bool Coupled(const PageContext& context) {
+  ApplyCouplings(context, kSource);
+  return true;
+}
+
+bool FaceUpClicked(const PageContext& context) {
+  SavedFaceUp = CheckState(context.page, tray::kFaceUpBox);
+  ApplyCouplings(context, tray::kFaceUpBox);
+  return true;
+}
+
+bool CollateClicked(const PageContext& context) {
+  ApplyCouplings(context, tray::kCollateBox);
+  if (tray::TrayModelFor(context.model).staple_rule) {
+    SavedCollate = CheckState(context.page, tray::kCollateBox);
+  }
+  return true;
+}
+
+void StapleRule(HWND page) {
+  const int16_t selection = ListSelection(page, tray::kStapleList);
+  ShowStaplePicture(page, selection);
+  if (selection != 0) {
+    if (LastStapleSelection == 0) {
+      SavedFaceUp = CheckState(page, tray::kFaceUpBox);
+      SavedCollate = CheckState(page, tray::kCollateBox);
+    }
+    CheckDlgButton(page, tray::kCollateBox, 1);
+    CheckDlgButton(page, tray::kFaceUpBox, 0);
+    SetCollateAndFaceUpEnabled(page, false);
+  } else {
+    CheckDlgButton(page, tray::kCollateBox, SavedCollate);
+    CheckDlgButton(page, tray::kFaceUpBox, SavedFaceUp);
+    SetCollateAndFaceUpEnabled(page, true);
+  }
+  LastStapleSelection = selection;
+}
+
+bool StapleListCommand(const PageContext& context) {
+  if (tray::TrayModelFor(context.model).staple_rule) StapleRule(context.page);
+  return true;
+}
+
+constexpr PageCommand kCommands[] = {
+    // The media buttons of every tray template.
+    {1013}, {1014}, {1015}, {1016}, {1017}, {1023}, {1025}, {1032}, {1040}, {1046}, {1050}, {1051},
+    {1091}, {1093}, {1094},
+    {tray::kPageOrderBox}, {tray::kShortEdgeButton}, {tray::kLongEdgeButton}, {tray::kOutputList},
+    {tray::kDuplexList}, {tray::kRotateBox}, {tray::kImpositionBox},
+    {tray::kSorterBox, Coupled<tray::kSorterBox>},
+    {tray::kStapleBox, Coupled<tray::kStapleBox>},
+    {tray::kProductionModeBox, Coupled<tray::kProductionModeBox>},
+    {tray::kFaceUpBox, FaceUpClicked},
+    {tray::kCollateBox, CollateClicked},
+    {tray::kStapleList, StapleListCommand},
+};
+
+}  // namespace
+
+const PageDefinition kTrayPage{
+    .fill_lists = FillLists,
+    .show_options = ShowOptions,
+    .read_options = ReadOptions,
+    .commands = kCommands,
+    .defaults_button = tray::kDefaultsButton,
+    .set_defaults = options::SetTrayDefaults,
+    .loads_record_every_message = true,
+    .initialised = RememberShownStates,
+};
+
+}  // namespace pages
+
+BOOL TRAYDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kTrayPage, CopierModel(nullptr), page, message, wparam, lparam);
+}
