@@ -1,0 +1,130 @@
+// The host's property-sheet driver with the real plug-in on a store of its own: the pages it opens,
+// and what its end, Apply, Ok and a failing store leave stored.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "host/printer.h"
+#include "host/settings_store.h"
+#include "host/sheet_driver.h"
+#include "host/store_error.h"
+#include "platform/dialog_items.h"
+#include "platform/module.h"
+#include "platform/user_input.h"
+#include "platform/window_tree.h"
+#include "tests/host/store_test_support.h"
+
+namespace tarken::host {
+namespace {
+
+using testing::SqliteShell;
+using testing::TestFolder;
+namespace input = platform::input;
+
+constexpr int kProcessAndHold = 1004, kPreflightAndHold = 1005;
+
+class SheetDriverTest : public ::testing::Test {
+ protected:
+  void Click(SheetDriver& driver, const char* page, int id) {
+    ASSERT_NE(driver.FindPage(page), nullptr) << page;
+    ASSERT_TRUE(input::Click(GetDlgItem(driver.FindPage(page)->window, id))) << page << " " << id;
+  }
+
+  // The ticket's line for a keyword, as a fresh printer (its own session) reads the store.
+  std::string StoredLine(const std::string& keyword) {
+    const std::string ticket = Printer(*store_, "Office").JobTicket();
+    const std::string start = "%%TARKEN: " + keyword + " ";
+    const std::size_t at = ticket.find(start);
+    if (at == std::string::npos) return "no " + keyword;
+    return ticket.substr(at + start.size(), ticket.find('\r', at) - at - start.size());
+  }
+
+  TestFolder folder_;
+  std::unique_ptr<SettingsStore> store_ = SettingsStore::Open(folder_.File("settings.db"));
+  Printer printer_{*store_, "Office"};
+};
+
+TEST_F(SheetDriverTest, PagesComeInPageOrderWithTheirTemplatesAndProcedures) {
+  SheetDriver driver(printer_);
+  struct Expected {
+    const char* title;
+    UINT template_id;
+    const char* lookup_name;
+  };
+  const Expected expected[] = {{"File", 117, "SpoolDlgProc"}, {"Color", 104, "ColorDlgProc"},
+                               {"Extras", 126, "ExtraDlgProc"}, {"Tray", 124, "TrayDlgProc"},
+                               {"Info", 114, "UserInfoDlgProc"}};
+  const std::vector<SheetPage> pages = driver.pages();
+  ASSERT_EQ(pages.size(), std::size(expected));
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    EXPECT_EQ(pages[i].title, expected[i].title);
+    EXPECT_EQ(pages[i].template_id, expected[i].template_id) << expected[i].title;
+    EXPECT_TRUE(pages[i].template_name.empty());
+    // The export's own name when the plug-in exports the page's procedure, none when it does not.
+    std::string export_name = expected[i].lookup_name;
+    for (char& c : export_name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool exported = GetProcAddress(printer_.session().plugin(), expected[i].lookup_name) != nullptr;
+    EXPECT_EQ(pages[i].procedure, exported ? export_name : "") << expected[i].title;
+  }
+  EXPECT_EQ(pages[0].procedure, "SPOOLDLGPROC");
+
+  EXPECT_EQ(driver.FindPage("tRAY")->window, pages[3].window) << "titles are found in any case";
+  EXPECT_EQ(driver.FindPage("Quality"), nullptr);
+  EXPECT_FALSE(driver.changed());
+}
+
+TEST_F(SheetDriverTest, EndingWithTheSheetOpenStoresNothing) {
+  {
+    SheetDriver driver(printer_);
+    Click(driver, "File", kProcessAndHold);
+    EXPECT_TRUE(driver.changed());
+  }
+  EXPECT_EQ(StoredLine("Spool"), "Delete");
+  EXPECT_EQ(printer_.JobTicket(), Printer(*store_, "Office").JobTicket())
+      << "the printer's session holds nothing pending after the sheet's end";
+}
+
+TEST_F(SheetDriverTest, ApplyCommitsAndKeepsTheSheetOpenOkClosesIt) {
+  {
+    SheetDriver driver(printer_);
+    Click(driver, "File", kProcessAndHold);
+    driver.Apply();
+    EXPECT_TRUE(driver.is_open());
+    EXPECT_FALSE(driver.changed());
+    EXPECT_EQ(StoredLine("Spool"), "RipOnly");
+    Click(driver, "File", kPreflightAndHold);
+  }
+  EXPECT_EQ(StoredLine("Spool"), "RipOnly") << "the change after Apply was cancelled";
+
+  SheetDriver driver(printer_);
+  EXPECT_EQ(platform::DescribeWindow(GetDlgItem(driver.FindPage("File")->window, kProcessAndHold))->checked, 1)
+      << "the next sheet opens on the stored choice";
+  Click(driver, "File", kPreflightAndHold);
+  driver.Ok();
+  EXPECT_FALSE(driver.is_open());
+  EXPECT_TRUE(driver.pages().empty());
+  EXPECT_EQ(driver.FindPage("File"), nullptr);
+  EXPECT_EQ(StoredLine("Spool"), "Preflight");
+}
+
+TEST_F(SheetDriverTest, OkOnAStoreThatRefusesTheCommitRaisesTheStoreError) {
+  if (!SqliteShell::Available()) GTEST_SKIP() << "needs the sqlite3 shell";
+  auto impatient = SettingsStore::Open(folder_.File("settings.db"), std::chrono::milliseconds(50));
+  Printer printer(*impatient, "Office");
+  SheetDriver driver(printer);
+  Click(driver, "File", kProcessAndHold);
+
+  SqliteShell other_process(folder_.File("settings.db"));
+  other_process.Run("BEGIN IMMEDIATE;");
+  EXPECT_THROW(driver.Ok(), StoreError);
+  other_process.Run("ROLLBACK;");
+  ASSERT_EQ(other_process.Finish(), 0);
+  EXPECT_EQ(StoredLine("Spool"), "Delete");
+}
+
+}  // namespace
+}  // namespace tarken::host
