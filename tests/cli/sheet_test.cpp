@@ -129,6 +129,29 @@ TEST_F(SheetCommandTest, ListEntriesAreChosenByTextOrIndex) {
   }
 }
 
+TEST_F(SheetCommandTest, TrayChoicesReachTheTicket) {
+  struct Case {
+    std::vector<std::string> steps;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {{"select", "Tray", "1100", "One Corner, Portrait", "ok"},
+       {"StaplePosition StapleOnePortrait", "Collate on", "OutputFaceUp off"}},
+      {{"click", "Tray", "Transparency", "click", "Tray", "Rotate Pages", "select", "Tray", "1033", "Mailbox Bin 3",
+        "select", "Tray", "1097", "#2", "ok"},
+       {"Bypass 5", "RotatePages on", "OutputBin 3", "Duplex ShortEdgeBinding"}},
+      {{"defaults", "tray", "ok"}, {"StaplePosition StapleOff", "Collate off", "Bypass 0", "Duplex off"}},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult run = Sheet(c.steps);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::string ticket = Ticket();
+    for (const std::string& line : c.lines) {
+      EXPECT_TRUE(Holds(ticket, "%%TARKEN: " + line + "\r\n")) << line << "\n" << ticket;
+    }
+  }
+}
+
 TEST_F(SheetCommandTest, FocusAndDropDownAreInputTheirControlsHear) {
   struct Case {
     std::vector<std::string> steps;
