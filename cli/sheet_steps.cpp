@@ -142,7 +142,7 @@ WindowInfo FindDefaultsButton(const SheetPage& page, const SheetStep& step) {
     if (button.procedure != page.procedure) continue;
     if (auto info = platform::DescribeWindow(GetDlgItem(page.window, button.id))) return *info;
   }
-  throw UsageError(step.name + ": page " + page.title + " has no Defaults button");
+  throw UsageError(step.name + ": page " + page.title + " has no Defaults button that its procedure answers");
 }
 
 int FindItem(const WindowInfo& combo, const SheetStep& step) {
