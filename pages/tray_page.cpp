@@ -157,6 +157,19 @@ void ApplyCouplings(const PageContext& context, int source) {
   }
 }
 
+// A medium the user picks replaces every other one. The radio group alone does not do it: a
+// hidden button outside the visible buttons' group (1050 on templates 118 and 124) may hold a
+// stored medium, and as an earlier row it would win over the user's choice at Apply. Shared ids
+// are left to their own controls' meaning.
+template <int kMediaButton>
+bool MediumChosen(const PageContext& context) {
+  if (!IsChecked(context.page, kMediaButton)) return true;
+  for (const tray::MediaButton& button : tray::MediaButtons()) {
+    if (!button.shared && button.control != kMediaButton) CheckDlgButton(context.page, button.control, 0);
+  }
+  return true;
+}
+
 template <int kSource>
 bool Coupled(const PageContext& context) {
   ApplyCouplings(context, kSource);
@@ -202,9 +215,12 @@ bool StapleListCommand(const PageContext& context) {
 }
 
 constexpr PageCommand kCommands[] = {
-    // The media buttons of every tray template.
-    {1013}, {1014}, {1015}, {1016}, {1017}, {1023}, {1025}, {1032}, {1040}, {1046}, {1050}, {1051},
-    {1091}, {1093}, {1094},
+    // The media buttons of every tray template; 1023 is also "No Duplex".
+    {1013, MediumChosen<1013>}, {1014, MediumChosen<1014>}, {1015, MediumChosen<1015>},
+    {1016, MediumChosen<1016>}, {1017, MediumChosen<1017>}, {tray::kNoDuplexButton},
+    {1025, MediumChosen<1025>}, {1032, MediumChosen<1032>}, {1040, MediumChosen<1040>},
+    {1046, MediumChosen<1046>}, {1050, MediumChosen<1050>}, {1051, MediumChosen<1051>},
+    {1091, MediumChosen<1091>}, {1093, MediumChosen<1093>}, {1094, MediumChosen<1094>},
     {tray::kPageOrderBox}, {tray::kShortEdgeButton}, {tray::kLongEdgeButton}, {tray::kOutputList},
     {tray::kDuplexList}, {tray::kRotateBox}, {tray::kImpositionBox},
     {tray::kSorterBox, Coupled<tray::kSorterBox>},

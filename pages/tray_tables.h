@@ -28,10 +28,12 @@ inline constexpr int kImpositionBox = 1099;
 inline constexpr int kStapleList = 1100;
 inline constexpr int kDefaultsButton = 1067;
 
-// A radio button of the bypass-tray group and the Bypass code it stands for.
+// A radio button of the bypass-tray group and the Bypass code it stands for. A shared id is a
+// medium on some templates and the "No Duplex" button or "Production Mode" box on others.
 struct MediaButton {
   int control;
   uint16_t code;
+  bool shared = false;
 };
 
 // Every media button of every tray template, in the order that matters: showing walks all rows and

@@ -1,0 +1,484 @@
+// The Tray page, clicked as a user clicks it: media buttons, lists, the staple rule with its
+// pictures, Defaults, and the other models' rows on templates made like theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "options/job_options.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "platform/dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/user_input.h"
+#include "platform/window_messages.h"
+#include "platform/window_tree.h"
+#include "tests/support/sheet_under_test.h"
+
+namespace {
+
+using options::Field;
+using platform::DescribeWindow;
+namespace input = platform::input;
+
+constexpr int kSorter = 1018, kStapleBox = 1019, kFaceUp = 1020, kCollate = 1021, kReverse = 1022;
+constexpr int kProductionMode = 1024, kOutputList = 1033, kDuplexList = 1097, kRotate = 1098;
+constexpr int kImposition = 1099, kStapleList = 1100, kDefaults = 1067;
+constexpr int kNormalPaper = 1013, kTransparency = 1014, kHeavyWeight = 1015, kInterleave = 1016;
+constexpr int kExtraHeavy = 1032, kImagedInterleave = 1050;
+constexpr int kNoDuplex = 1023, kLongEdge = 1027, kShortEdge = 1026;
+
+// Every media button on template 124, visible and hidden.
+constexpr int kMediaButtons124[] = {1013, 1014, 1015, 1016, 1032, 1046, 1091, 1025, 1093, 1094, 1023, 1024, 1050};
+constexpr int kPictures[] = {1111, 1112, 1113, 1114, 1115};
+
+struct Value {
+  Field field;
+  int value;
+};
+
+options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 10) {
+  options::JobOptions record = options::FirstTimeDefaults(model);
+  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
+  return record;
+}
+
+class TrayPageTest : public test_support::SheetFixture {
+ protected:
+  HWND Tray(int id) { return Control("Tray", id); }
+  platform::WindowInfo Describe(int id) { return *DescribeWindow(Tray(id)); }
+  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+
+  // The one staple picture that shows; 0 when none or several do.
+  int ShownPicture() {
+    int shown = 0;
+    for (int picture : kPictures) {
+      if (!Describe(picture).visible) continue;
+      if (shown != 0) return 0;
+      shown = picture;
+    }
+    return shown;
+  }
+  void ExpectBox(int id, int checked, bool enabled) {
+    EXPECT_EQ(Describe(id).checked, checked) << id;
+    EXPECT_EQ(Describe(id).enabled, enabled) << id;
+  }
+};
+
+TEST_F(TrayPageTest, OpensWithItsListsOnePictureAndNoStapleBox) {
+  OpenSheet();
+  EXPECT_EQ(GetDlgItem(Page("Tray"), kStapleBox), 0) << "the Staple box is removed";
+  const std::vector<std::string> output = Describe(kOutputList).items;
+  ASSERT_EQ(output.size(), 11u);
+  EXPECT_EQ(output.front(), "Default Catch Tray");
+  EXPECT_EQ(output[1], "Mailbox Bin 1");
+  EXPECT_EQ(output.back(), "Mailbox Bin 10");
+  EXPECT_EQ(Describe(kStapleList).items,
+            (std::vector<std::string>{"None", "One Corner, Portrait", "One Corner, Landscape", "Dual, Portrait",
+                                      "Dual, Landscape"}));
+  EXPECT_EQ(Describe(kDuplexList).items,
+            (std::vector<std::string>{"No Duplex", "Long Edge Binding", "Short Edge Binding"}));
+  EXPECT_EQ(ShownPicture(), 1111);
+  EXPECT_EQ(Describe(1111).icon, 143);
+  EXPECT_EQ(Describe(kNormalPaper).checked, 1);
+  EXPECT_FALSE(sheet_->changed());
+}
+
+TEST_F(TrayPageTest, EachStaplePositionShowsItsPicture) {
+  OpenSheet();
+  // The controls follow the icon resources: index 2 shows 1114, index 3 shows 1113.
+  const int pictures[] = {1111, 1112, 1114, 1113, 1115};
+  const int icons[] = {143, 138, 141, 139, 142};
+  for (int index : {1, 2, 3, 4, 0}) {
+    ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), index));
+    EXPECT_EQ(ShownPicture(), pictures[index]) << index;
+    EXPECT_EQ(Describe(pictures[index]).icon, icons[index]) << index;
+  }
+}
+
+TEST_F(TrayPageTest, StaplingLocksCollateAndFaceUpAndNoneRestoresThem) {
+  OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 1));
+  EXPECT_EQ(ShownPicture(), 1112);
+  ExpectBox(kCollate, 1, false);
+  ExpectBox(kFaceUp, 0, false);
+  EXPECT_TRUE(sheet_->changed());
+  EXPECT_FALSE(input::Click(Tray(kCollate))) << "a locked box takes no click";
+
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  EXPECT_EQ(ShownPicture(), 1111);
+  ExpectBox(kCollate, 0, true);
+  ExpectBox(kFaceUp, 1, true);
+}
+
+TEST_F(TrayPageTest, AnotherPositionChangesOnlyThePicture) {
+  OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 3));
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 4));
+  EXPECT_EQ(ShownPicture(), 1115);
+  ExpectBox(kCollate, 1, false);
+  ExpectBox(kFaceUp, 0, false);
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ExpectBox(kCollate, 0, true);
+  ExpectBox(kFaceUp, 1, true);  // the states from before stapling, not from between the positions
+}
+
+TEST_F(TrayPageTest, WhileStaplingIsOffTheSavedStatesFollowTheClicks) {
+  OpenSheet();
+  ASSERT_TRUE(input::Click(Tray(kCollate)));
+  ASSERT_TRUE(input::Click(Tray(kFaceUp)));
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 2));
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ExpectBox(kCollate, 1, true);
+  ExpectBox(kFaceUp, 1, true);
+}
+
+TEST_F(TrayPageTest, ApplyStoresTheStapleRulesStates) {
+  struct Case {
+    int position;
+    int collate, face_up;
+  };
+  for (const Case c : {Case{4, 1, 0}, Case{1, 1, 0}, Case{0, 0, 1}}) {
+    OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}, {Field::StaplePosition, 2}}));
+    ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), c.position));
+    sheet_->Ok();
+    EXPECT_EQ(StoredValue(Field::StaplePosition), c.position);
+    EXPECT_EQ(StoredValue(Field::Collate), c.collate) << c.position;
+    EXPECT_EQ(StoredValue(Field::OutputFaceUp), c.face_up) << c.position;
+  }
+}
+
+TEST_F(TrayPageTest, OpeningOnAStoredPositionKeepsTheStoredStates) {
+  OpenSheet(RecordWith({{Field::StaplePosition, 2}, {Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
+  EXPECT_EQ(Describe(kStapleList).selection, 2);
+  EXPECT_EQ(ShownPicture(), 1114);
+  ExpectBox(kCollate, 0, false);
+  ExpectBox(kFaceUp, 1, false);
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ExpectBox(kCollate, 0, true);
+  ExpectBox(kFaceUp, 1, true);
+}
+
+// A stored Imaged Interleave sits on a hidden button outside the visible buttons' radio group;
+// the medium the user picks replaces it all the same.
+TEST_F(TrayPageTest, MediaButtonsStoreTheirCodes) {
+  const std::pair<int, int> cases[] = {
+      {kTransparency, 5}, {kExtraHeavy, 9}, {kHeavyWeight, 1}, {kInterleave, 3}, {kNormalPaper, 0}};
+  for (const auto& [button, code] : cases) {
+    OpenSheet(RecordWith({{Field::Bypass, 16}}));
+    ASSERT_TRUE(input::Click(Tray(button)));
+    EXPECT_EQ(Describe(kImagedInterleave).checked, 0) << button;
+    sheet_->Ok();
+    EXPECT_EQ(StoredValue(Field::Bypass), code) << button;
+  }
+}
+
+TEST_F(TrayPageTest, StoredMediaCheckEveryMatchingButtonAndSurviveApply) {
+  struct Case {
+    int bypass;
+    std::vector<int> checked;
+  };
+  const Case cases[] = {
+      {16, {kImagedInterleave}}, {14, {1023, 1093}}, {15, {1024, 1094}}, {6, {1091}}, {5, {kTransparency}},
+      {2, {}}, {17, {}}, {30, {}}, {31, {}}, {-3, {}},
+  };
+  for (const Case& c : cases) {
+    OpenSheet(RecordWith({{Field::Bypass, c.bypass}}));
+    for (int button : kMediaButtons124) {
+      const bool expected = std::find(c.checked.begin(), c.checked.end(), button) != c.checked.end();
+      EXPECT_EQ(Describe(button).checked, expected ? 1 : 0) << c.bypass << " " << button;
+    }
+    sheet_->Apply();
+    EXPECT_EQ(StoredValue(Field::Bypass), c.bypass);
+  }
+}
+
+TEST_F(TrayPageTest, OutOfRangeListValuesShowNothingAndApplyStoresMinusOne) {
+  OpenSheet(RecordWith({{Field::OutputBin, 11}, {Field::StaplePosition, 5}, {Field::Duplex, -1},
+                        {Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
+  for (int list : {kOutputList, kStapleList, kDuplexList}) EXPECT_EQ(Describe(list).selection, -1) << list;
+  EXPECT_EQ(ShownPicture(), 1111);
+  ExpectBox(kCollate, 0, false);
+  ExpectBox(kFaceUp, 1, false);
+  sheet_->Apply();
+  EXPECT_EQ(StoredValue(Field::OutputBin), -1);
+  EXPECT_EQ(StoredValue(Field::StaplePosition), -1);
+  EXPECT_EQ(StoredValue(Field::Duplex), -1);
+  EXPECT_EQ(StoredValue(Field::Collate), 0);
+  EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1);
+}
+
+// A record whose every Tray field differs from the defaults, with the word at offset 10 set too.
+options::JobOptions BusyTrayRecord() {
+  options::JobOptions record = RecordWith({
+      {Field::Bypass, 5}, {Field::Sorter, 1}, {Field::OutputBin, 3}, {Field::Collate, 1},
+      {Field::PageOrder, 1}, {Field::OutputFaceUp, 1}, {Field::Staple, 1}, {Field::StaplePosition, 3},
+      {Field::RotatePages, 1}, {Field::Imposition, 1}, {Field::Duplex, 2}, {Field::DuplexFlag, 1},
+      {Field::ProductionMode, 1},
+  });
+  record.bytes[10] = 7;
+  return record;
+}
+
+TEST_F(TrayPageTest, DefaultsShowTheTrayDefaultsUntilCancelled) {
+  const options::JobOptions stored = BusyTrayRecord();
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  for (int button : kMediaButtons124) EXPECT_EQ(Describe(button).checked, button == kNormalPaper ? 1 : 0) << button;
+  EXPECT_EQ(Describe(kSorter).checked, 0);
+  EXPECT_EQ(Describe(kOutputList).selection, 0);
+  for (int box : {kCollate, kReverse, kFaceUp}) ExpectBox(box, 0, true);
+  EXPECT_EQ(Describe(kStapleList).selection, 0);
+  EXPECT_EQ(ShownPicture(), 1111);
+  EXPECT_EQ(Describe(kDuplexList).selection, 0);
+  EXPECT_EQ(Describe(kRotate).checked, 0);
+  EXPECT_EQ(Describe(kImposition).checked, 0);
+  EXPECT_EQ(Describe(kOutputList).items.size(), 11u) << "Defaults fill no list again";
+  EXPECT_EQ(Describe(kStapleList).items.size(), 5u);
+  EXPECT_EQ(Describe(kDuplexList).items.size(), 3u);
+  EXPECT_TRUE(sheet_->changed());
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+
+  sheet_->Cancel();
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+}
+
+TEST_F(TrayPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
+  const options::JobOptions stored = BusyTrayRecord();
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  sheet_->Apply();
+  options::JobOptions expected = options::FirstTimeDefaults(10);
+  // What model 10 never shows keeps its stored value.
+  for (Field kept : {Field::Staple, Field::DuplexFlag, Field::ProductionMode}) {
+    options::SetWord(expected, kept, options::Word(stored, kept));
+  }
+  expected.bytes[10] = 7;
+  EXPECT_EQ(Stored().bytes, expected.bytes);
+}
+
+TEST_F(TrayPageTest, ApplyWithNothingChangedStoresTheRecordAsShown) {
+  const options::JobOptions stored = BusyTrayRecord();
+  OpenSheet(stored);
+  sheet_->Apply();
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+}
+
+TEST_F(TrayPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
+  for (int list : {kOutputList, kStapleList, kDuplexList}) {
+    for (auto gesture : {+[](HWND control) { return input::OpenDropDown(control); },
+                         +[](HWND control) { return input::SetFocus(control); }}) {
+      OpenSheet();
+      ASSERT_TRUE(gesture(Tray(list)));
+      EXPECT_TRUE(sheet_->changed()) << list;
+    }
+  }
+  OpenSheet();
+  const HWND page = Page("Tray");
+  EXPECT_EQ(TRAYDLGPROC(page, WM_COMMAND, 4242, 0), TRUE);
+  EXPECT_EQ(TRAYDLGPROC(page, WM_COMMAND, 1092, 0), TRUE);
+  EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
+}
+
+// The saved states stay those from before stapling across Defaults: the next command from the
+// Staple list with "None" selected, even the focus entering it, restores them.
+TEST_F(TrayPageTest, AfterDefaultsNoneRestoresTheStatesFromBeforeStapling) {
+  OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
+  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 1));
+  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  ExpectBox(kFaceUp, 0, true);
+  ASSERT_TRUE(input::SetFocus(Tray(kStapleList)));
+  ExpectBox(kCollate, 0, true);
+  ExpectBox(kFaceUp, 1, true);
+}
+
+TEST_F(TrayPageTest, EveryMessageLoadsTheRecordAndApplyUsesThatLoad) {
+  OpenSheet();
+  const HWND page = Page("Tray");
+  EXPECT_EQ(TRAYDLGPROC(page, WM_HELP, 0, 0), TRUE);
+  EXPECT_EQ(CallsOf("DRVGetDword").size(), 70u);
+  recording_host::ClearCalls();
+  EXPECT_EQ(TRAYDLGPROC(page, WM_DESTROY, 0, 0), FALSE);
+  EXPECT_EQ(CallsOf("DRVGetDword").size(), 70u);
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+
+  // Another page's apply in between: the Tray page's apply keeps it.
+  options::JobOptions others = RecordWith({{Field::ColorModel, 0}});
+  options::SetText(others, Field::DocOwner, "someone");
+  Store(others);
+  recording_host::ClearCalls();
+  const NMHDR apply{page, 0, PSN_APPLY};
+  EXPECT_EQ(TRAYDLGPROC(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), TRUE);
+  EXPECT_EQ(CallsOf("DRVGetDword").size(), 70u) << "one load, at the start of the message";
+  EXPECT_EQ(CallsOf("DRVSetDword").size(), 70u);
+  EXPECT_EQ(StoredValue(Field::ColorModel), 0);
+  EXPECT_EQ(options::Text(Stored(), Field::DocOwner), "someone");
+}
+
+// The tray pages of the other models, on templates made like theirs. Hidden controls are shown here
+// so that a test can click them.
+constexpr const char* kDuplexButtonsTemplate = R"(caption "Tray Options"
+font "MS Sans Serif" 8
+size 263 210
+radio    1013 "Normal Paper"        10  10 80 8 auto group
+radio    1015 "Heavy Weight Paper"  10  20 80 8 auto
+radio    1016 "Transparency Interleave" 10 30 80 8 auto
+radio    1014 "Transparency"        10  40 80 8 auto
+radio    1050 "Imaged Interleave"   10  50 80 8 auto
+radio    1023 "No Duplex"          100  10 80 8 auto group
+radio    1027 "Long Edge Binding"  100  20 80 8 auto
+radio    1026 "Short Edge Binding" 100  30 80 8 auto
+checkbox 1018 "Use Sorter"         100  50 80 8 auto tabstop
+checkbox 1019 "Staple"             100  60 80 8 auto tabstop
+checkbox 1020 "Face Up"            100  70 80 8 auto tabstop
+checkbox 1021 "Collate"            100  80 80 8 auto tabstop
+checkbox 1022 "Reverse Page Order" 100  90 80 8 auto tabstop
+checkbox 1024 "Production Mode"    100 100 80 8 auto tabstop
+push     1067 "Defaults"           197 185 50 14 tabstop
+combo    1033 ""                    10 120 98 106 vscroll tabstop
+)";
+
+constexpr const char* kManualDuplexTemplate = R"(caption "Tray Options"
+font "MS Sans Serif" 8
+size 263 210
+radio    1013 "Normal Paper"        10  10 80 8 auto group
+radio    1015 "Heavy Weight Paper"  10  20 80 8 auto
+radio    1040 "Transparency"        10  30 80 8 auto
+radio    1023 "Single Step Transfer" 10 40 80 8 auto
+radio    1024 "Labels"              10  50 80 8 auto
+checkbox 1018 "Use Sorter"         100  50 80 8 auto tabstop group
+checkbox 1021 "Collate"            100  80 80 8 auto tabstop
+checkbox 1022 "Reverse Page Order" 100  90 80 8 auto tabstop
+checkbox 1026 "Manual Duplex"      100 100 80 8 auto tabstop
+push     1067 "Defaults"           197 185 50 14 tabstop
+)";
+
+template <int kModel>
+BOOL TrayPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kTrayPage, kModel, page, message, wparam, lparam);
+}
+
+class OtherModelTrayTest : public test_support::SheetFixture {
+ protected:
+  void TearDown() override {
+    if (page_ != 0) DestroyWindow(page_);
+    SheetFixture::TearDown();
+  }
+  void Open(DLGPROC procedure, const char* dialog_template, const options::JobOptions& stored) {
+    if (page_ != 0) DestroyWindow(page_);
+    Store(stored);
+    procedure_ = procedure;
+    page_record_.dwSize = kPropSheetPageSize;
+    page_record_.lParam = handle_;
+    std::string error;
+    page_ = platform::CreateDialogFromText(0, dialog_template, 0, procedure,
+                                           reinterpret_cast<LPARAM>(&page_record_), &error);
+    ASSERT_NE(page_, 0) << error;
+  }
+  void Apply() {
+    const NMHDR apply{page_, 0, PSN_APPLY};
+    procedure_(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  }
+  bool Click(int id) { return input::Click(GetDlgItem(page_, id)); }
+  UINT Checked(int id) { return IsDlgButtonChecked(page_, id); }
+  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+
+  PROPSHEETPAGE page_record_{};
+  DLGPROC procedure_ = nullptr;
+  HWND page_ = 0;
+};
+
+TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndProductionModeOverTheirMediaRows) {
+  Open(TrayPageOfModel<9>, kDuplexButtonsTemplate,
+       RecordWith({{Field::Bypass, 14}, {Field::Duplex, 1}, {Field::Staple, 1}, {Field::ProductionMode, 0},
+                   {Field::OutputBin, 2}, {Field::OutputFaceUp, 1}},
+                  9));
+  EXPECT_EQ(Checked(kNoDuplex), 0u) << "the duplex field overrides the media rule";
+  EXPECT_EQ(Checked(kLongEdge), 1u);
+  EXPECT_EQ(Checked(kStapleBox), 1u);
+  EXPECT_EQ(Checked(kFaceUp), 1u);
+  const platform::WindowInfo output = *DescribeWindow(GetDlgItem(page_, kOutputList));
+  EXPECT_EQ(output.items.size(), 11u);
+  EXPECT_EQ(output.selection, 2);
+
+  Apply();
+  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "no media button checked keeps the stored medium";
+  EXPECT_EQ(StoredValue(Field::Duplex), 1);
+
+  ASSERT_TRUE(Click(kProductionMode));
+  Apply();
+  EXPECT_EQ(StoredValue(Field::ProductionMode), 1);
+  EXPECT_EQ(StoredValue(Field::Bypass), 15) << "Production Mode is read as a media row too";
+
+  ASSERT_TRUE(Click(kShortEdge));
+  ASSERT_TRUE(Click(kTransparency));
+  Apply();
+  EXPECT_EQ(StoredValue(Field::Duplex), 2);
+  EXPECT_EQ(StoredValue(Field::Bypass), 5);
+}
+
+TEST_F(OtherModelTrayTest, Model11RemovesTheStapleBoxAndLeavesProductionModeAlone) {
+  Open(TrayPageOfModel<11>, kDuplexButtonsTemplate,
+       RecordWith({{Field::Staple, 1}, {Field::ProductionMode, 1}, {Field::Duplex, 0}}, 11));
+  EXPECT_EQ(GetDlgItem(page_, kStapleBox), 0);
+  EXPECT_EQ(Checked(kProductionMode), 0u) << "not shown on model 11";
+  Apply();
+  EXPECT_EQ(StoredValue(Field::Staple), 0);
+  EXPECT_EQ(StoredValue(Field::ProductionMode), 1);
+  EXPECT_EQ(StoredValue(Field::Duplex), 0);
+}
+
+TEST_F(OtherModelTrayTest, Model2CollatesWhenStapleOrProductionModeIsChecked) {
+  Open(TrayPageOfModel<2>, kDuplexButtonsTemplate, RecordWith({{Field::OutputBin, 5}}, 2));
+  EXPECT_TRUE(DescribeWindow(GetDlgItem(page_, kOutputList))->items.empty()) << "model 2 fills no list";
+  for (int box : {kStapleBox, kProductionMode}) {
+    ASSERT_TRUE(Click(box));
+    EXPECT_EQ(Checked(kCollate), 1u) << box;
+    ASSERT_TRUE(Click(kCollate));
+    ASSERT_TRUE(Click(box));
+    EXPECT_EQ(Checked(kCollate), 0u) << "unchecking " << box << " leaves Collate";
+  }
+  ASSERT_TRUE(Click(kStapleBox));
+  Apply();
+  EXPECT_EQ(StoredValue(Field::Staple), 1);
+  EXPECT_EQ(StoredValue(Field::Collate), 1);
+  EXPECT_EQ(StoredValue(Field::OutputBin), 0) << "no Output list: 0";
+}
+
+TEST_F(OtherModelTrayTest, Model5ShowsFaceUpInverted) {
+  Open(TrayPageOfModel<5>, kDuplexButtonsTemplate, RecordWith({{Field::OutputFaceUp, 0}}, 5));
+  EXPECT_EQ(Checked(kFaceUp), 1u);
+  ASSERT_TRUE(Click(kFaceUp));
+  Apply();
+  EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1);
+}
+
+TEST_F(OtherModelTrayTest, ManualDuplexModelsAndTheSorterCouplingOfModels3And4) {
+  for (DLGPROC procedure : {TrayPageOfModel<3>, TrayPageOfModel<4>}) {
+    Open(procedure, kManualDuplexTemplate, RecordWith({{Field::DuplexFlag, 1}, {Field::OutputBin, 4}}, 3));
+    EXPECT_EQ(Checked(kShortEdge), 1u) << "1026 is the Manual Duplex box";
+    ASSERT_TRUE(Click(kSorter));
+    EXPECT_EQ(Checked(kCollate), 1u) << "sorting collates";
+    ASSERT_TRUE(Click(kCollate));
+    EXPECT_EQ(Checked(kSorter), 0u) << "no collating, no sorting";
+    ASSERT_TRUE(Click(kShortEdge));
+    Apply();
+    EXPECT_EQ(StoredValue(Field::DuplexFlag), 0);
+    EXPECT_EQ(StoredValue(Field::OutputBin), 0);
+  }
+  Open(TrayPageOfModel<1>, kManualDuplexTemplate, RecordWith({}, 1));
+  ASSERT_TRUE(Click(kSorter));
+  EXPECT_EQ(Checked(kCollate), 0u) << "model 1 has no coupling";
+  ASSERT_TRUE(Click(1023));
+  Apply();
+  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "\"Single Step Transfer\" on template 111";
+  EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1) << "no Face Up box: not read";
+  ASSERT_TRUE(Click(kDefaults));
+  EXPECT_EQ(Checked(kNormalPaper), 1u);
+  EXPECT_EQ(Checked(kSorter), 0u);
+}
+
+}  // namespace
