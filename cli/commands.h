@@ -12,6 +12,7 @@ namespace cli {
 
 int RunTicketCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunOptionsCommand(const GlobalOptions& options, const std::vector<std::string>& words);
+int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunSheetCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 
 }  // namespace cli

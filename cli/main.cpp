@@ -17,6 +17,7 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  ticket     write the job ticket for the stored options\n"
     "  options    show, set, export, import or reset the stored options\n"
+    "  print      print a PostScript document with the job ticket inserted\n"
     "  sheet      show the property sheet, or run steps on it as a user would\n"
     "\n"
     "Global options:\n"
@@ -32,6 +33,7 @@ const std::map<std::string, Command>& Commands() {
   static const std::map<std::string, Command> commands = {
       {"ticket", cli::RunTicketCommand},
       {"options", cli::RunOptionsCommand},
+      {"print", cli::RunPrintCommand},
       {"sheet", cli::RunSheetCommand},
   };
   return commands;

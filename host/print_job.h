@@ -1,0 +1,57 @@
+// The host's print pipeline: streams a PostScript document through the plug-in into a spool job.
+//
+// The document is read in chunks of a fixed size and never held whole, so memory use does not
+// depend on its size. At the end of its header (injection point 20) the host asks the plug-in what
+// to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and puts the answers there. Every
+// other byte passes through unchanged and in order. The job is spooled through the plug-in's six
+// spool exports, in writes of at most 32767 bytes, one spool page per page of the document (the
+// first page also holding the header and the prolog; see DscScanner).
+//
+// A job that fails is deleted, so it leaves nothing that looks finished.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/host_error.h"
+#include "host/plugin_session.h"
+#include "platform/types.h"
+
+namespace tarken::host {
+
+inline constexpr std::size_t kPrintChunkSize = 256 * 1024;
+
+struct PrintRequest {
+  int input = STDIN_FILENO;  // the document is read from it; it is not closed
+  std::string input_name = "standard input";  // names the input in messages
+  std::string output;  // empty: a new job in `spool_directory`; "-": standard output; else a file
+  std::string title;
+  // Chained spool libraries, by file name, first stage first; the platform spooler comes last.
+  std::vector<std::string> chain;
+  std::string spool_directory;
+  std::size_t chunk_size = kPrintChunkSize;
+};
+
+struct PrintedJob {
+  std::string path;  // where the job went; "-" for standard output
+  unsigned pages = 0;
+  uint64_t bytes = 0;  // bytes spooled, what the plug-in inserted included
+};
+
+// The input is not a PostScript document: it does not begin with "%!".
+class TARKEN_API NotPostScriptError : public HostError {
+ public:
+  explicit NotPostScriptError(const std::string& input_name);
+  ~NotPostScriptError() override;
+};
+
+// Prints the document. Throws NotPostScriptError before any job is opened when the input does not
+// begin with "%!"; HostError, naming the cause, when a chained library does not load or lacks an
+// entry point, the input cannot be read, or the job cannot be opened, written or finished.
+TARKEN_API PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request);
+
+}  // namespace tarken::host

@@ -1,0 +1,247 @@
+// The host's print pipeline with the real plug-in: what reaches the spool job, how it is cut into
+// pages and writes, where the job goes, and what a failure leaves behind.
+#include "host/print_job.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/printer.h"
+#include "host/settings_store.h"
+#include "host/spool_location.h"
+#include "platform/spool_file.h"
+#include "platform/spooler.h"
+#include "tests/support/message_box_recorder.h"
+#include "tests/support/recording_spool_stage.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace stage = recording_spool_stage;
+using tarken::host::HostError;
+using tarken::host::NotPostScriptError;
+using tarken::host::PrintDocument;
+using tarken::host::PrintedJob;
+using tarken::host::PrintRequest;
+
+const std::string kHeader = "%!PS-Adobe-3.0\r\n%%Title: Prices\r\n%%Pages: 3\r\n";
+const std::string kBody =
+    "%%EndComments\r\n%%BeginProlog\r\n/F { findfont exch scalefont setfont } def\r\n%%EndProlog\r\n"
+    "%%Page: 1 1\r\n12 /Helvetica F 72 720 moveto (Page one) show showpage\r\n"
+    "%%Page: 2 2\r\n72 720 moveto (Page two) show showpage\r\n"
+    "%%Page: 3 3\r\n72 720 moveto (Page three) show showpage\r\n%%Trailer\r\n%%EOF\r\n";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+class PrintJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override { stage::Reset(); }
+
+  // Prints the document from a file, read in chunks of `chunk_size`.
+  PrintedJob Print(const std::string& document, PrintRequest request) {
+    const fs::path input = root_ / "input.ps";
+    std::ofstream(input, std::ios::binary) << document;
+    const int fd = ::open(input.c_str(), O_RDONLY);
+    request.input = fd;
+    request.input_name = input.string();
+    request.spool_directory = spool_;
+    try {
+      PrintedJob printed = PrintDocument(printer_.session(), request);
+      ::close(fd);
+      return printed;
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+  }
+
+  PrintRequest ToFile(std::size_t chunk_size = tarken::host::kPrintChunkSize) {
+    PrintRequest request;
+    request.output = output_.string();
+    request.chunk_size = chunk_size;
+    return request;
+  }
+
+  test_support::MessageBoxRecorder boxes_;
+  test_support::TemporaryFolder folder_;
+  fs::path root_ = folder_.path();
+  std::unique_ptr<tarken::host::SettingsStore> store_ =
+      tarken::host::SettingsStore::Open((root_ / "settings.db").string());
+  tarken::host::Printer printer_{*store_, "Office"};
+  std::string ticket_ = printer_.JobTicket();
+  std::string spool_ = tarken::host::PrinterSpoolFolder(store_->path(), "Office");
+  fs::path output_ = root_ / "out.ps";
+};
+
+TEST_F(PrintJobTest, TheTicketGoesBeforeTheEndOfCommentsAndEverythingElsePassesUnchanged) {
+  ASSERT_FALSE(ticket_.empty());
+  for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{50}, tarken::host::kPrintChunkSize}) {
+    const PrintedJob printed = Print(kHeader + kBody, ToFile(chunk));
+    EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody) << "chunks of " << chunk;
+    EXPECT_EQ(printed.path, output_.string());
+    EXPECT_EQ(printed.pages, 3u);
+    EXPECT_EQ(printed.bytes, kHeader.size() + ticket_.size() + kBody.size());
+    EXPECT_EQ(platform::LastSpooledJob().pages, 3u) << "one spool page per page";
+  }
+  EXPECT_EQ(boxes_.shown.size(), 4u) << "the plug-in announces every open";
+}
+
+TEST_F(PrintJobTest, PagesAndWritesAsTheChainedStageSeesThem) {
+  // A document of three pages whose second one is larger than two writes.
+  const std::string big(70000, 'x');
+  const std::string page1 = "%%Page: 1 1\nshowpage\n";
+  const std::string page2 = "%%Page: 2 2\n" + big + "\n";
+  const std::string page3 = "%%Page: 3 3\nshowpage\n";
+  const std::string head = "%!PS\n%%EndComments\n";
+  PrintRequest request = ToFile();
+  request.title = "Big";
+  request.chain = {stage::LibraryPath()};
+  const PrintedJob printed = Print(head + page1 + page2 + page3, request);
+  EXPECT_EQ(printed.pages, 3u);
+
+  std::vector<std::string> shape;  // calls, with the bytes each page's writes carried
+  uint64_t written = 0;
+  for (const stage::Call& call : stage::Calls()) {
+    if (call.name == "OEMOpenJob") {
+      EXPECT_EQ(call.arguments[3], 1) << "one stage after the chained library: the spooler";
+    } else if (call.name == "OEMWriteSpool") {
+      EXPECT_LE(call.arguments[2], 32767);
+      EXPECT_EQ(call.arguments[0], stage::kDefaultOpenResult);
+      written += static_cast<uint64_t>(call.arguments[2]);
+      continue;
+    }
+    if (written > 0) shape.push_back(std::to_string(written));
+    written = 0;
+    shape.push_back(call.name);
+  }
+  const std::vector<std::string> expected = {
+      "OEMOpenJob",      "OEMStartSpoolPage", std::to_string(head.size() + ticket_.size() + page1.size()),
+      "OEMEndSpoolPage", "OEMStartSpoolPage", std::to_string(page2.size()),
+      "OEMEndSpoolPage", "OEMStartSpoolPage", std::to_string(page3.size()),
+      "OEMEndSpoolPage", "OEMCloseJob"};
+  EXPECT_EQ(shape, expected);
+}
+
+TEST_F(PrintJobTest, AJobWithoutOutputGoesToThePrintersSpoolFolder) {
+  PrintRequest request;
+  request.title = "Price list";
+  const PrintedJob printed = Print(kHeader + kBody, request);
+  EXPECT_EQ(fs::path(printed.path).parent_path(), fs::path(spool_));
+  EXPECT_NE(printed.path.find("Price_list"), std::string::npos) << printed.path;
+  EXPECT_EQ(ReadFile(printed.path), kHeader + ticket_ + kBody);
+  struct stat status {};
+  ASSERT_EQ(::stat(spool_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u) << "jobs carry the password";
+  ASSERT_EQ(::stat(printed.path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST_F(PrintJobTest, InputThatIsNotPostScriptOpensNoJob) {
+  for (const std::string document : {"", "%", "%PS-Adobe-3.0\n", "hello\n", " %!PS\n"}) {
+    EXPECT_THROW(Print(document, ToFile()), NotPostScriptError) << document;
+  }
+  EXPECT_TRUE(boxes_.shown.empty()) << "no job was opened";
+  EXPECT_FALSE(fs::exists(output_));
+}
+
+TEST_F(PrintJobTest, AFailedSpoolLeavesNoFinishedJob) {
+  // The disk fills up while the job is written: the job is deleted and the cause is named.
+  platform::testing::FailNextSpoolWrite(ENOSPC);
+  const std::string large = kHeader + "%%EndComments\n" + std::string(3 << 20, 'x') + "\n";
+  try {
+    Print(large, ToFile());
+    ADD_FAILURE() << "a failed job was reported as printed";
+  } catch (const HostError& error) {
+    EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
+  }
+  EXPECT_FALSE(fs::exists(output_));
+  for (const std::string& name : Entries(root_)) EXPECT_FALSE(name.ends_with(".partial")) << name;
+
+  // The last bytes fail only when the job is finished.
+  platform::testing::FailNextSpoolSync(EIO);
+  EXPECT_THROW(Print(kHeader + kBody, ToFile()), HostError);
+  EXPECT_FALSE(fs::exists(output_));
+
+  // The job cannot be opened at all.
+  PrintRequest into_folder = ToFile();
+  into_folder.output = root_.string();
+  try {
+    Print(kHeader + kBody, into_folder);
+    ADD_FAILURE() << "a job into a folder was reported as printed";
+  } catch (const HostError& error) {
+    EXPECT_NE(std::string(error.what()).find("cannot open the print job: Is a directory"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST_F(PrintJobTest, ChainedLibrariesThatCannotServeAreNamed) {
+  std::ofstream(root_ / "text.so") << "not a library\n";
+  struct Case {
+    std::string library;
+    std::string message;
+  };
+  const Case cases[] = {
+      {(root_ / "missing.so").string(), "cannot load the chained spool library " + (root_ / "missing.so").string() + ": no such file"},
+      {(root_ / "text.so").string(), "text.so: not a loadable library"},
+      {stage::LibraryPathWithout("OEMWriteSpool"), "does not export OEMWriteSpool"},
+  };
+  for (const Case& c : cases) {
+    PrintRequest request = ToFile();
+    request.chain = {stage::LibraryPath(), c.library};
+    try {
+      Print(kHeader + kBody, request);
+      ADD_FAILURE() << c.library;
+    } catch (const HostError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+    }
+  }
+  EXPECT_TRUE(stage::Calls().empty());
+  EXPECT_FALSE(fs::exists(output_));
+}
+
+TEST_F(PrintJobTest, TheCounterStageCountsEveryStageOfAChain) {
+  const std::string counter = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";
+  const fs::path log = root_ / "counter.log";
+  ::setenv("TARKEN_CHAIN_COUNTER_LOG", log.c_str(), 1);
+  PrintRequest request = ToFile();
+  request.title = "Prices";
+  request.chain = {counter, counter};
+  const PrintedJob printed = Print(kHeader + kBody, request);
+  ::unsetenv("TARKEN_CHAIN_COUNTER_LOG");
+  EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody);
+  const std::string line = "tarken-chain-counter: Prices: 3 pages, " + std::to_string(printed.bytes) + " bytes\n";
+  EXPECT_EQ(ReadFile(log), line + line);
+}
+
+TEST(PrinterSpoolFolder, IsOnePlainFolderPerPrinterBesideTheStore) {
+  using tarken::host::PrinterSpoolFolder;
+  EXPECT_EQ(PrinterSpoolFolder("/home/u/.local/share/tarken/settings.db", "Office 2"),
+            "/home/u/.local/share/tarken/spool/Office 2");
+  EXPECT_EQ(PrinterSpoolFolder("settings.db", "a/../b"), "./spool/a%2F..%2Fb");
+  EXPECT_EQ(PrinterSpoolFolder("s.db", ".."), "./spool/%2E.");
+  EXPECT_EQ(PrinterSpoolFolder("s.db", "50%\n"), "./spool/50%25%0A");
+  EXPECT_NE(PrinterSpoolFolder("s.db", "a_b"), PrinterSpoolFolder("s.db", "a/b"));
+}
+
+}  // namespace
