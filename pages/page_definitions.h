@@ -8,5 +8,7 @@ namespace pages {
 
 extern const PageDefinition kFilePage;
 extern const PageDefinition kTrayPage;
+extern const PageDefinition kInfoPage;
+extern const PageDefinition kAccountDialog;
 
 }  // namespace pages

@@ -1,0 +1,51 @@
+// The Account dialog: the account number alone, on a page that no page set installs; the host may
+// open it by its export name. Unlike the Info page it never marks the sheet changed, and its
+// Defaults id (which its template lacks) empties the number without marking either.
+#include "options/option_storage.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "pages/page_protocol.h"
+#include "pages/text_field_controls.h"
+
+namespace pages {
+namespace {
+
+constexpr int kDefaultsId = 1065;
+
+constexpr TextFieldControl kAccountEdit[] = {{1048, options::Field::AccountNumber}};
+
+void LimitAccountEdit(const PageContext& context) { LimitTextFields(context.page, kAccountEdit); }
+
+void ShowOptions(const PageContext& context, const options::JobOptions& record) {
+  ShowTextFields(context.page, kAccountEdit, record);
+}
+
+void ReadOptions(const PageContext& context, options::JobOptions& record) {
+  ReadTextFields(context.page, kAccountEdit, record);
+}
+
+bool ShowDefaultsUnmarked(const PageContext& context) {
+  options::JobOptions scratch;
+  options::SetInfoDefaults(scratch);
+  ShowOptions(context, scratch);
+  return false;
+}
+
+constexpr PageCommand kCommands[] = {{kDefaultsId, ShowDefaultsUnmarked}};
+
+}  // namespace
+
+const PageDefinition kAccountDialog{
+    .fill_lists = LimitAccountEdit,
+    .show_options = ShowOptions,
+    .read_options = ReadOptions,
+    .commands = kCommands,
+    .defaults_button = 0,
+    .set_defaults = nullptr,
+};
+
+}  // namespace pages
+
+BOOL ACCOUNTDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kAccountDialog, CopierModel(nullptr), page, message, wparam, lparam);
+}
