@@ -158,7 +158,7 @@ void ApplyCouplings(const PageContext& context, int source) {
 }
 
 // A medium the user picks replaces every other one. The radio group alone does not do it: a
-// hidden button outside the visible buttons' group (1050 on templates 118 and 124) may hold a
+// hidden button outside the visible buttons' group (1050 on template 124) may hold a
 // stored medium, and as an earlier row it would win over the user's choice at Apply. Shared ids
 // are left to their own controls' meaning.
 template <int kMediaButton>
@@ -178,7 +178,6 @@ bool Coupled(const PageContext& context) {
 
 bool FaceUpClicked(const PageContext& context) {
   SavedFaceUp = CheckState(context.page, tray::kFaceUpBox);
-  ApplyCouplings(context, tray::kFaceUpBox);
   return true;
 }
 
