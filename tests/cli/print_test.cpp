@@ -1,0 +1,214 @@
+// `tarken print` as a user runs it: the examples printed to a file, to the spool directory and to
+// standard output, through chained libraries, refused input and failures, and a killed print.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProgramResult;
+using test_support::RunProgram;
+using test_support::TarkenPath;
+
+constexpr const char* kOpenMessage = "Init: OEM Open job\n";
+constexpr const char* kEndComments = "%%EndComments";
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<fs::path> Examples() {
+  std::vector<fs::path> examples;
+  for (const auto& entry : fs::directory_iterator(fs::path(TARKEN_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() == ".ps") examples.push_back(entry.path());
+  }
+  return examples;
+}
+
+std::vector<std::string> Entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  if (!fs::exists(folder)) return names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+class PrintCommandTest : public ::testing::Test {
+ protected:
+  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) {
+    arguments.insert(arguments.begin(), {"--store", store_});
+    return RunProgram(TarkenPath(), arguments, input);
+  }
+
+  // The document as it must come out: the ticket inserted before its "%%EndComments" line.
+  std::string Printed(const std::string& document) {
+    const std::size_t at = document.find(kEndComments);
+    EXPECT_NE(at, std::string::npos);
+    return document.substr(0, at) + ticket_ + document.substr(at);
+  }
+
+  void SetUp() override {
+    const ProgramResult ticket = Tarken({"ticket"});
+    ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
+    ticket_ = ticket.out;
+  }
+
+  test_support::TemporaryFolder folder_;
+  fs::path root_ = folder_.path();
+  std::string store_ = (root_ / "store" / "settings.db").string();
+  fs::path spool_ = root_ / "store" / "spool" / "Tarken Colour Copier 10";
+  std::string ticket_;
+  std::string counter_ = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";
+};
+
+TEST_F(PrintCommandTest, EveryExampleComesOutWithTheTicketBeforeItsEndOfComments) {
+  const std::vector<fs::path> examples = Examples();
+  ASSERT_GE(examples.size(), 3u);
+  for (const fs::path& example : examples) {
+    const std::string document = ReadFile(example);
+    const fs::path output = root_ / example.filename();
+    const ProgramResult printed = Tarken({"print", example.string(), "--output", output.string()});
+    ASSERT_EQ(printed.exit_code, 0) << example << printed.err;
+    EXPECT_EQ(printed.out, output.string() + "\n");
+    EXPECT_EQ(printed.err, kOpenMessage);
+    EXPECT_EQ(ReadFile(output), Printed(document)) << example;
+  }
+}
+
+TEST_F(PrintCommandTest, WithoutAnOutputTheJobGoesToTheSpoolDirectory) {
+  const fs::path letter = fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps";
+  const ProgramResult printed = Tarken({"print", letter.string()});
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  ASSERT_FALSE(printed.out.empty());
+  const fs::path job = printed.out.substr(0, printed.out.size() - 1);
+  EXPECT_EQ(job.parent_path(), spool_);
+  EXPECT_NE(job.filename().string().find("letter.ps"), std::string::npos) << "titled after the file";
+  EXPECT_EQ(ReadFile(job), Printed(ReadFile(letter)));
+  EXPECT_EQ(Entries(spool_).size(), 1u);
+}
+
+TEST_F(PrintCommandTest, StandardInputToStandardOutputThroughAChainOfTwo) {
+  const std::string document = ReadFile(fs::path(TARKEN_SOURCE_DIR) / "examples" / "brochure.ps");
+  const ProgramResult printed = Tarken(
+      {"print", "-", "--output", "-", "--title", "Brochure", "--chain", counter_, "--chain=" + counter_},
+      document);
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  EXPECT_EQ(printed.out, Printed(document));
+  const std::string counted = "tarken-chain-counter: Brochure: 4 pages, " +
+                              std::to_string(printed.out.size()) + " bytes\n";
+  EXPECT_EQ(printed.err, kOpenMessage + counted + counted);
+  EXPECT_FALSE(fs::exists(spool_));
+}
+
+TEST_F(PrintCommandTest, RefusalsAndFailuresLeaveNoFinishedJob) {
+  const std::string letter = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
+  std::ofstream(root_ / "notes.txt") << "Just some notes\n";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string input;
+    int exit_code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"print", (root_ / "notes.txt").string()}, "", 2, "notes.txt is not a PostScript document"},
+      {{"print"}, "", 2, "standard input is not a PostScript document"},
+      {{"print", "-"}, "PS-Adobe\n", 2, "standard input is not a PostScript document"},
+      {{"print", (root_ / "missing.ps").string()}, "", 1, "cannot read " + (root_ / "missing.ps").string() + ": No such file or directory"},
+      {{"print", root_.string()}, "", 1, "cannot read " + root_.string() + ": Is a directory"},
+      {{"print", letter, "--chain", (root_ / "missing.so").string()}, "", 1,
+       "cannot load the chained spool library " + (root_ / "missing.so").string() + ": no such file"},
+      {{"print", letter, "--chain", letter}, "", 1, "letter.ps: not a loadable library"},
+      {{"print", letter, "--output", "/dev/full"}, "", 1, "the print job failed: No space left on device: /dev/full"},
+      {{"print", letter, "--output", (root_ / "no" / "such" / "folder.ps").string()}, "", 1,
+       "cannot open the print job: No such file or directory"},
+      {{"print", letter, letter}, "", 2, "print takes one FILE"},
+      {{"print", letter, "--copies", "2"}, "", 2, "print has no option '--copies'"},
+      {{"print", letter, "--output"}, "", 2, "--output needs a value"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Tarken(c.arguments, c.input);
+    EXPECT_EQ(result.exit_code, c.exit_code) << c.message << ": " << result.err;
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "") << c.message;
+  }
+  EXPECT_TRUE(Entries(spool_).empty()) << "nothing that looks like a job";
+  EXPECT_FALSE(fs::exists(root_ / "no"));
+}
+
+TEST_F(PrintCommandTest, HelpNamesEveryOption) {
+  const ProgramResult help = Tarken({"print", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  for (const char* option : {"--output PATH", "--output -", "--title TEXT", "--chain LIBRARY"}) {
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  EXPECT_NE(Tarken({"--help"}).out.find("print"), std::string::npos);
+}
+
+// Starts `tarken print` reading from a pipe, gives it the start of a long document and kills it
+// once its job file exists; what is left must not look like a finished job.
+TEST_F(PrintCommandTest, AKilledPrintLeavesNoFinishedJob) {
+  const fs::path named = root_ / "named.ps";
+  // A child that dies early must fail the test, not end it.
+  ::signal(SIGPIPE, SIG_IGN);
+  for (const bool to_spool_directory : {true, false}) {
+    int input[2];
+    ASSERT_EQ(::pipe(input), 0);
+    std::vector<std::string> arguments = {TarkenPath(), "--store", store_, "print", "-"};
+    if (!to_spool_directory) arguments.insert(arguments.end(), {"--output", named.string()});
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(input[0], STDIN_FILENO);
+      ::close(input[0]);
+      ::close(input[1]);
+      const int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, STDERR_FILENO);
+      std::vector<char*> argv;
+      for (std::string& argument : arguments) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(input[0]);
+    std::string start = "%!PS-Adobe-3.0\n%%Pages: 1000\n%%EndComments\n";
+    for (int page = 1; page <= 200; ++page) {
+      start += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n" +
+               std::string(8000, 'x') + "\nshowpage\n";
+    }
+    ASSERT_EQ(::write(input[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+
+    // The job's temporary file appears once the job is open and its first megabyte written.
+    const fs::path folder = to_spool_directory ? spool_ : root_;
+    bool partial = false;
+    for (int waited = 0; waited < 1000 && !partial; ++waited) {
+      for (const std::string& name : Entries(folder)) partial = partial || name.ends_with(".partial");
+      if (!partial) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(partial) << "the job never started";
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::close(input[1]);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    for (const std::string& name : Entries(folder)) {
+      if (name == "store") continue;
+      EXPECT_TRUE(name.ends_with(".partial")) << folder / name << " looks like a finished job";
+    }
+  }
+  EXPECT_FALSE(fs::exists(named));
+}
+
+}  // namespace
