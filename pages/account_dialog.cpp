@@ -31,6 +31,8 @@ bool ShowDefaultsUnmarked(const PageContext& context) {
   return false;
 }
 
+// Its Defaults marks nothing, so it is a command whose rule answers false rather than the
+// protocol's Defaults button, which always marks.
 constexpr PageCommand kCommands[] = {{kDefaultsId, ShowDefaultsUnmarked}};
 
 }  // namespace
