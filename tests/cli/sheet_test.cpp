@@ -188,6 +188,24 @@ TEST_F(SheetCommandTest, EditsTakeTypedAndPastedTextAndShowAPasswordMasked) {
   EXPECT_TRUE(Holds(run.out, R"("text": "Ann", )")) << "a single-line edit takes the paste's first line";
 }
 
+TEST_F(SheetCommandTest, InfoTextsAreStoredWithinTheirLimits) {
+  const ProgramResult run = Sheet({"type", "Info", "1024", "abcdefghijklmnopqrstuvwxyz0123", "type", "Info", "1026",
+                                   "secret99", "paste", "Info", "1025", "one\r\ntwo", "ok"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string ticket = Ticket();
+  EXPECT_TRUE(Holds(ticket, "%%TARKEN: DocOwner abcdefghijklmnopqrstuvw\r\n")) << ticket;
+  EXPECT_TRUE(Holds(ticket, "%%TARKEN: Password secret9\r\n"));
+  EXPECT_TRUE(Holds(ticket, "%%TARKEN: DocComment one  two\r\n"));
+
+  const ProgramResult shown = Tarken({"sheet", "show", "Info"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  EXPECT_FALSE(Holds(shown.out, "secret")) << shown.out;
+  EXPECT_TRUE(Holds(shown.out, "  1026 edit \"\" text=\"*******\" limit=7\n")) << shown.out;
+
+  ASSERT_EQ(Sheet({"defaults", "Info", "ok"}).exit_code, 0);
+  EXPECT_TRUE(Holds(Ticket(), "%%TARKEN: DocOwner \r\n"));
+}
+
 TEST_F(SheetCommandTest, ABadStepStopsTheRunAndStoresNothing) {
   const std::string before = StoredRecord();
   struct Case {
