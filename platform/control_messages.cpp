@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -29,6 +30,7 @@ LRESULT AddString(HWND handle, Window& window, LPARAM text) {
   const char* entry = reinterpret_cast<const char*>(text);
   if (entry == nullptr) return CB_ERR;
   window.items.emplace_back(entry);
+  window.item_data.push_back(0);
   AnnounceWindowChange(handle, WindowChange::kItems);
   return static_cast<LRESULT>(window.items.size() - 1);
 }
@@ -36,6 +38,7 @@ LRESULT AddString(HWND handle, Window& window, LPARAM text) {
 LRESULT ResetContent(HWND handle, Window& window) {
   const bool had_selection = window.selection != -1;
   window.items.clear();
+  window.item_data.clear();
   window.selection = -1;
   AnnounceWindowChange(handle, WindowChange::kItems);
   if (had_selection) AnnounceWindowChange(handle, WindowChange::kSelection);
@@ -52,6 +55,34 @@ LRESULT SetCurrentSelection(HWND handle, Window& window, WPARAM wparam) {
     AnnounceWindowChange(handle, WindowChange::kSelection);
   }
   return held ? index : CB_ERR;
+}
+
+bool HoldsEntry(const Window& window, WPARAM wparam) {
+  const int index = static_cast<int16_t>(wparam);
+  return index >= 0 && index < static_cast<int>(window.items.size());
+}
+
+LRESULT GetEntryText(const Window& window, WPARAM wparam, LPARAM lparam) {
+  char* buffer = reinterpret_cast<char*>(lparam);
+  if (!HoldsEntry(window, wparam) || buffer == nullptr) return CB_ERR;
+  const std::string& entry = window.items[wparam];
+  std::memcpy(buffer, entry.c_str(), entry.size() + 1);
+  return static_cast<LRESULT>(entry.size());
+}
+
+LRESULT GetEntryLength(const Window& window, WPARAM wparam) {
+  return HoldsEntry(window, wparam) ? static_cast<LRESULT>(window.items[wparam].size()) : CB_ERR;
+}
+
+LRESULT GetEntryData(const Window& window, WPARAM wparam) {
+  return HoldsEntry(window, wparam) ? static_cast<LRESULT>(window.item_data[wparam]) : CB_ERR;
+}
+
+// The value is 32 bits wide, as the old platform kept it.
+LRESULT SetEntryData(Window& window, WPARAM wparam, LPARAM lparam) {
+  if (!HoldsEntry(window, wparam)) return CB_ERR;
+  window.item_data[wparam] = static_cast<DWORD>(lparam);
+  return TRUE;
 }
 
 LRESULT LimitText(HWND handle, Window& window, WPARAM wparam) {
@@ -112,6 +143,14 @@ LRESULT HandleControlMessage(HWND control, UINT message, WPARAM wparam, LPARAM l
       return is_combo ? ResetContent(control, *window) : CB_ERR;
     case CB_SETCURSEL:
       return is_combo ? SetCurrentSelection(control, *window, wparam) : CB_ERR;
+    case CB_GETLBTEXT:
+      return is_combo ? GetEntryText(*window, wparam, lparam) : CB_ERR;
+    case CB_GETLBTEXTLEN:
+      return is_combo ? GetEntryLength(*window, wparam) : CB_ERR;
+    case CB_GETITEMDATA:
+      return is_combo ? GetEntryData(*window, wparam) : CB_ERR;
+    case CB_SETITEMDATA:
+      return is_combo ? SetEntryData(*window, wparam, lparam) : CB_ERR;
     case EM_LIMITTEXT:
       return is_edit ? LimitText(control, *window, wparam) : 0;
     case EM_SETSEL:

@@ -196,3 +196,5 @@ HICON LoadIcon(HINSTANCE module, const char* name) {
   if (handle != 0) loaded.push_back({module, file, source, handle});
   return handle;
 }
+
+BOOL DestroyIcon(HICON icon) { return platform::GetIconImage(icon) ? TRUE : FALSE; }

@@ -22,6 +22,9 @@
 
 // The module's icon `name` (MAKEINTRESOURCE(id) or a name); 0 when it has none or it is faulty.
 TARKEN_EXPORT HICON LoadIcon(HINSTANCE module, const char* name);
+// Gives an icon back after use. Icons are shared and stay loaded, so nothing is freed; FALSE for a
+// handle that names no icon.
+TARKEN_EXPORT BOOL DestroyIcon(HICON icon);
 
 namespace platform {
 

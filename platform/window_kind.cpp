@@ -6,7 +6,7 @@
 namespace platform {
 namespace {
 
-constexpr std::array<std::pair<WindowKind, std::string_view>, 10> kKindNames = {{
+constexpr std::array<std::pair<WindowKind, std::string_view>, 11> kKindNames = {{
     {WindowKind::kDialog, "dialog"},
     {WindowKind::kSheet, "sheet"},
     {WindowKind::kPush, "push"},
@@ -17,6 +17,7 @@ constexpr std::array<std::pair<WindowKind, std::string_view>, 10> kKindNames = {
     {WindowKind::kIcon, "icon"},
     {WindowKind::kEdit, "edit"},
     {WindowKind::kCombo, "combo"},
+    {WindowKind::kSpin, "spin"},
 }};
 
 }  // namespace
@@ -30,7 +31,9 @@ std::string_view WindowKindName(WindowKind kind) {
 
 std::optional<WindowKind> ControlKindNamed(std::string_view name) {
   for (const auto& [kind, kind_name] : kKindNames) {
-    if (kind_name == name && kind != WindowKind::kDialog && kind != WindowKind::kSheet) return kind;
+    const bool made_by_templates =
+        kind != WindowKind::kDialog && kind != WindowKind::kSheet && kind != WindowKind::kSpin;
+    if (kind_name == name && made_by_templates) return kind;
   }
   return std::nullopt;
 }

@@ -21,12 +21,13 @@ enum class WindowKind : uint8_t {
   kIcon,
   kEdit,
   kCombo,
+  kSpin,  // made by CreateUpDownControl (spin_control.h), not by templates
 };
 
-// "dialog", "sheet", "push", "checkbox", "radio", "groupbox", "static", "icon", "edit", "combo".
+// "dialog", "sheet", "push", "checkbox", "radio", "groupbox", "static", "icon", "edit", "combo", "spin".
 TARKEN_API std::string_view WindowKindName(WindowKind kind);
-// The kind of that name; only the control kinds are named in templates, so `dialog` and `sheet`
-// are not found here.
+// The kind of that name; only the control kinds that templates make are named in them, so
+// `dialog`, `sheet` and `spin` are not found here.
 TARKEN_API std::optional<WindowKind> ControlKindNamed(std::string_view name);
 
 inline bool IsButtonKind(WindowKind kind) {

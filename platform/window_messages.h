@@ -23,9 +23,14 @@ inline constexpr UINT BM_SETCHECK = 0x00F1;      // wParam: 0 or 1
 inline constexpr UINT CB_ADDSTRING = 0x0143;     // lParam: const char*; returns the new index
 inline constexpr UINT CB_GETCOUNT = 0x0146;
 inline constexpr UINT CB_GETCURSEL = 0x0147;     // returns the selection, CB_ERR for none
+inline constexpr UINT CB_GETLBTEXT = 0x0148;     // wParam: index; lParam: char* with room for the
+                                                 // entry (CB_GETLBTEXTLEN + 1); returns its length
+inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;  // wParam: index; returns the entry's length
 inline constexpr UINT CB_RESETCONTENT = 0x014B;
 inline constexpr UINT CB_SETCURSEL = 0x014E;     // wParam: index; one the list does not hold (0xFFFF)
                                                  // leaves no selection and returns CB_ERR
+inline constexpr UINT CB_GETITEMDATA = 0x0150;   // wParam: index; returns the entry's 32-bit value
+inline constexpr UINT CB_SETITEMDATA = 0x0151;   // wParam: index; lParam: the entry's 32-bit value
 
 // Messages to a property sheet.
 inline constexpr UINT PSM_CHANGED = 1128;  // from a page to its sheet: an option changed

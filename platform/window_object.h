@@ -45,6 +45,7 @@ struct Window {
   int check = 0;
   // Combo boxes.
   std::vector<std::string> items;
+  std::vector<DWORD> item_data;  // one value per entry, 0 when it is added
   int selection = -1;
   // Edit controls: the selected text runs from selection_start to selection_end; equal, they are
   // the caret.

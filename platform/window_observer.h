@@ -24,6 +24,7 @@ enum class WindowChange : uint8_t {
   kMoved,          // position or size
   kFocus,          // gained or lost the focus (announced for both windows)
   kSheetChanged,   // a property sheet was marked changed or unchanged (announced for the sheet)
+  kSpinPosition,   // position or range of a spin control
 };
 
 class WindowObserver {
