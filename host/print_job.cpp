@@ -1,5 +1,6 @@
 #include "host/print_job.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <exception>
@@ -16,6 +17,7 @@ namespace {
 constexpr DWORD kHeaderEndInjectionPoint = 20;
 constexpr std::size_t kLargestWrite = 32767;
 constexpr HINSTANCE kLargestLoadError = 32;
+constexpr int16_t kNoJobBlock = -1;
 constexpr const char* kChainedEntryPoints[] = {kChainedOpenJob,    kChainedStartSpoolPage,
                                                kChainedEndSpoolPage, kChainedWriteSpool,
                                                kChainedCloseJob,   kChainedDeleteJob};
@@ -164,6 +166,7 @@ NotPostScriptError::NotPostScriptError(const std::string& input_name)
 NotPostScriptError::~NotPostScriptError() = default;
 
 PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
+  assert(request.chunk_size > 0);
   for (const std::string& library : request.chain) CheckChainedLibrary(library);
   const PluginExports plugin(session);
 
@@ -173,7 +176,7 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   std::size_t held = 0;
   bool end_of_input = false;
   while (held < 2 && !end_of_input) {
-    const std::size_t count = input.Read(buffer.data() + held, request.chunk_size);
+    const std::size_t count = input.Read(buffer.data() + held, buffer.size() - held);
     end_of_input = count == 0;
     held += count;
   }
@@ -186,7 +189,8 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   const int16_t job = plugin.open_job(request.output.empty() ? nullptr : request.output.c_str(),
                                       request.title.c_str(), 0, static_cast<WORD>(chain.size()),
                                       chain.data());
-  if (job == 0 || job == -1) throw HostError("cannot open the print job" + SpoolCause());
+  if (job == kNoJobBlock) throw HostError("cannot open the print job: no memory for its job block");
+  if (job == 0) throw HostError("cannot open the print job" + SpoolCause());
 
   SpoolJobWriter writer(session, plugin, static_cast<WORD>(job));
   try {

@@ -19,6 +19,7 @@
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/spool_location.h"
+#include "platform/global_memory.h"
 #include "platform/spool_file.h"
 #include "platform/spooler.h"
 #include "tests/support/message_box_recorder.h"
@@ -181,6 +182,16 @@ TEST_F(PrintJobTest, AFailedSpoolLeavesNoFinishedJob) {
   // The last bytes fail only when the job is finished.
   platform::testing::FailNextSpoolSync(EIO);
   EXPECT_THROW(Print(kHeader + kBody, ToFile()), HostError);
+  EXPECT_FALSE(fs::exists(output_));
+
+  // The plug-in has no memory for its job block.
+  platform::testing::FailNextGlobalAllocs(1);
+  try {
+    Print(kHeader + kBody, ToFile());
+    ADD_FAILURE() << "a job without a job block was reported as printed";
+  } catch (const HostError& error) {
+    EXPECT_NE(std::string(error.what()).find("no memory for its job block"), std::string::npos) << error.what();
+  }
   EXPECT_FALSE(fs::exists(output_));
 
   // The job cannot be opened at all.
