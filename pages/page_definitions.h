@@ -10,5 +10,8 @@ extern const PageDefinition kFilePage;
 extern const PageDefinition kTrayPage;
 extern const PageDefinition kInfoPage;
 extern const PageDefinition kAccountDialog;
+extern const PageDefinition kColorPage;
+extern const PageDefinition kExtrasPage;
+extern const PageDefinition kQualityPage;
 
 }  // namespace pages

@@ -1,0 +1,59 @@
+// The Quality page: the five output-quality switches of a job, which model 10 shows on its Extras page
+// under the same control ids. The procedure is exported, but no model's page set installs it.
+#include "options/option_storage.h"
+#include "pages/field_controls.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "pages/page_protocol.h"
+
+namespace pages {
+namespace {
+
+using options::Field;
+
+constexpr int kDefaultsButton = 1066;
+constexpr int kEdgeSmoothingBox = 1085;
+constexpr int kBlackOverprintBox = 1086;
+constexpr int kAlternateBlackBox = 1087;
+constexpr int kAutoTrappingBox = 1088;
+constexpr int kImageEnhancementBox = 1101;
+
+// "Auto Trapping" sets TrailingEdgeDeletion, under which the ticket writes it.
+constexpr FieldBinding kFields[] = {
+    {Field::EdgeSmoothing, BindingKind::kCheckBox, kEdgeSmoothingBox},
+    {Field::BlackOverprint, BindingKind::kCheckBox, kBlackOverprintBox},
+    {Field::UseKForRGBBlack, BindingKind::kCheckBox, kAlternateBlackBox},
+    {Field::TrailingEdgeDeletion, BindingKind::kCheckBox, kAutoTrappingBox},
+    {Field::ImageEnhancement, BindingKind::kCheckBox, kImageEnhancementBox},
+};
+
+void ShowOptions(const PageContext& context, const options::JobOptions& record) {
+  ShowFields(context.page, kFields, record);
+}
+
+void ReadOptions(const PageContext& context, options::JobOptions& record) {
+  ReadFields(context.page, kFields, record);
+}
+
+constexpr PageCommand kCommands[] = {
+    {kEdgeSmoothingBox}, {kBlackOverprintBox}, {kAlternateBlackBox}, {kAutoTrappingBox}, {kImageEnhancementBox},
+};
+
+}  // namespace
+
+// The Extra block's defaults, as on the Extras page. Models whose defaults give image enhancement
+// no value show it unchecked: the scratch record starts all zero.
+const PageDefinition kQualityPage{
+    .fill_lists = nullptr,
+    .show_options = ShowOptions,
+    .read_options = ReadOptions,
+    .commands = kCommands,
+    .defaults_button = kDefaultsButton,
+    .set_defaults = options::SetExtraDefaults,
+};
+
+}  // namespace pages
+
+BOOL QUALITYDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kQualityPage, CopierModel(nullptr), page, message, wparam, lparam);
+}

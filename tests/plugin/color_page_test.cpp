@@ -1,0 +1,309 @@
+// The Color page, clicked as a user clicks it: its lists, the enabling rule of the two correction
+// boxes, Apply reading disabled controls, out-of-range stored values, Defaults, and the other models'
+// page without "Press Simulation" on a template made like theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "options/job_options.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "platform/dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/user_input.h"
+#include "platform/window_messages.h"
+#include "platform/window_tree.h"
+#include "tests/support/sheet_under_test.h"
+
+namespace {
+
+using options::Field;
+using platform::DescribeWindow;
+namespace input = platform::input;
+
+constexpr int kGrayscale = 1026, kColor = 1027, kContone = 1028, kScreened = 1029;
+constexpr int kCorrectRgb = 1033, kRendering = 1034, kGamma = 1035, kWhitePoint = 1036;
+constexpr int kCorrectCmyk = 1037, kCompositeSpot = 1039, kPressProfile = 1058, kDefaults = 1064;
+constexpr int kPressSimulation = 1103;
+
+// The controls that the enabling rule governs.
+constexpr int kRuledControls[] = {kCorrectRgb, kRendering, kGamma, kWhitePoint, kPressSimulation,
+                                  kCorrectCmyk, kPressProfile, kCompositeSpot};
+
+struct Value {
+  Field field;
+  int value;
+};
+
+options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 10) {
+  options::JobOptions record = options::FirstTimeDefaults(model);
+  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
+  return record;
+}
+
+// Every Color field away from its default.
+options::JobOptions BusyColorRecord() {
+  return RecordWith({{Field::ColorModel, 0}, {Field::Screening, 1}, {Field::CorrectRGB, 0},
+                     {Field::PressSimulation, 1}, {Field::RenderingStyle, 0}, {Field::Gamma, 1},
+                     {Field::WhitePoint, 0}, {Field::CorrectCMYK, 1}, {Field::PressProfile, 7},
+                     {Field::CompositeSpot, 0}});
+}
+
+class ColorPageTest : public test_support::SheetFixture {
+ protected:
+  HWND Color(int id) { return Control("Color", id); }
+  platform::WindowInfo Describe(int id) { return *DescribeWindow(Color(id)); }
+  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+  // Only this page's apply.
+  void ApplyColorPage() {
+    const NMHDR apply{Page("Color"), 0, PSN_APPLY};
+    COLORDLGPROC(Page("Color"), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  }
+  void ExpectEnabled(std::initializer_list<int> disabled) {
+    for (int control : kRuledControls) {
+      const bool expected = std::find(disabled.begin(), disabled.end(), control) == disabled.end();
+      EXPECT_EQ(Describe(control).enabled, expected) << control;
+    }
+  }
+};
+
+TEST_F(ColorPageTest, OpensWithItsListsOnTheStoredChoices) {
+  OpenSheet(BusyColorRecord());
+  EXPECT_EQ(Describe(kRendering).items, (std::vector<std::string>{"Graphics", "Photographic"}));
+  EXPECT_EQ(Describe(kGamma).items, (std::vector<std::string>{"Lightest (1.0)", "Light (1.4)", "Normal (1.8)",
+                                                              "Dark (2.2)", "Darkest (2.6)"}));
+  EXPECT_EQ(Describe(kWhitePoint).items,
+            (std::vector<std::string>{"More Yellow (D50 Proofing)", "Normal (D65)", "More Blue (9300)"}));
+  std::vector<std::string> profiles{"SWOP", "Euroscale", "Enhanced"};
+  for (int number = 1; number <= 10; ++number) profiles.push_back("Custom " + std::to_string(number));
+  EXPECT_EQ(Describe(kPressProfile).items, profiles);
+
+  EXPECT_EQ(Describe(kGrayscale).checked, 1);
+  EXPECT_EQ(Describe(kColor).checked, 0);
+  EXPECT_EQ(Describe(kContone).checked, 0);
+  EXPECT_EQ(Describe(kScreened).checked, 1);
+  EXPECT_EQ(Describe(kCorrectRgb).checked, 0);
+  EXPECT_EQ(Describe(kPressSimulation).checked, 1);
+  EXPECT_EQ(Describe(kRendering).selection, 0);
+  EXPECT_EQ(Describe(kGamma).selection, 1);
+  EXPECT_EQ(Describe(kWhitePoint).selection, 0);
+  EXPECT_EQ(Describe(kCorrectCmyk).checked, 1);
+  EXPECT_EQ(Describe(kPressProfile).selection, 7);
+  EXPECT_EQ(Describe(kCompositeSpot).checked, 0);
+  ExpectEnabled({kRendering, kGamma, kWhitePoint, kPressSimulation});
+  EXPECT_FALSE(sheet_->changed());
+}
+
+TEST_F(ColorPageTest, ChoicesStoreTheirValues) {
+  struct Case {
+    const char* what;
+    void (*choose)(HWND page);
+    Field field;
+    int stored;
+  };
+  const Case cases[] = {
+      {"Grayscale", [](HWND p) { input::Click(GetDlgItem(p, kGrayscale)); }, Field::ColorModel, 0},
+      {"Screened", [](HWND p) { input::Click(GetDlgItem(p, kScreened)); }, Field::Screening, 1},
+      {"RGB correction off", [](HWND p) { input::Click(GetDlgItem(p, kCorrectRgb)); }, Field::CorrectRGB, 0},
+      {"Press Simulation", [](HWND p) { input::Click(GetDlgItem(p, kPressSimulation)); }, Field::PressSimulation, 1},
+      {"Graphics", [](HWND p) { input::ChooseListItem(GetDlgItem(p, kRendering), 0); }, Field::RenderingStyle, 0},
+      {"Lightest", [](HWND p) { input::ChooseListItem(GetDlgItem(p, kGamma), 0); }, Field::Gamma, 0},
+      {"Normal (D65)", [](HWND p) { input::ChooseListItem(GetDlgItem(p, kWhitePoint), 1); }, Field::WhitePoint, 1},
+      {"CMYK correction", [](HWND p) { input::Click(GetDlgItem(p, kCorrectCmyk)); }, Field::CorrectCMYK, 1},
+      {"Enhanced", [](HWND p) {
+         input::Click(GetDlgItem(p, kCorrectCmyk));
+         input::ChooseListItem(GetDlgItem(p, kPressProfile), 2);
+       }, Field::PressProfile, 2},
+      {"Custom 10", [](HWND p) {
+         input::Click(GetDlgItem(p, kCorrectCmyk));
+         input::ChooseListItem(GetDlgItem(p, kPressProfile), 12);
+       }, Field::PressProfile, 12},
+      {"Composite Spot off", [](HWND p) { input::Click(GetDlgItem(p, kCompositeSpot)); }, Field::CompositeSpot, 0},
+  };
+  for (const Case& c : cases) {
+    OpenSheet();
+    c.choose(Page("Color"));
+    EXPECT_TRUE(sheet_->changed()) << c.what;
+    sheet_->Ok();
+    options::JobOptions expected = options::FirstTimeDefaults(10);
+    options::SetWord(expected, c.field, static_cast<uint16_t>(c.stored));
+    if (c.field == Field::PressProfile) options::SetWord(expected, Field::CorrectCMYK, 1);
+    EXPECT_EQ(Stored().bytes, expected.bytes) << c.what;
+  }
+}
+
+TEST_F(ColorPageTest, RgbCorrectionGovernsItsControlsAndApplyStillReadsThem) {
+  OpenSheet();
+  ASSERT_TRUE(input::ChooseListItem(Color(kGamma), 4));
+  ASSERT_TRUE(input::Click(Color(kPressSimulation)));
+  ASSERT_TRUE(input::Click(Color(kCorrectRgb)));
+  ExpectEnabled({kRendering, kGamma, kWhitePoint, kPressSimulation, kPressProfile});
+  EXPECT_FALSE(input::ChooseListItem(Color(kGamma), 0)) << "a disabled list takes no choice";
+  ApplyColorPage();
+  EXPECT_EQ(StoredValue(Field::CorrectRGB), 0);
+  EXPECT_EQ(StoredValue(Field::Gamma), 4);
+  EXPECT_EQ(StoredValue(Field::RenderingStyle), 1);
+  EXPECT_EQ(StoredValue(Field::WhitePoint), 2);
+  EXPECT_EQ(StoredValue(Field::PressSimulation), 1);
+
+  ASSERT_TRUE(input::Click(Color(kCorrectRgb)));
+  ExpectEnabled({kPressProfile});
+}
+
+TEST_F(ColorPageTest, CmykCorrectionGovernsThePressProfileAndApplyStillReadsIt) {
+  OpenSheet(RecordWith({{Field::CorrectCMYK, 1}, {Field::PressProfile, 5}}));
+  ExpectEnabled({});
+  ASSERT_TRUE(input::Click(Color(kCorrectCmyk)));
+  ExpectEnabled({kPressProfile});
+  ApplyColorPage();
+  EXPECT_EQ(StoredValue(Field::CorrectCMYK), 0);
+  EXPECT_EQ(StoredValue(Field::PressProfile), 5);
+}
+
+TEST_F(ColorPageTest, TheColorModelLeavesTheCorrectionControlsAsTheyAre) {
+  OpenSheet(RecordWith({{Field::CorrectRGB, 0}, {Field::CorrectCMYK, 1}}));
+  for (int button : {kGrayscale, kColor, kGrayscale}) {
+    ASSERT_TRUE(input::Click(Color(button)));
+    ExpectEnabled({kRendering, kGamma, kWhitePoint, kPressSimulation});
+    EXPECT_EQ(Describe(kCorrectRgb).checked, 0);
+    EXPECT_EQ(Describe(kCorrectCmyk).checked, 1);
+  }
+  EXPECT_EQ(Describe(kColor).checked, 0) << "the two buttons are one group";
+  ApplyColorPage();
+  EXPECT_EQ(StoredValue(Field::ColorModel), 0);
+  EXPECT_EQ(StoredValue(Field::CorrectRGB), 0);
+  EXPECT_EQ(StoredValue(Field::CorrectCMYK), 1);
+}
+
+TEST_F(ColorPageTest, OutOfRangeValuesShowNothingAndApplyStoresZeroOrMinusOne) {
+  OpenSheet(RecordWith({{Field::ColorModel, 2}, {Field::Screening, -1}, {Field::RenderingStyle, 2},
+                        {Field::Gamma, -1}, {Field::WhitePoint, 3}, {Field::PressProfile, 13}}));
+  for (int button : {kGrayscale, kColor, kContone, kScreened}) EXPECT_EQ(Describe(button).checked, 0) << button;
+  for (int list : {kRendering, kGamma, kWhitePoint, kPressProfile}) EXPECT_EQ(Describe(list).selection, -1) << list;
+  ApplyColorPage();
+  EXPECT_EQ(StoredValue(Field::ColorModel), 0);
+  EXPECT_EQ(StoredValue(Field::Screening), 0);
+  for (Field list : {Field::RenderingStyle, Field::Gamma, Field::WhitePoint, Field::PressProfile}) {
+    EXPECT_EQ(StoredValue(list), -1);
+  }
+}
+
+TEST_F(ColorPageTest, DefaultsShowTheColorDefaultsUntilCancelled) {
+  const options::JobOptions stored = BusyColorRecord();
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Color(kDefaults)));
+  EXPECT_EQ(Describe(kColor).checked, 1);
+  EXPECT_EQ(Describe(kGrayscale).checked, 0);
+  EXPECT_EQ(Describe(kContone).checked, 1);
+  EXPECT_EQ(Describe(kScreened).checked, 0);
+  EXPECT_EQ(Describe(kCorrectRgb).checked, 1);
+  EXPECT_EQ(Describe(kRendering).selection, 1);
+  EXPECT_EQ(Describe(kGamma).selection, 3);
+  EXPECT_EQ(Describe(kWhitePoint).selection, 2);
+  EXPECT_EQ(Describe(kPressSimulation).checked, 0);
+  EXPECT_EQ(Describe(kCorrectCmyk).checked, 0);
+  EXPECT_EQ(Describe(kPressProfile).selection, 0);
+  EXPECT_EQ(Describe(kCompositeSpot).checked, 1);
+  ExpectEnabled({kPressProfile});
+  EXPECT_EQ(Describe(kPressProfile).items.size(), 13u) << "Defaults fill no list again";
+  EXPECT_TRUE(sheet_->changed());
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
+
+  sheet_->Cancel();
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+  EXPECT_EQ(CallsOf("DRVDoCommand").front(),
+            (recording_host::Call{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}));
+}
+
+TEST_F(ColorPageTest, DefaultsThenApplyStoreTheColorBlockOnly) {
+  options::JobOptions stored = BusyColorRecord();
+  options::SetWord(stored, Field::Seps, 4);  // another page's field
+  stored.bytes[58] = 0x5A;                     // the reserved bytes behind the block
+  stored.bytes[59] = 0xA5;
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Color(kDefaults)));
+  ApplyColorPage();
+  options::JobOptions expected = stored;
+  options::SetColorDefaults(expected);
+  EXPECT_EQ(Stored().bytes, expected.bytes);
+}
+
+TEST_F(ColorPageTest, ApplyWithNothingChangedKeepsTheStoredRecord) {
+  const options::JobOptions stored = BusyColorRecord();
+  OpenSheet(stored);
+  sheet_->Apply();
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+}
+
+TEST_F(ColorPageTest, EveryListedControlMarksTheSheetChangedAndNoOtherDoes) {
+  for (int list : {kRendering, kGamma, kWhitePoint}) {
+    for (auto gesture : {+[](HWND control) { return input::OpenDropDown(control); },
+                         +[](HWND control) { return input::SetFocus(control); }}) {
+      OpenSheet();
+      ASSERT_TRUE(gesture(Color(list)));
+      EXPECT_TRUE(sheet_->changed()) << list;
+    }
+  }
+  for (int control : {kContone, kCompositeSpot, kPressSimulation}) {
+    OpenSheet();
+    ASSERT_TRUE(input::Click(Color(control)));
+    EXPECT_TRUE(sheet_->changed()) << control;
+  }
+  OpenSheet();
+  EXPECT_EQ(COLORDLGPROC(Page("Color"), WM_COMMAND, 1030, 0), TRUE);
+  EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
+}
+
+// The other models' Color page, on a template made like theirs: template 104 with the same ids.
+constexpr const char* kColorTemplate = R"dlg(caption "Color"
+font "MS Sans Serif" 8
+size 263 210
+radio    1026 "Grayscale (1 Pass)"               23  34  73  13 auto group
+radio    1027 "Color (4 Pass)"                   23  21  65  14 auto
+radio    1028 "Contone"                         151  21  49  13 auto group
+radio    1029 "Screened"                        151  34  52  14 auto
+checkbox 1033 "RGB Monitor Color Correction"     12  73 115  11 auto tabstop group
+checkbox 1037 "CMYK Press Color Correction"       8 161 114  11 auto tabstop
+checkbox 1039 "Composite Spot Color Correction"   8 189 138  15 auto tabstop
+combo    1034 ""                                 83  88  87  40 vscroll tabstop
+combo    1035 ""                                 83 106  88  60 vscroll tabstop
+combo    1036 ""                                 83 122 113  40 vscroll tabstop
+combo    1058 ""                                 71 175  84 130 vscroll tabstop
+push     1064 "Defaults"                        200 185  50  14 tabstop
+checkbox 1103 "Press Simulation"                 23 139  70  10 auto tabstop
+)dlg";
+
+BOOL ColorPageOfModel1(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kColorPage, 1, page, message, wparam, lparam);
+}
+
+TEST_F(ColorPageTest, OtherModelsHaveNoPressSimulationAndKeepItsStoredValue) {
+  Store(RecordWith({{Field::PressSimulation, 1}, {Field::Gamma, 0}}, 1));
+  PROPSHEETPAGE page_record{};
+  page_record.dwSize = kPropSheetPageSize;
+  page_record.lParam = handle_;
+  std::string error;
+  const HWND page = platform::CreateDialogFromText(0, kColorTemplate, 0, ColorPageOfModel1,
+                                                   reinterpret_cast<LPARAM>(&page_record), &error);
+  ASSERT_NE(page, 0) << error;
+  EXPECT_EQ(GetDlgItem(page, kPressSimulation), 0) << "removed";
+  EXPECT_EQ(SendDlgItemMessage(page, kGamma, CB_GETCURSEL, 0, 0), 0);
+
+  ASSERT_TRUE(input::Click(GetDlgItem(page, kCorrectRgb)));
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, kGamma)));
+  ASSERT_TRUE(input::Click(GetDlgItem(page, kDefaults)));
+  EXPECT_EQ(GetDlgItem(page, kPressSimulation), 0) << "still removed after Defaults";
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kGamma)));
+  EXPECT_EQ(SendDlgItemMessage(page, kGamma, CB_GETCURSEL, 0, 0), 3);
+
+  const NMHDR apply{page, 0, PSN_APPLY};
+  ColorPageOfModel1(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  options::JobOptions expected = RecordWith({{Field::PressSimulation, 1}}, 1);
+  EXPECT_EQ(Stored().bytes, expected.bytes) << "the Color defaults, with PressSimulation as stored";
+  DestroyWindow(page);
+}
+
+}  // namespace
