@@ -1,0 +1,334 @@
+// The Extras page, clicked as a user clicks it: its lists, the hidden "Single-Page Separations" box,
+// Save As TIFF and its DPI list, the fields that model 10 never changes, out-of-range stored values,
+// Defaults, and the other models' rows on a template made like theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "options/job_options.h"
+#include "pages/page_definitions.h"
+#include "pages/page_exports.h"
+#include "platform/dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/user_input.h"
+#include "platform/window_messages.h"
+#include "platform/window_tree.h"
+#include "tests/support/sheet_under_test.h"
+
+namespace {
+
+using options::Field;
+using platform::DescribeWindow;
+namespace input = platform::input;
+
+constexpr int kFavorText = 1008, kTextGraphics = 1009, kSeparations = 1032, kFavorImage = 1041;
+constexpr int kPhotographic = 1042, kProgressives = 1044, kAutoGrayscale = 1045, kSaveAsTiff = 1047;
+constexpr int kDocumentMode = 1049, kControlStrip = 1063, kDefaults = 1066, kSharpness = 1068;
+constexpr int kPrintingStyleGroup = 1069, kSharpnessLabel = 1071, kVariableData = 1084;
+constexpr int kEdgeSmoothing = 1085, kBlackOverprint = 1086, kAlternateBlack = 1087, kAutoTrapping = 1088;
+constexpr int kSeparationsLabel = 1090, kOriginalTypeGroup = 1091, kDpi = 1093, kImageEnhancement = 1101;
+constexpr int kInvertImage = 1105, kMirrorImage = 1106, kSinglePageSeparations = 1107;
+
+struct Value {
+  Field field;
+  int value;
+};
+
+options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 10) {
+  options::JobOptions record = options::FirstTimeDefaults(model);
+  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
+  return record;
+}
+
+// The check boxes of template 126 and their fields.
+struct Box {
+  int control;
+  Field field;
+};
+constexpr Box kBoxes[] = {
+    {kProgressives, Field::Progressives},     {kAutoGrayscale, Field::AutoBlackDetect},
+    {kControlStrip, Field::ControlStrip},     {kSaveAsTiff, Field::SaveAsTIFF},
+    {kInvertImage, Field::InvertImage},       {kMirrorImage, Field::MirrorImage},
+    {kEdgeSmoothing, Field::EdgeSmoothing},   {kBlackOverprint, Field::BlackOverprint},
+    {kAlternateBlack, Field::UseKForRGBBlack}, {kAutoTrapping, Field::TrailingEdgeDeletion},
+    {kImageEnhancement, Field::ImageEnhancement},
+};
+
+// Every field of the page away from its default, and the other models' fields set too.
+options::JobOptions BusyExtrasRecord() {
+  options::JobOptions record = RecordWith({
+      {Field::Seps, 6}, {Field::SaveAsDPI, 2}, {Field::Progressives, 1}, {Field::AutoBlackDetect, 0},
+      {Field::ControlStrip, 1}, {Field::SaveAsTIFF, 1}, {Field::InvertImage, 1}, {Field::MirrorImage, 1},
+      {Field::ImageEnhancement, 0}, {Field::EdgeSmoothing, 1}, {Field::BlackOverprint, 0},
+      {Field::UseKForRGBBlack, 0}, {Field::TrailingEdgeDeletion, 1},
+      {Field::OriginalType, 1}, {Field::QualityMode, 2}, {Field::PrintingStyle, 1}, {Field::DocumentMode, 1},
+      {Field::VariableData, 1}, {Field::Sharpness, 5},
+      // The File page's fields of the Extra block, as that page shows and keeps them.
+      {Field::Spool, 4}, {Field::RasterHandling, 0}, {Field::ImageFileHandling, 1},
+  });
+  options::SetText(record, Field::MasterPages, "42");
+  return record;
+}
+
+class ExtrasPageTest : public test_support::SheetFixture {
+ protected:
+  HWND Extras(int id) { return Control("Extras", id); }
+  platform::WindowInfo Describe(int id) { return *DescribeWindow(Extras(id)); }
+  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+  void ApplyExtrasPage() {
+    const NMHDR apply{Page("Extras"), 0, PSN_APPLY};
+    EXTRADLGPROC(Page("Extras"), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  }
+};
+
+TEST_F(ExtrasPageTest, OpensWithItsListsOnTheStoredChoices) {
+  const options::JobOptions stored = BusyExtrasRecord();
+  OpenSheet(stored);
+  EXPECT_EQ(Describe(kSeparations).items,
+            (std::vector<std::string>{"Automatic", "Automatic Single Page", "None", "QuarkXPress (4 Style)",
+                                      "QuarkXPress (3 Style)", "PageMaker Style", "FreeHand Style",
+                                      "Canvas Style"}));
+  EXPECT_EQ(Describe(kDpi).items, (std::vector<std::string>{"600", "300", "72"}));
+  EXPECT_FALSE(Describe(kSinglePageSeparations).visible);
+  EXPECT_EQ(Describe(kSeparations).selection, 6);
+  EXPECT_EQ(Describe(kDpi).selection, 2);
+  EXPECT_TRUE(Describe(kDpi).enabled);
+  for (const Box& box : kBoxes) EXPECT_EQ(Describe(box.control).checked, options::Word(stored, box.field)) << box.control;
+  EXPECT_FALSE(sheet_->changed());
+
+  OpenSheet();
+  EXPECT_FALSE(Describe(kDpi).enabled) << "without Save As TIFF";
+  EXPECT_FALSE(Describe(kSinglePageSeparations).visible);
+}
+
+TEST_F(ExtrasPageTest, SaveAsTiffGovernsTheDpiListAndApplyStillReadsIt) {
+  OpenSheet(RecordWith({{Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, 2}}));
+  ASSERT_TRUE(input::ChooseListItem(Extras(kDpi), 1));
+  ASSERT_TRUE(input::Click(Extras(kSaveAsTiff)));
+  EXPECT_FALSE(Describe(kDpi).enabled);
+  EXPECT_TRUE(sheet_->changed());
+  ApplyExtrasPage();
+  EXPECT_EQ(StoredValue(Field::SaveAsTIFF), 0);
+  EXPECT_EQ(StoredValue(Field::SaveAsDPI), 1);
+  ASSERT_TRUE(input::Click(Extras(kSaveAsTiff)));
+  EXPECT_TRUE(Describe(kDpi).enabled);
+}
+
+TEST_F(ExtrasPageTest, EachControlStoresItsField) {
+  for (const Box& box : kBoxes) {
+    OpenSheet();
+    ASSERT_TRUE(input::Click(Extras(box.control)));
+    EXPECT_TRUE(sheet_->changed()) << box.control;
+    sheet_->Ok();
+    options::JobOptions expected = options::FirstTimeDefaults(10);
+    options::SetWord(expected, box.field, options::Word(expected, box.field) == 0 ? 1 : 0);
+    EXPECT_EQ(Stored().bytes, expected.bytes) << box.control;
+  }
+  OpenSheet();
+  ASSERT_TRUE(input::ChooseListItem(Extras(kSeparations), 7));
+  ASSERT_TRUE(input::Click(Extras(kSaveAsTiff)));
+  ASSERT_TRUE(input::ChooseListItem(Extras(kDpi), 2));
+  sheet_->Ok();
+  EXPECT_EQ(Stored().bytes, RecordWith({{Field::Seps, 7}, {Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, 2}}).bytes);
+}
+
+TEST_F(ExtrasPageTest, OutOfRangeListValuesShowNothingAndApplyStoresMinusOne) {
+  OpenSheet(RecordWith({{Field::Seps, 8}, {Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, -2}}));
+  EXPECT_EQ(Describe(kSeparations).selection, -1);
+  EXPECT_EQ(Describe(kDpi).selection, -1);
+  ApplyExtrasPage();
+  EXPECT_EQ(StoredValue(Field::Seps), -1);
+  EXPECT_EQ(StoredValue(Field::SaveAsDPI), -1);
+}
+
+TEST_F(ExtrasPageTest, DefaultsShowTheExtraDefaultsUntilCancelled) {
+  const options::JobOptions stored = BusyExtrasRecord();
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Extras(kDefaults)));
+  EXPECT_EQ(Describe(kSeparations).selection, 0);
+  EXPECT_EQ(Describe(kDpi).selection, 0);
+  EXPECT_FALSE(Describe(kDpi).enabled);
+  const options::JobOptions defaults = options::FirstTimeDefaults(10);
+  for (const Box& box : kBoxes) {
+    EXPECT_EQ(Describe(box.control).checked, options::Word(defaults, box.field)) << box.control;
+  }
+  EXPECT_EQ(Describe(kAutoGrayscale).checked, 1);
+  EXPECT_EQ(Describe(kImageEnhancement).checked, 1);
+  EXPECT_FALSE(Describe(kSinglePageSeparations).visible);
+  EXPECT_EQ(Describe(kSeparations).items.size(), 8u) << "Defaults fill no list again";
+  EXPECT_EQ(Describe(kDpi).items.size(), 3u);
+  EXPECT_TRUE(sheet_->changed());
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
+
+  sheet_->Cancel();
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+  EXPECT_EQ(CallsOf("DRVDoCommand").front(),
+            (recording_host::Call{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}));
+}
+
+// Model 10's Apply never writes the other models' fields nor the File page's, Defaults or not.
+TEST_F(ExtrasPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
+  const options::JobOptions stored = BusyExtrasRecord();
+  OpenSheet(stored);
+  ASSERT_TRUE(input::Click(Extras(kDefaults)));
+  sheet_->Apply();
+  options::JobOptions expected = stored;
+  const options::JobOptions defaults = options::FirstTimeDefaults(10);
+  for (const Box& box : kBoxes) options::SetWord(expected, box.field, options::Word(defaults, box.field));
+  options::SetWord(expected, Field::Seps, 0);
+  options::SetWord(expected, Field::SaveAsDPI, 0);
+  EXPECT_EQ(Stored().bytes, expected.bytes);
+}
+
+TEST_F(ExtrasPageTest, ApplyWithNothingChangedKeepsTheStoredRecord) {
+  const options::JobOptions stored = BusyExtrasRecord();
+  OpenSheet(stored);
+  sheet_->Apply();
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+}
+
+TEST_F(ExtrasPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
+  for (int list : {kSeparations, kDpi}) {
+    for (auto gesture : {+[](HWND control) { return input::OpenDropDown(control); },
+                         +[](HWND control) { return input::SetFocus(control); }}) {
+      OpenSheet(RecordWith({{Field::SaveAsTIFF, 1}}));
+      ASSERT_TRUE(gesture(Extras(list)));
+      EXPECT_TRUE(sheet_->changed()) << list;
+    }
+  }
+  OpenSheet();
+  EXPECT_EQ(EXTRADLGPROC(Page("Extras"), WM_COMMAND, kSeparationsLabel, 0), TRUE);
+  EXPECT_EQ(EXTRADLGPROC(Page("Extras"), WM_COMMAND, 1048, 0), TRUE);
+  EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
+}
+
+// The other models' Extras page, on a template made like theirs.
+constexpr const char* kExtrasTemplate = R"dlg(caption "Extras"
+font "MS Sans Serif" 8
+size 263 210
+radio    1042 "Photographic"              20  20 80 8 auto group
+radio    1009 "Text/Graphics/Line Art"    20  30 80 8 auto
+groupbox 1091 "Original Type"             10  10 100 35
+radio    1041 "Favor Image"               20  60 80 8 auto group
+radio    1008 "Favor Text"                20  70 80 8 auto
+groupbox 1069 "Printing Style"            10  50 100 35
+checkbox 1049 "Document Mode"            120  10 80 8 auto tabstop group
+checkbox 1044 "Print Progresives"        120  20 80 8 auto tabstop
+checkbox 1045 "Auto Grayscale Detection" 120  30 80 8 auto tabstop
+checkbox 1063 "Print Control Strip"      120  40 80 8 auto tabstop
+checkbox 1047 "Save As TIFF"             120  50 80 8 auto tabstop
+checkbox 1084 "Variable Data"            120  60 80 8 auto tabstop hidden
+checkbox 1085 "Dynamic Edge Smoothing"   120  70 80 8 auto tabstop
+checkbox 1086 "Black Overprints"         120  80 80 8 auto tabstop
+checkbox 1087 "Alternate Black (unmixed)" 120 90 80 8 auto tabstop
+checkbox 1088 "Auto Trapping"            120 100 80 8 auto tabstop
+push     1066 "Defaults"                 200 185 50 14 tabstop
+static   1090 "Separations:"              10 100 40 8
+static     -1 "DPI"                       10 120 15 9
+static   1071 "Sharpness:"                10 140 40 8
+combo    1032 ""                          60 100 97 80 vscroll tabstop
+combo    1068 ""                          60 140 60 60 vscroll tabstop
+combo    1093 ""                          60 120 30 44 vscroll tabstop
+)dlg";
+
+template <int kModel>
+BOOL ExtrasPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
+  return pages::RunPageProtocol(pages::kExtrasPage, kModel, page, message, wparam, lparam);
+}
+
+class OtherModelExtrasTest : public test_support::SheetFixture {
+ protected:
+  void TearDown() override {
+    if (page_ != 0) DestroyWindow(page_);
+    SheetFixture::TearDown();
+  }
+  void Open(DLGPROC procedure, const options::JobOptions& stored) {
+    if (page_ != 0) DestroyWindow(page_);
+    Store(stored);
+    procedure_ = procedure;
+    page_record_.dwSize = kPropSheetPageSize;
+    page_record_.lParam = handle_;
+    std::string error;
+    page_ = platform::CreateDialogFromText(0, kExtrasTemplate, 0, procedure,
+                                           reinterpret_cast<LPARAM>(&page_record_), &error);
+    ASSERT_NE(page_, 0) << error;
+  }
+  void Apply() {
+    const NMHDR apply{page_, 0, PSN_APPLY};
+    procedure_(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  }
+  int Items(int list) { return static_cast<int>(SendDlgItemMessage(page_, list, CB_GETCOUNT, 0, 0)); }
+  int Selection(int list) { return static_cast<int>(SendDlgItemMessage(page_, list, CB_GETCURSEL, 0, 0)); }
+
+  PROPSHEETPAGE page_record_{};
+  DLGPROC procedure_ = nullptr;
+  HWND page_ = 0;
+};
+
+TEST_F(OtherModelExtrasTest, Model1ShowsAndReadsTheStyleControls) {
+  options::JobOptions stored = RecordWith({{Field::OriginalType, 1}, {Field::PrintingStyle, 1}, {Field::Sharpness, 2},
+                                           {Field::DocumentMode, 1}, {Field::QualityMode, 0},
+                                           {Field::InvertImage, 1}, {Field::ImageEnhancement, 1}},
+                                          1);
+  options::SetText(stored, Field::MasterPages, "42");
+  Open(ExtrasPageOfModel<1>, stored);
+  EXPECT_EQ(GetDlgItem(page_, kAutoTrapping), 0) << "removed";
+  EXPECT_EQ(Items(kDpi), 3);
+  EXPECT_EQ(Items(kSharpness), 5);
+  EXPECT_EQ(Selection(kSharpness), 1);
+  EXPECT_EQ(IsDlgButtonChecked(page_, kTextGraphics), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(page_, kPhotographic), 0u);
+  EXPECT_EQ(IsDlgButtonChecked(page_, kFavorImage), 1u);
+  EXPECT_EQ(IsDlgButtonChecked(page_, kDocumentMode), 1u);
+
+  ASSERT_TRUE(input::Click(GetDlgItem(page_, kPhotographic)));
+  ASSERT_TRUE(input::Click(GetDlgItem(page_, kFavorText)));
+  ASSERT_TRUE(input::ChooseListItem(GetDlgItem(page_, kSharpness), 4));
+  Apply();
+  options::JobOptions expected = stored;
+  options::SetWord(expected, Field::OriginalType, 0);
+  options::SetWord(expected, Field::PrintingStyle, 0);
+  options::SetWord(expected, Field::Sharpness, 5);
+  options::SetWord(expected, Field::QualityMode, 2);     // its buttons are on no template
+  options::SetWord(expected, Field::TrailingEdgeDeletion, 0);  // its box was removed
+  options::SetText(expected, Field::MasterPages, "");    // its edit control is on no template
+  EXPECT_EQ(Stored().bytes, expected.bytes) << "the image fields keep their stored values";
+}
+
+TEST_F(OtherModelExtrasTest, EachModelRemovesItsControlsAndFillsItsLists) {
+  struct Case {
+    DLGPROC procedure;
+    std::vector<int> removed;
+    int sharpness_items;
+  };
+  const std::vector<int> style = {kFavorImage, kFavorText, kPrintingStyleGroup, kDocumentMode, kSharpness,
+                                  kSharpnessLabel, kOriginalTypeGroup, kPhotographic, kTextGraphics};
+  std::vector<int> model11 = style;
+  model11.insert(model11.end(), {kAutoTrapping, kSeparationsLabel, kSeparations});
+  const Case cases[] = {
+      {ExtrasPageOfModel<2>, style, 0},
+      {ExtrasPageOfModel<3>, {kAutoTrapping, kSharpness, kSharpnessLabel}, 0},
+      {ExtrasPageOfModel<5>, {}, 0},
+      {ExtrasPageOfModel<6>, {kAutoTrapping}, 5},
+      {ExtrasPageOfModel<11>, model11, 0},
+  };
+  const int every[] = {kFavorText, kTextGraphics, kSeparations, kFavorImage, kPhotographic, kDocumentMode,
+                       kSharpness, kPrintingStyleGroup, kSharpnessLabel, kAutoTrapping, kSeparationsLabel,
+                       kOriginalTypeGroup, kDpi, kSaveAsTiff, kEdgeSmoothing};
+  for (const Case& c : cases) {
+    Open(c.procedure, RecordWith({}, 1));
+    for (int control : every) {
+      const bool removed = std::find(c.removed.begin(), c.removed.end(), control) != c.removed.end();
+      EXPECT_EQ(GetDlgItem(page_, control) == 0, removed) << "control " << control << ", " << c.removed.size();
+    }
+    EXPECT_EQ(Items(kDpi), 3);
+    if (GetDlgItem(page_, kSharpness) != 0) {
+      EXPECT_EQ(Items(kSharpness), c.sharpness_items);
+    }
+  }
+}
+
+}  // namespace
