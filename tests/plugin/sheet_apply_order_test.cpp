@@ -95,6 +95,33 @@ const std::vector<PageCase>& Pages() {
        [](options::JobOptions& r) {
          SetWords(r, {{Field::Spool, 0}, {Field::RasterHandling, 2}, {Field::ImageFileHandling, 2}});
        }},
+      {"Color",
+       {Field::ColorModel, Field::Screening, Field::CorrectRGB, Field::PressSimulation, Field::RenderingStyle,
+        Field::Gamma, Field::WhitePoint, Field::CorrectCMYK, Field::PressProfile, Field::CompositeSpot},
+       [](HWND page) {
+         ASSERT_TRUE(input::Click(Item(page, 1027)));              // "Color (4 Pass)"
+         ASSERT_TRUE(input::Click(Item(page, 1033)));              // enables the RGB lists
+         ASSERT_TRUE(input::ChooseListItem(Item(page, 1035), 4));  // "Darkest (2.6)"
+         ASSERT_TRUE(input::ChooseListItem(Item(page, 1058), 12));  // "Custom 10"
+       },
+       [](options::JobOptions& r) {
+         SetWords(r, {{Field::ColorModel, 1}, {Field::CorrectRGB, 1}, {Field::Gamma, 4}, {Field::PressProfile, 12}});
+       }},
+      {"Extras",
+       {Field::Seps, Field::SaveAsTIFF, Field::SaveAsDPI, Field::Progressives, Field::ControlStrip,
+        Field::AutoBlackDetect, Field::InvertImage, Field::MirrorImage, Field::ImageEnhancement,
+        Field::EdgeSmoothing, Field::BlackOverprint, Field::UseKForRGBBlack, Field::TrailingEdgeDeletion},
+       [](HWND page) {
+         ASSERT_TRUE(input::ChooseListItem(Item(page, 1032), 3));  // "QuarkXPress (4 Style)"
+         ASSERT_TRUE(input::ChooseListItem(Item(page, 1093), 0));  // "600"
+         ASSERT_TRUE(input::Click(Item(page, 1047)));              // "Save As TIFF" off
+         ASSERT_TRUE(input::Click(Item(page, 1105)));              // "Invert Image" off
+         ASSERT_TRUE(input::Click(Item(page, 1085)));              // "Dynamic Edge Smoothing" off
+       },
+       [](options::JobOptions& r) {
+         SetWords(r, {{Field::Seps, 3}, {Field::SaveAsDPI, 0}, {Field::SaveAsTIFF, 0}, {Field::InvertImage, 0},
+                      {Field::EdgeSmoothing, 0}});
+       }},
       {"Tray",
        {Field::Bypass, Field::Sorter, Field::OutputBin, Field::Collate, Field::PageOrder, Field::OutputFaceUp,
         Field::StaplePosition, Field::RotatePages, Field::Imposition, Field::Duplex},
@@ -116,6 +143,14 @@ const std::vector<PageCase>& Pages() {
          options::SetText(r, Field::DocOwner, "Bob");
          options::SetText(r, Field::DocComment, "Rush job");
        }},
+      {"Quality",
+       {Field::EdgeSmoothing, Field::BlackOverprint, Field::UseKForRGBBlack, Field::TrailingEdgeDeletion,
+        Field::ImageEnhancement},
+       [](HWND page) {
+         ASSERT_TRUE(input::Click(Item(page, 1086)));  // "Black Overprints" on
+         ASSERT_TRUE(input::Click(Item(page, 1101)));  // "Dynamic Image Enhancement" on
+       },
+       [](options::JobOptions& r) { SetWords(r, {{Field::BlackOverprint, 1}, {Field::ImageEnhancement, 1}}); }},
       {"Account",
        {Field::AccountNumber},
        [](HWND page) { ASSERT_TRUE(input::TypeText(Item(page, 1048), "B-7")); },
@@ -129,7 +164,7 @@ struct HostedPageRow {
   int template_id;
   const char* procedure;
 };
-constexpr HostedPageRow kHostedPages[] = {{112, "ACCOUNTDLGPROC"}};
+constexpr HostedPageRow kHostedPages[] = {{125, "QUALITYDLGPROC"}, {112, "ACCOUNTDLGPROC"}};
 
 // Which fields and reserved bytes differ, by name, for a readable failure.
 std::string Differences(const options::JobOptions& actual, const options::JobOptions& expected) {
