@@ -46,7 +46,9 @@ void ShowFields(HWND page, std::span<const FieldBinding> bindings, const options
 // control is enabled. Fields that no binding names keep their values.
 void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record);
 
+// Whether the page's check box or radio button is checked; false when the template lacks it.
 bool IsChecked(HWND page, int control);
+// Enables or disables the page's control; nothing happens when the template lacks it.
 void EnableControl(HWND page, int control, bool enable);
 
 }  // namespace pages
