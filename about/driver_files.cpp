@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "about/bounded_text.h"
+#include "platform/printer_data.h"
 #include "platform/registry.h"
 
 namespace about {
@@ -11,7 +12,7 @@ DWORD ReadDriverValue(const char* model, const char* value_name, char* buffer, s
   if (buffer == nullptr || size == 0) return 0;
   buffer[0] = '\0';
   char path[kDriverKeyPathSize] = "";
-  AppendCut(path, sizeof path, kDriverKeyPrefix);
+  AppendCut(path, sizeof path, kPrinterDriversKey);
   AppendCut(path, sizeof path, model == nullptr ? "" : model);
 
   HKEY key = 0;

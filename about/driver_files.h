@@ -1,5 +1,5 @@
 // The driver's files as the platform's printer-driver registry lists them: two values of the key
-// named after the printer's model under kDriverKeyPrefix, each read as text into a fixed buffer.
+// named after the printer's model under kPrinterDriversKey, each read as text into a fixed buffer.
 #pragma once
 
 #include <cstddef>
@@ -8,9 +8,6 @@
 
 namespace about {
 
-// The key of a model's driver is this path followed directly by the model name.
-inline constexpr const char kDriverKeyPrefix[] =
-    "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\";
 inline constexpr std::size_t kDriverKeyPathSize = 512;
 inline constexpr std::size_t kDriverTextSize = 64;
 

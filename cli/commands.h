@@ -14,5 +14,6 @@ int RunTicketCommand(const GlobalOptions& options, const std::vector<std::string
 int RunOptionsCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunSheetCommand(const GlobalOptions& options, const std::vector<std::string>& words);
+int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 
 }  // namespace cli

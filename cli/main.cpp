@@ -19,6 +19,7 @@ constexpr const char* kUsage =
     "  options    show, set, export, import or reset the stored options\n"
     "  print      print a PostScript document with the job ticket inserted\n"
     "  sheet      show the property sheet, or run steps on it as a user would\n"
+    "  about      show the line of the driver's About box\n"
     "\n"
     "Global options:\n"
     "  --store PATH     the settings store (default $TARKEN_STORE, else\n"
@@ -35,6 +36,7 @@ const std::map<std::string, Command>& Commands() {
       {"options", cli::RunOptionsCommand},
       {"print", cli::RunPrintCommand},
       {"sheet", cli::RunSheetCommand},
+      {"about", cli::RunAboutCommand},
   };
   return commands;
 }

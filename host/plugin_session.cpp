@@ -6,20 +6,12 @@
 #include <filesystem>
 
 #include "host/host_error.h"
+#include "host/host_resources.h"
 #include "platform/module.h"
 #include "plugin/oem_exports.h"
 
 namespace tarken::host {
 namespace {
-
-// The host's own library, where the plug-in finds the callbacks.
-std::string HostLibraryPath() {
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&PluginLibraryPath), &info) == 0 || info.dli_fname == nullptr) {
-    throw HostError("cannot find the host library's own file");
-  }
-  return info.dli_fname;
-}
 
 HMODULE Load(const std::string& path, const char* what) {
   const HMODULE module = LoadLibrary(path.c_str());
@@ -32,6 +24,14 @@ HMODULE Load(const std::string& path, const char* what) {
 
 }  // namespace
 
+std::string HostLibraryPath() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&PluginLibraryPath), &info) == 0 || info.dli_fname == nullptr) {
+    throw HostError("cannot find the host library's own file");
+  }
+  return info.dli_fname;
+}
+
 std::string PluginLibraryPath() {
   if (const char* path = std::getenv("TARKEN_PLUGIN"); path != nullptr && *path != '\0') return path;
   return (std::filesystem::path(HostLibraryPath()).parent_path() / "libtarken-oem.so").string();
@@ -43,6 +43,7 @@ PluginSession::PluginSession(PrinterSettings& settings, const PrinterDescription
   try {
     plugin_ = Load(PluginLibraryPath(), "plug-in");
     host_ = Load(HostLibraryPath(), "host library");
+    AttachHostResources(host_);
     DWORD version = kInterfaceVersion;
     DWORD plugin_value = 0;
     if (Export<decltype(&OEMINITDLL)>("OEMINITDLL")(0, 0, &version, &plugin_value) != 1) {

@@ -12,6 +12,9 @@
 
 namespace tarken::host {
 
+// The host's own library, where the plug-in finds the callbacks; throws HostError when it cannot be
+// found.
+TARKEN_API std::string HostLibraryPath();
 // The plug-in library: $TARKEN_PLUGIN when set, else libtarken-oem.so beside the host's library.
 TARKEN_API std::string PluginLibraryPath();
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "host/host_error.h"
+#include "host/printer_platform_data.h"
 #include "platform/property_sheet_page.h"
 #include "plugin/oem_exports.h"
 
@@ -28,11 +29,14 @@ void Printer::Install(SettingsStore& store, const std::string& name) {
     throw HostError("the plug-in did not describe its property pages for " + name);
   }
   session.ThrowIfStoreFailed();
+  // The printer's record comes last: a printer without it is installed again from the start.
+  store.SetRegistryTexts(name, DriverFileTexts(description.model_name));
   store.AddPrinter({name, description.model_name});
 }
 
 Printer::Printer(SettingsStore& store, const std::string& name) : name_(name), settings_(store, name) {
   Install(store, name);
+  PublishPrinter(store, {name, BuiltModelDescription().model_name});
   session_ = std::make_unique<PluginSession>(settings_, BuiltModelDescription());
 }
 

@@ -17,7 +17,9 @@ class TARKEN_API Printer {
  public:
   // Opens the printer, installing it first when the store does not know it yet: a session asks
   // the plug-in for its pages once, so that its first-time defaults are stored before any job,
-  // and only then is the printer recorded. Throws HostError or StoreError.
+  // then the driver's files are written for the registry, and only then is the printer recorded.
+  // Its model name and driver files are handed to the platform (printer_platform_data.h) before
+  // its session opens. Throws HostError or StoreError.
   Printer(SettingsStore& store, const std::string& name);
 
   const std::string& name() const { return name_; }

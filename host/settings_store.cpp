@@ -27,6 +27,13 @@ constexpr const char* kCreateTables =
     "  printer TEXT NOT NULL, key INTEGER NOT NULL, value INTEGER NOT NULL,"
     "  PRIMARY KEY (printer, key)) WITHOUT ROWID;";
 
+// Added to the layout later: a store made before it gains the table when it is opened.
+constexpr const char* kRegistryTable = "registry_texts";
+constexpr const char* kCreateRegistryTable =
+    "CREATE TABLE IF NOT EXISTS registry_texts ("
+    "  printer TEXT NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,"
+    "  PRIMARY KEY (printer, path, name)) WITHOUT ROWID;";
+
 [[noreturn]] void Fail(sqlite3* database, const std::string& path) {
   throw StoreError(path, sqlite3_errmsg(database));
 }
@@ -139,6 +146,12 @@ void UseWriteAheadLog(sqlite3* database, const std::string& path, std::chrono::m
   }
 }
 
+bool HasTable(sqlite3* database, const std::string& path, const char* table) {
+  Statement find(database, path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+  find.Bind(1, table);
+  return find.Step();
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::string path, sqlite3* database)
@@ -162,9 +175,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
   UseWriteAheadLog(database, path, busy_timeout);
   // A commit that has returned is on the disk, also when the power fails right after it.
   Execute(database, path, "PRAGMA synchronous = FULL");
-  if (contents == StoreContents::kNothing) {
+  if (contents == StoreContents::kNothing || !HasTable(database, path, kRegistryTable)) {
     Transaction transaction(database, path);
     Execute(database, path, kCreateTables);
+    Execute(database, path, kCreateRegistryTable);
     transaction.Commit();
   }
   return store;
@@ -193,6 +207,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Transaction transaction(database_, path_);
   Statement(database_, path_, "DELETE FROM settings WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
+  Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
   transaction.Commit();
 }
 
@@ -208,6 +223,27 @@ void SettingsStore::AddPrinter(const PrinterRecord& record) {
       .Bind(1, record.name)
       .Bind(2, record.model_name)
       .Run();
+}
+
+std::vector<RegistryText> SettingsStore::RegistryTexts(const std::string& printer) {
+  Statement read(database_, path_,
+                 "SELECT path, name, text FROM registry_texts WHERE printer = ?1 ORDER BY path, name");
+  read.Bind(1, printer);
+  std::vector<RegistryText> texts;
+  while (read.Step()) texts.push_back({read.Text(0), read.Text(1), read.Text(2)});
+  return texts;
+}
+
+void SettingsStore::SetRegistryTexts(const std::string& printer, const std::vector<RegistryText>& texts) {
+  if (texts.empty()) return;
+  Transaction transaction(database_, path_);
+  {
+    Statement write(database_, path_,
+                    "INSERT OR REPLACE INTO registry_texts (printer, path, name, text) VALUES (?1, ?2, ?3, ?4)");
+    write.Bind(1, printer);
+    for (const RegistryText& text : texts) write.Bind(2, text.path).Bind(3, text.name).Bind(4, text.text).Run();
+  }
+  transaction.Commit();
 }
 
 }  // namespace tarken::host

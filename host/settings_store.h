@@ -1,5 +1,5 @@
 // The host's settings store: one SQLite database file holding, per printer, the committed 32-bit
-// values of the plug-in's keys and the printer's record. Several processes may use one store at
+// values of the plug-in's keys, the printer's record and the registry texts installed for it. Several processes may use one store at
 // once; each write is one transaction, so a reader sees a commit whole or not at all, also after a
 // crash in the middle of it.
 //
@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/store_error.h"
 #include "platform/types.h"
@@ -27,6 +28,16 @@ inline constexpr std::chrono::milliseconds kStoreBusyTimeout{5000};
 struct PrinterRecord {
   std::string name;
   std::string model_name;
+};
+
+// A text value of the platform's registry that the host keeps for a printer: the key's path under
+// HKEY_LOCAL_MACHINE and the value's name.
+struct RegistryText {
+  std::string path;
+  std::string name;
+  std::string text;
+
+  bool operator==(const RegistryText&) const = default;
 };
 
 class TARKEN_API SettingsStore {
@@ -54,6 +65,11 @@ class TARKEN_API SettingsStore {
   std::optional<PrinterRecord> FindPrinter(const std::string& name);
   // Stores the record, replacing an earlier record of the same name.
   void AddPrinter(const PrinterRecord& record);
+
+  // The registry texts kept for the printer, in the order of path and name; forgotten with it.
+  std::vector<RegistryText> RegistryTexts(const std::string& printer);
+  // Stores the texts in one transaction, replacing earlier ones of the same path and name.
+  void SetRegistryTexts(const std::string& printer, const std::vector<RegistryText>& texts);
 
  private:
   SettingsStore(std::string path, sqlite3* database);

@@ -15,6 +15,11 @@
 // in the registry.
 inline constexpr UINT kPrinterDataModelName = 2;
 
+// Where the registry lists the printer drivers, under HKEY_LOCAL_MACHINE: one key per model, whose
+// path is this text followed directly by the model name, with the values "Driver" and "Data File".
+inline constexpr const char kPrinterDriversKey[] =
+    "System\\CurrentControlSet\\Control\\Print\\Environments\\Windows 4.0\\Drivers\\";
+
 // Reads the value `value` (a predefined value number carried in the name pointer, as
 // MAKEINTRESOURCE gives it) of the printer named `printer` into `data`, which has room for `size`
 // bytes. The bytes are copied exactly as stored, a text's terminating NUL only when the value holds

@@ -45,7 +45,7 @@ constexpr char kPrinter[] = "Copier on the third floor";
 constexpr char kModel[] = "Model Ten";
 constexpr char kStandInModel[] = "Tarken Colour Copier";  // string 5237
 
-std::string DriverKey(const std::string& model) { return about::kDriverKeyPrefix + model; }
+std::string DriverKey(const std::string& model) { return kPrinterDriversKey + model; }
 
 void SetDriverFiles(const std::string& model, const char* driver, const char* data_file) {
   if (driver != nullptr) platform::SetRegistryText(HKEY_LOCAL_MACHINE, DriverKey(model), "Driver", driver);

@@ -1,0 +1,26 @@
+#include "host/printer_platform_data.h"
+
+#include <filesystem>
+
+#include "host/plugin_session.h"
+#include "platform/printer_data.h"
+#include "platform/registry.h"
+
+namespace tarken::host {
+
+std::vector<RegistryText> DriverFileTexts(const std::string& model_name) {
+  const std::string key = kPrinterDriversKey + model_name;
+  return {
+      {key, "Driver", std::filesystem::path(HostLibraryPath()).filename().string()},
+      {key, "Data File", std::filesystem::path(PluginLibraryPath()).filename().string()},
+  };
+}
+
+void PublishPrinter(SettingsStore& store, const PrinterRecord& printer) {
+  platform::SetPrinterText(printer.name, kPrinterDataModelName, printer.model_name);
+  for (const RegistryText& text : store.RegistryTexts(printer.name)) {
+    platform::SetRegistryText(HKEY_LOCAL_MACHINE, text.path, text.name, text.text);
+  }
+}
+
+}  // namespace tarken::host
