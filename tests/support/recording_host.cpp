@@ -2,6 +2,9 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace recording_host {
 namespace {
 
@@ -14,11 +17,30 @@ void Record(const char* name, WORD context, std::vector<int64_t> arguments) {
   Log().push_back({name, std::move(arguments), context});
 }
 
+// Copies a text into a callback's buffer of `*size` bytes as the answers say.
+void FillText(const std::string& text, char* buffer, const WORD* size) {
+  if (buffer == nullptr || size == nullptr || *size == 0) return;
+  if (Answers().texts_unterminated) {
+    std::memcpy(buffer, text.data(), std::min<std::size_t>(text.size(), *size));
+    return;
+  }
+  const std::size_t length = std::min<std::size_t>(text.size(), *size - 1u);
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+}
+
+template <typename Map, typename Key>
+const typename Map::mapped_type* Find(const Map& map, const Key& key) {
+  const auto found = map.find(key);
+  return found == map.end() ? nullptr : &found->second;
+}
+
 }  // namespace
 
 void Reset() {
   Log().clear();
   Keys().clear();
+  Answers() = KeywordAnswers{};
 }
 
 const std::vector<Call>& Calls() { return Log(); }
@@ -30,14 +52,21 @@ std::map<uint16_t, uint32_t>& Keys() {
   return keys;
 }
 
+KeywordAnswers& Answers() {
+  static KeywordAnswers answers;
+  return answers;
+}
+
 }  // namespace recording_host
 
 using recording_host::Record;
 
-// The callbacks answer 0 unless they keep keys: this host has no keywords.
-TARKEN_EXPORT WORD DRVGetKeywordID(WORD context, const char*) {
+// The callbacks answer 0 unless they keep keys or a test set their answers.
+TARKEN_EXPORT WORD DRVGetKeywordID(WORD context, const char* keyword) {
   Record("DRVGetKeywordID", context, {});
-  return 0;
+  if (keyword == nullptr) return 0;
+  const auto* id = recording_host::Find(recording_host::Answers().keyword_ids, std::string(keyword));
+  return id == nullptr ? 0 : *id;
 }
 TARKEN_EXPORT WORD DRVGetKeywordString(WORD context, WORD keyword, char*, WORD*) {
   Record("DRVGetKeywordString", context, {keyword});
@@ -45,6 +74,10 @@ TARKEN_EXPORT WORD DRVGetKeywordString(WORD context, WORD keyword, char*, WORD*)
 }
 TARKEN_EXPORT DWORD DRVGetDword(WORD context, WORD key, WORD mode) {
   Record("DRVGetDword", context, {key, mode});
+  if (mode == 1) {
+    const auto* value = recording_host::Find(recording_host::Answers().keys_read_with_mode_1, key);
+    if (value != nullptr) return *value;
+  }
   const auto found = recording_host::Keys().find(key);
   return found == recording_host::Keys().end() ? 0 : found->second;
 }
@@ -63,24 +96,36 @@ TARKEN_EXPORT WORD DRVGetString(WORD context, WORD key, char*, WORD*) {
 }
 TARKEN_EXPORT WORD DRVGetKeywordNumOptions(WORD context, WORD keyword) {
   Record("DRVGetKeywordNumOptions", context, {keyword});
-  return 0;
+  const auto* count = recording_host::Find(recording_host::Answers().option_counts, keyword);
+  return count == nullptr ? 0 : *count;
 }
-TARKEN_EXPORT WORD DRVGetKeywordTranslation(WORD context, WORD keyword, char*, WORD*) {
-  Record("DRVGetKeywordTranslation", context, {keyword});
-  return 0;
+TARKEN_EXPORT WORD DRVGetKeywordTranslation(WORD context, WORD keyword, char* buffer, WORD* size) {
+  Record("DRVGetKeywordTranslation", context, {keyword, size == nullptr ? -1 : *size});
+  const auto* text = recording_host::Find(recording_host::Answers().translations, keyword);
+  if (text == nullptr) return 0;
+  recording_host::FillText(*text, buffer, size);
+  return 1;
 }
 TARKEN_EXPORT WORD DRVGetKeywordOptionString(WORD context, WORD keyword, WORD option, char*, WORD*) {
   Record("DRVGetKeywordOptionString", context, {keyword, option});
   return 0;
 }
-TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char*,
-                                                  WORD*) {
-  Record("DRVGetKeywordOptionTranslation", context, {keyword, option});
-  return 0;
+TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char* buffer,
+                                                  WORD* size) {
+  Record("DRVGetKeywordOptionTranslation", context, {keyword, option, size == nullptr ? -1 : *size});
+  const auto* text = recording_host::Find(recording_host::Answers().option_translations,
+                                          std::pair{keyword, option});
+  if (text == nullptr) return 0;
+  recording_host::FillText(*text, buffer, size);
+  return 1;
 }
-TARKEN_EXPORT WORD DRVGetKeywordOptionPS(WORD context, WORD keyword, WORD option, char*, WORD*) {
-  Record("DRVGetKeywordOptionPS", context, {keyword, option});
-  return 0;
+TARKEN_EXPORT WORD DRVGetKeywordOptionPS(WORD context, WORD keyword, WORD option, char* buffer, WORD* size) {
+  Record("DRVGetKeywordOptionPS", context, {keyword, option, size == nullptr ? -1 : *size});
+  const auto* text = recording_host::Find(recording_host::Answers().option_postscript,
+                                          std::pair{keyword, option});
+  if (text == nullptr) return 0;
+  recording_host::FillText(*text, buffer, size);
+  return 1;
 }
 TARKEN_EXPORT DWORD DRVGetKeywordOptionDWord(WORD context, WORD keyword, WORD option) {
   Record("DRVGetKeywordOptionDWord", context, {keyword, option});
@@ -88,7 +133,7 @@ TARKEN_EXPORT DWORD DRVGetKeywordOptionDWord(WORD context, WORD keyword, WORD op
 }
 TARKEN_EXPORT WORD DRVIsKeywordOptionConstrained(WORD context, WORD keyword, WORD option) {
   Record("DRVIsKeywordOptionConstrained", context, {keyword, option});
-  return 0;
+  return recording_host::Answers().constrained_options.contains({keyword, option}) ? 1 : 0;
 }
 TARKEN_EXPORT WORD DRVDoCommand(WORD context, WORD command, WORD word1, WORD word2, WORD word3,
                                 WORD word4) {
@@ -101,15 +146,24 @@ TARKEN_EXPORT WORD DRVSetFilter(WORD context, WORD filter) {
 }
 TARKEN_EXPORT HICON DRVLoadIcon(WORD context, WORD resource) {
   Record("DRVLoadIcon", context, {resource});
-  return 0;
+  const auto* icon = recording_host::Find(recording_host::Answers().icons, resource);
+  return icon == nullptr ? 0 : *icon;
 }
 TARKEN_EXPORT WORD DRVLoadBitmap(WORD context, WORD resource) {
   Record("DRVLoadBitmap", context, {resource});
-  return 0;
+  const auto* bitmap = recording_host::Find(recording_host::Answers().bitmaps, resource);
+  return bitmap == nullptr ? 0 : *bitmap;
 }
-TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD*, WORD* count, WORD*) {
-  Record("DRVValidateOptionArray", context, {count == nullptr ? -1 : *count});
-  return 0;
+// Logged with the count (-1 for none) and whether the array and the conflict words were given.
+TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD* options, WORD* count, WORD* conflict) {
+  Record("DRVValidateOptionArray", context,
+         {count == nullptr ? -1 : *count, options != nullptr ? 1 : 0, conflict != nullptr ? 1 : 0});
+  const recording_host::KeywordAnswers& answers = recording_host::Answers();
+  if (options != nullptr && count != nullptr) {
+    std::copy_n(answers.option_array.begin(), std::min<std::size_t>(answers.option_array.size(), *count), options);
+  }
+  if (conflict != nullptr) std::copy(answers.conflict.begin(), answers.conflict.end(), conflict);
+  return answers.validation;
 }
 
 namespace recording_host {
