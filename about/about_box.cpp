@@ -44,9 +44,8 @@ void ReadModelName(const HostAboutData* about, char (&model)[kModelNameSize]) {
   if (DRVGETPRINTERDATA(printer, MAKEINTRESOURCE(kPrinterDataModelName), nullptr, reinterpret_cast<BYTE*>(model),
                         kModelNameSize, &needed) != ERROR_SUCCESS) {
     char stand_in[kModelNameSize];
-    if (LoadString(ModuleInstance(), kUnknownModelString, stand_in, sizeof stand_in) > 0) {
-      std::memcpy(model, stand_in, sizeof stand_in);
-    }
+    const int loaded = LoadString(ModuleInstance(), kUnknownModelString, stand_in, sizeof stand_in);
+    if (loaded > 0) std::memcpy(model, stand_in, static_cast<std::size_t>(loaded) + 1);
   }
   model[kModelNameSize - 1] = '\0';
 }
