@@ -95,7 +95,8 @@ std::optional<DWORD> ParseFieldNumber(std::string_view text, int decimals, char 
     }
   }
   if (at != text.size()) return std::nullopt;
-  const uint64_t number = integer_part * PowerOfTen(decimals) + fraction * PowerOfTen(decimals - fraction_digits);
+  const uint64_t whole = integer_part * PowerOfTen(decimals);
+  const uint64_t number = whole + uint64_t{fraction} * PowerOfTen(decimals - fraction_digits);
   if (number > 0xFFFFFFFFu) return std::nullopt;
   return static_cast<DWORD>(number);
 }

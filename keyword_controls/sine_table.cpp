@@ -113,7 +113,9 @@ DWORD Cosine(int32_t angle) { return Sine(NormalizeAngle(angle) + kQuarterTurn);
 DWORD RotatePoint(int16_t x, int16_t y, DWORD sine, DWORD cosine) {
   const int64_t turned_x = Scale(x, cosine) - Scale(y, sine);
   const int64_t turned_y = Scale(x, sine) + Scale(y, cosine);
-  return static_cast<DWORD>(static_cast<WORD>(turned_x)) | (static_cast<DWORD>(static_cast<WORD>(turned_y)) << 16);
+  const auto low = static_cast<WORD>(turned_x);
+  const auto high = static_cast<WORD>(turned_y);
+  return DWORD{low} | (DWORD{high} << 16);
 }
 
 }  // namespace keyword_controls
