@@ -3,15 +3,14 @@
 namespace tarken::host {
 namespace {
 
-// The printer descriptions carry no option keywords of their own yet: the keyword callbacks answer
-// that there is no such keyword, and both counts are 0.
-constexpr PrinterDescription kDescriptions[] = {
-    {1, "Tarken Colour Copier 1", 0, 0},   {2, "Tarken Colour Copier 2", 0, 0},
-    {3, "Tarken Colour Copier 3", 0, 0},   {4, "Tarken Colour Copier 4", 0, 0},
-    {5, "Tarken Colour Copier 5", 0, 0},   {6, "Tarken Colour Copier 6", 0, 0},
-    {7, "Tarken Colour Copier 7", 0, 0},   {8, "Tarken Colour Copier 8", 0, 0},
-    {9, "Tarken Colour Copier 9", 0, 0},   {10, "Tarken Colour Copier 10", 0, 0},
-    {11, "Tarken Colour Copier 11", 0, 0},
+// The models share their option keywords.
+const PrinterDescription kDescriptions[] = {
+    {1, "Tarken Colour Copier 1", &CopierKeywords()},   {2, "Tarken Colour Copier 2", &CopierKeywords()},
+    {3, "Tarken Colour Copier 3", &CopierKeywords()},   {4, "Tarken Colour Copier 4", &CopierKeywords()},
+    {5, "Tarken Colour Copier 5", &CopierKeywords()},   {6, "Tarken Colour Copier 6", &CopierKeywords()},
+    {7, "Tarken Colour Copier 7", &CopierKeywords()},   {8, "Tarken Colour Copier 8", &CopierKeywords()},
+    {9, "Tarken Colour Copier 9", &CopierKeywords()},   {10, "Tarken Colour Copier 10", &CopierKeywords()},
+    {11, "Tarken Colour Copier 11", &CopierKeywords()},
 };
 
 }  // namespace

@@ -1,10 +1,11 @@
-// What the host knows of a copier model: the name it installs the printer under and the keywords
-// of its printer description, whose counts the plug-in reads at the start of every session.
+// What the host knows of a copier model: the name it installs the printer under and the option
+// keywords of its printer description, whose counts the plug-in reads at the start of every session.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "host/printer_keywords.h"
 #include "platform/types.h"
 
 namespace tarken::host {
@@ -12,8 +13,7 @@ namespace tarken::host {
 struct PrinterDescription {
   int model;
   const char* model_name;
-  uint16_t keyword_count_a;  // host key 4000
-  uint16_t keyword_count_b;  // host key 4001
+  const PrinterKeywords* keywords;  // their counts are host keys 4000 and 4001
 };
 
 // The description of the model the plug-in is built for.

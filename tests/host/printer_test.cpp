@@ -5,6 +5,7 @@
 
 #include "host/host_error.h"
 #include "host/printer.h"
+#include "host/printer_keywords.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
 #include "platform/module.h"
@@ -48,7 +49,7 @@ TEST_F(PrinterTest, CallbacksKeepPendingValuesUntilTheCommitCommand) {
   const WORD bypass_slot = options::kFirstSlotKey + 3;  // bytes 12 to 15: Bypass, Sorter
 
   EXPECT_EQ(get(context, 4999, 0), 0u) << "a key never written reads 0";
-  EXPECT_EQ(get(context, 4000, 1), 0u) << "the description has no keywords";
+  EXPECT_EQ(get(context, 4000, 1), tarken::host::CopierKeywords().count_a) << "the description's keyword count";
   set(context, bypass_slot, 17);
   EXPECT_EQ(get(context, bypass_slot, 0), 17u);
   EXPECT_NE(printer.JobTicket().find("Bypass Postcard"), std::string::npos) << "pending over committed";

@@ -1,0 +1,90 @@
+#include "host/option_check.h"
+
+#include <map>
+
+#include "conflicts/option_array.h"
+
+namespace tarken::host {
+namespace {
+
+using Choices = std::map<uint16_t, uint16_t>;  // keyword id to the option chosen
+
+Choices ChosenOptions(const PrinterKeywords& keywords, const std::function<uint32_t(uint16_t)>& chosen) {
+  Choices choices;
+  for (const PrinterKeyword& keyword : keywords.keywords) {
+    const uint32_t option = chosen(keyword.id);
+    choices[keyword.id] = option < keyword.options.size() ? static_cast<uint16_t>(option) : 0;
+  }
+  return choices;
+}
+
+bool Chosen(const Choices& choices, uint16_t keyword, uint16_t option) {
+  const auto found = choices.find(keyword);
+  return found != choices.end() && found->second == option;
+}
+
+bool Violated(const Choices& choices, const OptionConstraint& constraint) {
+  return Chosen(choices, constraint.keyword1, constraint.option1) &&
+         Chosen(choices, constraint.keyword2, constraint.option2);
+}
+
+// Whether the keyword's option conflicts with an option chosen for another keyword.
+bool ConflictsWithChosen(const PrinterKeywords& keywords, const Choices& choices, uint16_t keyword,
+                         uint16_t option) {
+  for (const OptionConstraint& constraint : keywords.constraints) {
+    if (constraint.keyword1 == keyword && constraint.option1 == option &&
+        Chosen(choices, constraint.keyword2, constraint.option2)) {
+      return true;
+    }
+    if (constraint.keyword2 == keyword && constraint.option2 == option &&
+        Chosen(choices, constraint.keyword1, constraint.option1)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+const OptionConstraint* FirstViolated(const PrinterKeywords& keywords, const Choices& choices) {
+  for (const OptionConstraint& constraint : keywords.constraints) {
+    if (Violated(choices, constraint)) return &constraint;
+  }
+  return nullptr;
+}
+
+// The keyword's first option that conflicts with nothing else chosen; its first option when every
+// one of them does.
+uint16_t ResolvingOption(const PrinterKeywords& keywords, const Choices& choices, uint16_t keyword) {
+  const PrinterKeyword* described = FindKeyword(keywords, keyword);
+  const std::size_t options = described != nullptr ? described->options.size() : 0;
+  for (std::size_t option = 0; option < options; ++option) {
+    if (!ConflictsWithChosen(keywords, choices, keyword, static_cast<uint16_t>(option))) {
+      return static_cast<uint16_t>(option);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+OptionCheck CheckOptions(const PrinterKeywords& keywords, const std::function<uint32_t(uint16_t key)>& chosen) {
+  const Choices now = ChosenOptions(keywords, chosen);
+  Choices after = now;
+  OptionCheck check;
+  if (const OptionConstraint* violated = FirstViolated(keywords, now)) {
+    check.conflict = *violated;
+    check.changed_keyword = violated->keyword2;
+    check.changed_option = ResolvingOption(keywords, now, violated->keyword2);
+    after[check.changed_keyword] = check.changed_option;
+  }
+  const uint32_t count = option_array::EntryCount(keywords.count_a, keywords.count_b);
+  for (uint32_t entry = 0; entry < count; ++entry) {
+    const uint16_t keyword = *option_array::EntryKeyword(entry, keywords.count_a, keywords.count_b);
+    const auto option_now = now.find(keyword);
+    const auto option_after = after.find(keyword);
+    check.entries.push_back(option_array::MakeEntry(option_now == now.end() ? 0 : option_now->second,
+                                                    option_after == after.end() ? 0 : option_after->second));
+  }
+  return check;
+}
+
+}  // namespace tarken::host
