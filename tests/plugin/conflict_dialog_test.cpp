@@ -284,13 +284,13 @@ TEST_F(ConflictDialogTest, TheProcedureAnswersOnlyItsButtons) {
 TEST_F(ConflictDialogTest, TheListStaysInsideItsBuffer) {
   // Long lines of host names, so that for some length of the last column the end of the buffer
   // falls inside a cut keyword name, where the three full stops would run past it.
+  const HWND dialog = Open(0, 1);  // for its device context
+  const HDC dc = GetDC(dialog);
   const WORD count_b = 200;
   session().KeywordCountA = 0;
   session().KeywordCountB = count_b;
   std::vector<DWORD> entries(8 + count_b, MakeEntry(0, 1));
   std::fill_n(entries.begin(), 8, 0);
-  const HWND dialog = Open(0, 1);
-  const HDC dc = GetDC(dialog);
   for (std::size_t length = 0; length < 40; ++length) {
     for (WORD k = 0; k < count_b; ++k) {
       Answers().translations[static_cast<WORD>(3800 + k)] = std::string(30, 'W');
