@@ -15,6 +15,7 @@
 #include "platform/user_input.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/plugin/hosted_page.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
@@ -282,13 +283,9 @@ BOOL ColorPageOfModel1(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
 
 TEST_F(ColorPageTest, OtherModelsHaveNoPressSimulationAndKeepItsStoredValue) {
   Store(RecordWith({{Field::PressSimulation, 1}, {Field::Gamma, 0}}, 1));
-  PROPSHEETPAGE page_record{};
-  page_record.dwSize = kPropSheetPageSize;
-  page_record.lParam = handle_;
-  std::string error;
-  const HWND page = platform::CreateDialogFromText(0, kColorTemplate, 0, ColorPageOfModel1,
-                                                   reinterpret_cast<LPARAM>(&page_record), &error);
-  ASSERT_NE(page, 0) << error;
+  const test_support::HostedPage hosted(kColorTemplate, ColorPageOfModel1, handle_);
+  const HWND page = hosted.page();
+  ASSERT_NE(page, 0);
   EXPECT_EQ(GetDlgItem(page, kPressSimulation), 0) << "removed";
   EXPECT_EQ(SendDlgItemMessage(page, kGamma, CB_GETCURSEL, 0, 0), 0);
 
@@ -299,11 +296,9 @@ TEST_F(ColorPageTest, OtherModelsHaveNoPressSimulationAndKeepItsStoredValue) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kGamma)));
   EXPECT_EQ(SendDlgItemMessage(page, kGamma, CB_GETCURSEL, 0, 0), 3);
 
-  const NMHDR apply{page, 0, PSN_APPLY};
-  ColorPageOfModel1(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  hosted.Notify(PSN_APPLY);
   options::JobOptions expected = RecordWith({{Field::PressSimulation, 1}}, 1);
   EXPECT_EQ(Stored().bytes, expected.bytes) << "the Color defaults, with PressSimulation as stored";
-  DestroyWindow(page);
 }
 
 }  // namespace

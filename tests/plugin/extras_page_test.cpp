@@ -15,6 +15,7 @@
 #include "platform/user_input.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/plugin/hosted_page.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
@@ -239,33 +240,12 @@ BOOL ExtrasPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
   return pages::RunPageProtocol(pages::kExtrasPage, kModel, page, message, wparam, lparam);
 }
 
-class OtherModelExtrasTest : public test_support::SheetFixture {
+class OtherModelExtrasTest : public test_support::TextTemplatePageFixture {
  protected:
-  void TearDown() override {
-    if (page_ != 0) DestroyWindow(page_);
-    SheetFixture::TearDown();
-  }
-  void Open(DLGPROC procedure, const options::JobOptions& stored) {
-    if (page_ != 0) DestroyWindow(page_);
-    Store(stored);
-    procedure_ = procedure;
-    page_record_.dwSize = kPropSheetPageSize;
-    page_record_.lParam = handle_;
-    std::string error;
-    page_ = platform::CreateDialogFromText(0, kExtrasTemplate, 0, procedure,
-                                           reinterpret_cast<LPARAM>(&page_record_), &error);
-    ASSERT_NE(page_, 0) << error;
-  }
-  void Apply() {
-    const NMHDR apply{page_, 0, PSN_APPLY};
-    procedure_(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
-  }
+  void Open(DLGPROC procedure, const options::JobOptions& stored) { OpenPage(procedure, kExtrasTemplate, stored); }
+  void Apply() { ApplyPage(); }
   int Items(int list) { return static_cast<int>(SendDlgItemMessage(page_, list, CB_GETCOUNT, 0, 0)); }
   int Selection(int list) { return static_cast<int>(SendDlgItemMessage(page_, list, CB_GETCURSEL, 0, 0)); }
-
-  PROPSHEETPAGE page_record_{};
-  DLGPROC procedure_ = nullptr;
-  HWND page_ = 0;
 };
 
 TEST_F(OtherModelExtrasTest, Model1ShowsAndReadsTheStyleControls) {

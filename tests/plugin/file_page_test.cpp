@@ -12,6 +12,7 @@
 #include "platform/user_input.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/plugin/hosted_page.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
@@ -164,49 +165,34 @@ BOOL SpoolOptionsPageOfModel1(HWND page, UINT message, WPARAM wparam, LPARAM lpa
   return pages::RunPageProtocol(pages::kFilePage, 1, page, message, wparam, lparam);
 }
 
-class SpoolOptionsPageTest : public test_support::SheetFixture {
+class SpoolOptionsPageTest : public test_support::TextTemplatePageFixture {
  protected:
-  // A page of model 1 on the session, initialised as the sheet would.
-  HWND OpenPage(int spool) {
+  void Open(int spool) {
     options::JobOptions record = options::FirstTimeDefaults(1);
     options::SetWord(record, Field::Spool, static_cast<uint16_t>(spool));
     options::SetWord(record, Field::RasterHandling, 7);
-    Store(record);
-    page_record_.dwSize = kPropSheetPageSize;
-    page_record_.lParam = handle_;
-    std::string error;
-    const HWND page = platform::CreateDialogFromText(0, kSpoolOptionsTemplate, 0, SpoolOptionsPageOfModel1,
-                                                     reinterpret_cast<LPARAM>(&page_record_), &error);
-    EXPECT_NE(page, 0) << error;
-    return page;
+    OpenPage(SpoolOptionsPageOfModel1, kSpoolOptionsTemplate, record);
   }
-  void Apply(HWND page) {
-    const NMHDR apply{page, 0, PSN_APPLY};
-    SpoolOptionsPageOfModel1(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
-  }
-  PROPSHEETPAGE page_record_{};
 };
 
 TEST_F(SpoolOptionsPageTest, ButtonsShowAndStoreTheSpoolValue) {
   for (int spool : {0, 1, 2}) {
-    const HWND page = OpenPage(spool);
+    Open(spool);
     for (int button : {kPrint, kHold, kPreflight}) {
-      EXPECT_EQ(IsDlgButtonChecked(page, button), button - kPrint == spool ? 1u : 0u) << spool;
+      EXPECT_EQ(IsDlgButtonChecked(page_, button), button - kPrint == spool ? 1u : 0u) << spool;
     }
-    DestroyWindow(page);
   }
-  const HWND page = OpenPage(0);
-  ASSERT_TRUE(input::Click(GetDlgItem(page, kHold)));
-  Apply(page);
+  Open(0);
+  ASSERT_TRUE(input::Click(GetDlgItem(page_, kHold)));
+  ApplyPage();
   EXPECT_EQ(options::Signed(Stored(), Field::Spool), 1);
   EXPECT_EQ(options::Signed(Stored(), Field::RasterHandling), 7) << "the other models keep it";
-  ASSERT_TRUE(input::Click(GetDlgItem(page, kDefaults)));
-  EXPECT_EQ(IsDlgButtonChecked(page, kPrint), 1u) << "Defaults check Print and Delete";
-  CheckDlgButton(page, kPrint, 0);
-  Apply(page);
+  ASSERT_TRUE(input::Click(GetDlgItem(page_, kDefaults)));
+  EXPECT_EQ(IsDlgButtonChecked(page_, kPrint), 1u) << "Defaults check Print and Delete";
+  CheckDlgButton(page_, kPrint, 0);
+  ApplyPage();
   EXPECT_EQ(options::Signed(Stored(), Field::Spool), 2) << "no button checked reads as Send and Hold";
-  EXPECT_TRUE(DescribeWindow(GetDlgItem(page, kList))->items.empty()) << "no list on these models";
-  DestroyWindow(page);
+  EXPECT_TRUE(DescribeWindow(GetDlgItem(page_, kList))->items.empty()) << "no list on these models";
 }
 
 }  // namespace

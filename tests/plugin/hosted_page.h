@@ -1,31 +1,38 @@
-// A page of the plug-in made from its own template outside any property sheet, as a host may open
-// one, with a parent window that counts the page's change marks (PSM_CHANGED), which a sheet only
-// shows as changed or not.
+// A page of the plug-in made outside any property sheet, as a host may open one, from the plug-in's
+// own template or from a template text of the test's (for the pages of other models), with a parent
+// window that counts the page's change marks (PSM_CHANGED), which a sheet only shows as changed or
+// not.
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/property_sheet_page.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/support/sheet_under_test.h"
 
 namespace test_support {
 
 class HostedPage {
  public:
-  HostedPage(HMODULE plugin, int template_id, DLGPROC procedure, WORD session) : procedure_(procedure) {
-    ChangeMarks() = 0;
-    owner_ = platform::CreateDialogFromText(0, "size 300 250\n", 0, CountChangeMarks, 0);
-    record_.dwSize = kPropSheetPageSize;
-    record_.hInstance = plugin;
-    record_.pszTemplate = MAKEINTRESOURCE(static_cast<UINT>(template_id));
-    record_.pfnDlgProc = procedure;
-    record_.lParam = session;
+  HostedPage(HMODULE plugin, int template_id, DLGPROC procedure, WORD session)
+      : HostedPage(procedure, session, plugin, MAKEINTRESOURCE(static_cast<UINT>(template_id))) {
     page_ = CreateDialogParam(plugin, record_.pszTemplate, owner_, procedure,
                               reinterpret_cast<LPARAM>(&record_));
     EXPECT_NE(page_, 0) << "template " << template_id;
+  }
+  HostedPage(std::string_view dialog_template, DLGPROC procedure, WORD session)
+      : HostedPage(procedure, session, 0, nullptr) {
+    std::string error;
+    page_ = platform::CreateDialogFromText(0, dialog_template, owner_, procedure,
+                                           reinterpret_cast<LPARAM>(&record_), &error);
+    EXPECT_NE(page_, 0) << error;
   }
   ~HostedPage() {
     DestroyWindow(page_);
@@ -52,6 +59,18 @@ class HostedPage {
   }
 
  private:
+  // The page's record and its counting parent, before the page is made.
+  HostedPage(DLGPROC procedure, WORD session, HMODULE plugin, const char* dialog_template)
+      : procedure_(procedure) {
+    ChangeMarks() = 0;
+    owner_ = platform::CreateDialogFromText(0, "size 300 250\n", 0, CountChangeMarks, 0);
+    record_.dwSize = kPropSheetPageSize;
+    record_.hInstance = plugin;
+    record_.pszTemplate = dialog_template;
+    record_.pfnDlgProc = procedure;
+    record_.lParam = session;
+  }
+
   static int& ChangeMarks() {
     static int marks = 0;
     return marks;
@@ -64,6 +83,26 @@ class HostedPage {
   DLGPROC procedure_;
   PROPSHEETPAGE record_{};
   HWND owner_ = 0;
+  HWND page_ = 0;
+};
+
+// A sheet fixture whose tests open one page, of any copier model, on a template text of their own.
+class TextTemplatePageFixture : public SheetFixture {
+ protected:
+  void TearDown() override {
+    hosted_.reset();
+    SheetFixture::TearDown();
+  }
+  // Stores the record and opens the page on it, in place of the page opened before.
+  void OpenPage(DLGPROC procedure, std::string_view dialog_template, const options::JobOptions& stored) {
+    hosted_.reset();
+    Store(stored);
+    hosted_.emplace(dialog_template, procedure, handle_);
+    page_ = hosted_->page();
+  }
+  void ApplyPage() { hosted_->Notify(PSN_APPLY); }
+
+  std::optional<HostedPage> hosted_;
   HWND page_ = 0;
 };
 

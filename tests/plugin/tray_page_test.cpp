@@ -14,6 +14,7 @@
 #include "platform/user_input.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/plugin/hosted_page.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
@@ -361,34 +362,15 @@ BOOL TrayPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
   return pages::RunPageProtocol(pages::kTrayPage, kModel, page, message, wparam, lparam);
 }
 
-class OtherModelTrayTest : public test_support::SheetFixture {
+class OtherModelTrayTest : public test_support::TextTemplatePageFixture {
  protected:
-  void TearDown() override {
-    if (page_ != 0) DestroyWindow(page_);
-    SheetFixture::TearDown();
-  }
   void Open(DLGPROC procedure, const char* dialog_template, const options::JobOptions& stored) {
-    if (page_ != 0) DestroyWindow(page_);
-    Store(stored);
-    procedure_ = procedure;
-    page_record_.dwSize = kPropSheetPageSize;
-    page_record_.lParam = handle_;
-    std::string error;
-    page_ = platform::CreateDialogFromText(0, dialog_template, 0, procedure,
-                                           reinterpret_cast<LPARAM>(&page_record_), &error);
-    ASSERT_NE(page_, 0) << error;
+    OpenPage(procedure, dialog_template, stored);
   }
-  void Apply() {
-    const NMHDR apply{page_, 0, PSN_APPLY};
-    procedure_(page_, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
-  }
+  void Apply() { ApplyPage(); }
   bool Click(int id) { return input::Click(GetDlgItem(page_, id)); }
   UINT Checked(int id) { return IsDlgButtonChecked(page_, id); }
   int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
-
-  PROPSHEETPAGE page_record_{};
-  DLGPROC procedure_ = nullptr;
-  HWND page_ = 0;
 };
 
 TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndProductionModeOverTheirMediaRows) {
