@@ -212,11 +212,7 @@ TEST_F(ColorPageTest, DefaultsShowTheColorDefaultsUntilCancelled) {
   EXPECT_TRUE(sheet_->changed());
   EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
 
-  sheet_->Cancel();
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-  EXPECT_EQ(Stored().bytes, stored.bytes);
-  EXPECT_EQ(CallsOf("DRVDoCommand").front(),
-            (recording_host::Call{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}));
+  CancelAndExpectNothingStored(stored);
 }
 
 TEST_F(ColorPageTest, DefaultsThenApplyStoreTheColorBlockOnly) {
@@ -240,14 +236,7 @@ TEST_F(ColorPageTest, ApplyWithNothingChangedKeepsTheStoredRecord) {
 }
 
 TEST_F(ColorPageTest, EveryListedControlMarksTheSheetChangedAndNoOtherDoes) {
-  for (int list : {kRendering, kGamma, kWhitePoint}) {
-    for (auto gesture : {+[](HWND control) { return input::OpenDropDown(control); },
-                         +[](HWND control) { return input::SetFocus(control); }}) {
-      OpenSheet();
-      ASSERT_TRUE(gesture(Color(list)));
-      EXPECT_TRUE(sheet_->changed()) << list;
-    }
-  }
+  ExpectListNotificationsMarkChanged("Color", {kRendering, kGamma, kWhitePoint}, options::FirstTimeDefaults(10));
   for (int control : {kContone, kCompositeSpot, kPressSimulation}) {
     OpenSheet();
     ASSERT_TRUE(input::Click(Color(control)));

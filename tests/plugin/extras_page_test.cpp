@@ -163,11 +163,7 @@ TEST_F(ExtrasPageTest, DefaultsShowTheExtraDefaultsUntilCancelled) {
   EXPECT_TRUE(sheet_->changed());
   EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
 
-  sheet_->Cancel();
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-  EXPECT_EQ(Stored().bytes, stored.bytes);
-  EXPECT_EQ(CallsOf("DRVDoCommand").front(),
-            (recording_host::Call{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}));
+  CancelAndExpectNothingStored(stored);
 }
 
 // Model 10's Apply never writes the other models' fields nor the File page's, Defaults or not.
@@ -192,14 +188,7 @@ TEST_F(ExtrasPageTest, ApplyWithNothingChangedKeepsTheStoredRecord) {
 }
 
 TEST_F(ExtrasPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
-  for (int list : {kSeparations, kDpi}) {
-    for (auto gesture : {+[](HWND control) { return input::OpenDropDown(control); },
-                         +[](HWND control) { return input::SetFocus(control); }}) {
-      OpenSheet(RecordWith({{Field::SaveAsTIFF, 1}}));
-      ASSERT_TRUE(gesture(Extras(list)));
-      EXPECT_TRUE(sheet_->changed()) << list;
-    }
-  }
+  ExpectListNotificationsMarkChanged("Extras", {kSeparations, kDpi}, RecordWith({{Field::SaveAsTIFF, 1}}));
   OpenSheet();
   EXPECT_EQ(EXTRADLGPROC(Page("Extras"), WM_COMMAND, kSeparationsLabel, 0), TRUE);
   EXPECT_EQ(EXTRADLGPROC(Page("Extras"), WM_COMMAND, 1048, 0), TRUE);

@@ -106,12 +106,7 @@ TEST_F(FilePageTest, DefaultsShowOnlyUntilCancelled) {
   EXPECT_TRUE(sheet_->changed());
   EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
 
-  sheet_->Cancel();
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-  EXPECT_EQ(Stored().bytes, stored.bytes);
-  const recording_host::Call revert{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext};
-  for (const recording_host::Call& command : CallsOf("DRVDoCommand")) EXPECT_EQ(command, revert);
-  EXPECT_FALSE(CallsOf("DRVDoCommand").empty());
+  CancelAndExpectNothingStored(stored);
 }
 
 TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
@@ -129,12 +124,7 @@ TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
 }
 
 TEST_F(FilePageTest, AnyNotificationFromTheListMarksTheSheetChanged) {
-  for (auto gesture : {+[](HWND list) { return input::OpenDropDown(list); },
-                       +[](HWND list) { return input::SetFocus(list); }}) {
-    OpenSheet();
-    ASSERT_TRUE(gesture(Control("File", kList)));
-    EXPECT_TRUE(sheet_->changed());
-  }
+  ExpectListNotificationsMarkChanged("File", {kList}, options::FirstTimeDefaults(10));
 }
 
 TEST_F(FilePageTest, HelpAndUnhandledMessages) {

@@ -159,11 +159,7 @@ TEST_F(InfoPageTest, DefaultsEmptyTheEditsUntilCancelledOrApplied) {
   for (const auto& edit : kEdits) EXPECT_EQ(TextOf(Edit(edit.control)), "") << edit.control;
   EXPECT_TRUE(sheet_->changed());
   EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-  sheet_->Cancel();
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-  EXPECT_EQ(Stored().bytes, stored_.bytes);
-  EXPECT_EQ(CallsOf("DRVDoCommand").back(),
-            (recording_host::Call{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}));
+  CancelAndExpectNothingStored(stored_);
 
   OpenSheet(stored_);
   ASSERT_TRUE(input::Click(Edit(kDefaults)));

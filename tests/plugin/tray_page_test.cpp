@@ -242,9 +242,7 @@ TEST_F(TrayPageTest, DefaultsShowTheTrayDefaultsUntilCancelled) {
   EXPECT_TRUE(sheet_->changed());
   EXPECT_TRUE(CallsOf("DRVSetDword").empty());
 
-  sheet_->Cancel();
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-  EXPECT_EQ(Stored().bytes, stored.bytes);
+  CancelAndExpectNothingStored(stored);
 }
 
 TEST_F(TrayPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
@@ -269,14 +267,7 @@ TEST_F(TrayPageTest, ApplyWithNothingChangedStoresTheRecordAsShown) {
 }
 
 TEST_F(TrayPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
-  for (int list : {kOutputList, kStapleList, kDuplexList}) {
-    for (auto gesture : {+[](HWND control) { return input::OpenDropDown(control); },
-                         +[](HWND control) { return input::SetFocus(control); }}) {
-      OpenSheet();
-      ASSERT_TRUE(gesture(Tray(list)));
-      EXPECT_TRUE(sheet_->changed()) << list;
-    }
-  }
+  ExpectListNotificationsMarkChanged("Tray", {kOutputList, kStapleList, kDuplexList}, options::FirstTimeDefaults(10));
   OpenSheet();
   const HWND page = Page("Tray");
   EXPECT_EQ(TRAYDLGPROC(page, WM_COMMAND, 4242, 0), TRUE);

@@ -2,6 +2,7 @@
 
 #include "options/option_storage.h"
 #include "platform/dialog_items.h"
+#include "platform/user_input.h"
 #include "platform/window_tree.h"
 #include "plugin/oem_exports.h"
 
@@ -55,6 +56,30 @@ std::vector<recording_host::Call> SheetFixture::CallsOf(const std::string& callb
     if (call.name == callback) calls.push_back(call);
   }
   return calls;
+}
+
+void SheetFixture::CancelAndExpectNothingStored(const options::JobOptions& stored) {
+  sheet_->Cancel();
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
+  EXPECT_EQ(Stored().bytes, stored.bytes);
+  const std::vector<recording_host::Call> commands = CallsOf("DRVDoCommand");
+  ASSERT_FALSE(commands.empty());
+  for (const recording_host::Call& command : commands) {
+    EXPECT_EQ(command, (recording_host::Call{"DRVDoCommand", {1001, 0, 0, 0, 0}, kRecordingHostContext}));
+  }
+}
+
+void SheetFixture::ExpectListNotificationsMarkChanged(const std::string& page,
+                                                      std::initializer_list<int> lists,
+                                                      const options::JobOptions& stored) {
+  for (const int list : lists) {
+    for (const auto gesture : {+[](HWND control) { return platform::input::OpenDropDown(control); },
+                               +[](HWND control) { return platform::input::SetFocus(control); }}) {
+      OpenSheet(stored);
+      ASSERT_TRUE(gesture(Control(page, list))) << page << " " << list;
+      EXPECT_TRUE(sheet_->changed()) << page << " " << list;
+    }
+  }
 }
 
 }  // namespace test_support

@@ -3,6 +3,7 @@
 // pages as a user would.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ class SheetFixture : public SessionFixture {
 
   // The recording host's calls of one callback since the last ClearCalls.
   std::vector<recording_host::Call> CallsOf(const std::string& callback) const;
+
+  // Cancels the sheet and checks that no slot was written, the host still holds `stored` and the
+  // pages asked the host to revert.
+  void CancelAndExpectNothingStored(const options::JobOptions& stored);
+
+  // Opening each list, or moving the focus to it, marks a freshly opened sheet changed: every
+  // notification from a listed control counts.
+  void ExpectListNotificationsMarkChanged(const std::string& page, std::initializer_list<int> lists,
+                                          const options::JobOptions& stored);
 
   std::vector<PROPSHEETPAGE> records_;
   std::unique_ptr<platform::PropertySheet> sheet_;
