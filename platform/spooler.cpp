@@ -104,7 +104,9 @@ std::string JobFileName(const char* title) {
                      std::to_string(++job_sequence);
   const std::string safe_title = SafeTitle(title);
   if (!safe_title.empty()) name += "-" + safe_title;
-  return name + ".ps";
+  // A title that is a document's file name already ends in the job's extension.
+  const bool has_extension = name.size() >= 3 && name.compare(name.size() - 3, 3, ".ps") == 0;
+  return has_extension ? name : name + ".ps";
 }
 
 std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {

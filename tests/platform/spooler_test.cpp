@@ -155,6 +155,17 @@ TEST_F(SpoolerTest, SpoolDirectoryIsCreatedPrivateAndTitlesNeverLeaveIt) {
   for (const auto& path : paths) EXPECT_EQ(fs::path(path).parent_path(), spool) << path;
 }
 
+TEST_F(SpoolerTest, ADocumentsFileNameAsTitleKeepsOneExtension) {
+  platform::SetSpoolDirectory(root_.string());
+  for (const char* title : {"letter.ps", "letter"}) {
+    const int16_t job = OpenJob("", title, 0);
+    ASSERT_GT(job, 0);
+    const std::string name = fs::path(platform::JobOutputPath(job)).filename().string();
+    EXPECT_TRUE(name.ends_with("-letter.ps")) << name;
+    DeleteJob(job, 0);
+  }
+}
+
 TEST_F(SpoolerTest, JobsOpenAtOnceWithOneTitleGetTheirOwnFiles) {
   platform::SetSpoolDirectory(root_.string());
   const int16_t first = OpenJob("", "Same", 0);
