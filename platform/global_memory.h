@@ -25,6 +25,32 @@ TARKEN_EXPORT DWORD GlobalSize(HGLOBAL block);
 // The block's lock count in the low byte, 0 when the handle names no block.
 TARKEN_EXPORT UINT GlobalFlags(HGLOBAL block);
 
+namespace platform {
+
+// A global block locked for the length of one call: locked when made, unlocked when it goes.
+// `get()` is null when the handle is 0 or names no block.
+template <typename Block>
+class LockedBlock {
+ public:
+  explicit LockedBlock(HGLOBAL handle)
+      : handle_(handle), block_(handle == 0 ? nullptr : static_cast<Block*>(GlobalLock(handle))) {}
+  ~LockedBlock() {
+    if (block_ != nullptr) GlobalUnlock(handle_);
+  }
+  LockedBlock(const LockedBlock&) = delete;
+  LockedBlock& operator=(const LockedBlock&) = delete;
+
+  Block* get() const { return block_; }
+  Block* operator->() const { return block_; }
+  explicit operator bool() const { return block_ != nullptr; }
+
+ private:
+  HGLOBAL handle_;
+  Block* block_;
+};
+
+}  // namespace platform
+
 namespace platform::testing {
 
 // Makes `count` calls of GlobalAlloc fail, as a machine out of memory would, once `after` more

@@ -76,14 +76,6 @@ void FreeTicketBuffer(OemSession& session) {
 
 }  // namespace
 
-ResolvedSession::ResolvedSession(WORD handle)
-    : handle_(handle),
-      session_(handle == 0 ? nullptr : static_cast<OemSession*>(GlobalLock(handle))) {}
-
-ResolvedSession::~ResolvedSession() {
-  if (session_ != nullptr) GlobalUnlock(handle_);
-}
-
 WORD BeginSession(WORD host_context, HMODULE host_module, const char* first_text,
                   const char* second_text, WORD host_word) {
   const HGLOBAL handle = GlobalAlloc(kSessionMemory, sizeof(OemSession));

@@ -7,8 +7,9 @@
 
 #include <cstddef>
 
-#include "plugin/host_callbacks.h"
+#include "platform/global_memory.h"
 #include "platform/types.h"
+#include "plugin/host_callbacks.h"
 
 inline constexpr std::size_t kTicketBufferSize = 2048;
 inline constexpr std::size_t kFirstHostTextSize = 50;
@@ -35,23 +36,8 @@ struct OemSession {
   HostCallbacks Callbacks;
 };
 
-// Resolves a session handle for the length of one call: locks the block on construction and
-// unlocks it on destruction. `get()` is null when the handle is 0 or names no block.
-class ResolvedSession {
- public:
-  explicit ResolvedSession(WORD handle);
-  ~ResolvedSession();
-  ResolvedSession(const ResolvedSession&) = delete;
-  ResolvedSession& operator=(const ResolvedSession&) = delete;
-
-  OemSession* get() const { return session_; }
-  OemSession* operator->() const { return session_; }
-  explicit operator bool() const { return session_ != nullptr; }
-
- private:
-  WORD handle_;
-  OemSession* session_;
-};
+// Resolves a session handle for the length of one call; null when the handle names no session.
+using ResolvedSession = platform::LockedBlock<OemSession>;
 
 // Opens a session as OEMBEGINSESSION does; returns its handle, or 0 when it cannot be opened.
 WORD BeginSession(WORD host_context, HMODULE host_module, const char* first_text,

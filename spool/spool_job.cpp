@@ -32,26 +32,7 @@ constexpr EntryLookup kEntryLookups[] = {
     {kChainedCloseJob, offsetof(SpoolJob, NextCloseJob)},
 };
 
-// Resolves a job block handle for the length of one call: locks the block on construction and
-// unlocks it on destruction. `get()` is null when the handle is 0 or names no block.
-class ResolvedJob {
- public:
-  explicit ResolvedJob(WORD handle)
-      : handle_(handle), job_(handle == 0 ? nullptr : static_cast<SpoolJob*>(GlobalLock(handle))) {}
-  ~ResolvedJob() {
-    if (job_ != nullptr) GlobalUnlock(handle_);
-  }
-  ResolvedJob(const ResolvedJob&) = delete;
-  ResolvedJob& operator=(const ResolvedJob&) = delete;
-
-  SpoolJob* get() const { return job_; }
-  SpoolJob* operator->() const { return job_; }
-  explicit operator bool() const { return job_ != nullptr; }
-
- private:
-  WORD handle_;
-  SpoolJob* job_;
-};
+using ResolvedJob = platform::LockedBlock<SpoolJob>;
 
 // Loads the library that the chain record names and looks up its six entry points. True when the
 // job can go through it, with the library kept in the block; otherwise the library (if it loaded)
