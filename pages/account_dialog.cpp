@@ -5,23 +5,23 @@
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
-#include "pages/text_field_controls.h"
+#include "pages/field_controls.h"
 
 namespace pages {
 namespace {
 
 constexpr int kDefaultsId = 1065;
 
-constexpr TextFieldControl kAccountEdit[] = {{1048, options::Field::AccountNumber}};
+constexpr FieldBinding kAccountEdit[] = {{options::Field::AccountNumber, BindingKind::kText, 1048}};
 
 void LimitAccountEdit(const PageContext& context) { LimitTextFields(context.page, kAccountEdit); }
 
 void ShowOptions(const PageContext& context, const options::JobOptions& record) {
-  ShowTextFields(context.page, kAccountEdit, record);
+  ShowFields(context.page, kAccountEdit, record);
 }
 
 void ReadOptions(const PageContext& context, options::JobOptions& record) {
-  ReadTextFields(context.page, kAccountEdit, record);
+  ReadFields(context.page, kAccountEdit, record);
 }
 
 bool ShowDefaultsUnmarked(const PageContext& context) {

@@ -17,11 +17,22 @@ int ListSelection(HWND page, int control) {
   return static_cast<int>(SendDlgItemMessage(page, control, CB_GETCURSEL, 0, 0));
 }
 
+// An edit control's text as far as its field takes it: the field's characters, however long the
+// control's text is.
+std::string ReadText(HWND page, const FieldBinding& binding) {
+  char text[options::kJobOptionsSize] = {};
+  GetDlgItemText(page, binding.control, text, options::Info(binding.field).max_chars + 1);
+  return text;
+}
+
 void ShowField(HWND page, const FieldBinding& binding, const options::JobOptions& record) {
   const uint16_t value = options::Word(record, binding.field);
   switch (binding.kind) {
     case BindingKind::kCheckBox:
       CheckDlgButton(page, binding.control, value);
+      return;
+    case BindingKind::kInvertedCheckBox:
+      CheckDlgButton(page, binding.control, value == 0 ? 1 : 0);
       return;
     case BindingKind::kRadioButtons:
       // One by one, without the group's logic: a value that no button stands for checks none.
@@ -40,6 +51,8 @@ void ShowField(HWND page, const FieldBinding& binding, const options::JobOptions
       SetDlgItemText(page, binding.control, text.c_str());
       return;
     }
+    case BindingKind::kStoredAsZero:
+      return;
   }
 }
 
@@ -47,6 +60,9 @@ void ReadField(HWND page, const FieldBinding& binding, options::JobOptions& reco
   switch (binding.kind) {
     case BindingKind::kCheckBox:
       options::SetWord(record, binding.field, IsChecked(page, binding.control) ? 1 : 0);
+      return;
+    case BindingKind::kInvertedCheckBox:
+      options::SetWord(record, binding.field, IsChecked(page, binding.control) ? 0 : 1);
       return;
     case BindingKind::kRadioButtons:
       for (const ValueButton& button : binding.buttons) {
@@ -61,13 +77,12 @@ void ReadField(HWND page, const FieldBinding& binding, options::JobOptions& reco
       options::SetWord(record, binding.field, static_cast<uint16_t>(value));
       return;
     }
-    case BindingKind::kText: {
-      // The field's characters and the terminating zero, however long the control's text is.
-      char text[options::kJobOptionsSize] = {};
-      GetDlgItemText(page, binding.control, text, options::Info(binding.field).max_chars + 1);
-      options::SetText(record, binding.field, text);
+    case BindingKind::kText:
+      options::SetText(record, binding.field, ReadText(page, binding));
       return;
-    }
+    case BindingKind::kStoredAsZero:
+      options::SetWord(record, binding.field, 0);
+      return;
   }
 }
 
@@ -79,6 +94,22 @@ void ShowFields(HWND page, std::span<const FieldBinding> bindings, const options
 
 void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record) {
   for (const FieldBinding& binding : bindings) ReadField(page, binding, record);
+}
+
+void LimitTextFields(HWND page, std::span<const FieldBinding> bindings) {
+  for (const FieldBinding& binding : bindings) {
+    if (binding.kind != BindingKind::kText) continue;
+    SendDlgItemMessage(page, binding.control, EM_LIMITTEXT, options::Info(binding.field).max_chars, 0);
+  }
+}
+
+bool TextFieldsDiffer(HWND page, std::span<const FieldBinding> bindings, const options::JobOptions& stored) {
+  for (const FieldBinding& binding : bindings) {
+    if (binding.kind == BindingKind::kText && ReadText(page, binding) != options::Text(stored, binding.field)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool IsChecked(HWND page, int control) { return IsDlgButtonChecked(page, control) == 1; }

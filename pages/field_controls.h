@@ -2,7 +2,7 @@
 // and walk it: check boxes, radio buttons that each stand for one value of a field, drop-down lists
 // whose entry index gives the field, and edit controls. A control that the page's template lacks is
 // passed over: showing it does nothing, and reading it finds it unchecked, with nothing selected and
-// no text.
+// no text. Every page binds its controls through these tables.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +15,12 @@
 namespace pages {
 
 enum class BindingKind {
-  kCheckBox,      // the field is the check state (any value but 0 checks); read back as 1 or 0
-  kRadioButtons,  // each button checked when the field holds its value, unchecked otherwise
-  kList,          // the entry at the field less list_base; read back as the selection plus list_base
-  kText,          // an edit control showing a text field; read back to the field's characters
+  kCheckBox,          // the field is the check state (any value but 0 checks); read back as 1 or 0
+  kInvertedCheckBox,  // checked when the field is 0; read back as 0 when checked, 1 when not
+  kRadioButtons,      // each button checked when the field holds its value, unchecked otherwise
+  kList,              // the entry at the field less list_base; read back as the selection plus list_base
+  kText,              // an edit control showing a text field; read back to the field's characters
+  kStoredAsZero,      // no control on this model: nothing is shown, and the field is read back as 0
 };
 
 // A radio button and the value of the field that it stands for.
@@ -45,6 +47,12 @@ void ShowFields(HWND page, std::span<const FieldBinding> bindings, const options
 // Overwrites the bound fields of the record from the controls, in table order, whether or not a
 // control is enabled. Fields that no binding names keep their values.
 void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record);
+
+// Limits each edit control of a text binding to its field's characters, what the user may type.
+void LimitTextFields(HWND page, std::span<const FieldBinding> bindings);
+// Whether the text of any edit control of a text binding, read as ReadFields reads it, differs from
+// its field in `stored`, byte for byte and case included.
+bool TextFieldsDiffer(HWND page, std::span<const FieldBinding> bindings, const options::JobOptions& stored);
 
 // Whether the page's check box or radio button is checked; false when the template lacks it.
 bool IsChecked(HWND page, int control);

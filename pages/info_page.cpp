@@ -6,7 +6,7 @@
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
-#include "pages/text_field_controls.h"
+#include "pages/field_controls.h"
 
 namespace pages {
 namespace {
@@ -16,8 +16,10 @@ using options::Field;
 constexpr int kDefaultsButton = 1065;
 
 // In the order the page shows, reads and compares them.
-constexpr TextFieldControl kEdits[] = {
-    {1024, Field::DocOwner}, {1026, Field::Password}, {1025, Field::DocComment}, {1076, Field::AccountNumber}};
+constexpr FieldBinding kEdits[] = {{Field::DocOwner, BindingKind::kText, 1024},
+                                   {Field::Password, BindingKind::kText, 1026},
+                                   {Field::DocComment, BindingKind::kText, 1025},
+                                   {Field::AccountNumber, BindingKind::kText, 1076}};
 
 // Raised while WM_INITDIALOG fills the edits, whose notifications then mark nothing. One flag for the
 // whole library: page procedures run one message at a time.
@@ -33,11 +35,11 @@ void PrepareEdits(const PageContext& context) {
 void EndFilling(const PageContext&) { filling = false; }
 
 void ShowOptions(const PageContext& context, const options::JobOptions& record) {
-  ShowTextFields(context.page, kEdits, record);
+  ShowFields(context.page, kEdits, record);
 }
 
 void ReadOptions(const PageContext& context, options::JobOptions& record) {
-  ReadTextFields(context.page, kEdits, record);
+  ReadFields(context.page, kEdits, record);
 }
 
 // Any notification of an edit: whether its texts now differ from what the host holds.
