@@ -14,6 +14,7 @@
 #include <span>
 
 #include "options/option_storage.h"
+#include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
@@ -26,7 +27,6 @@ namespace pages {
 namespace {
 
 using options::Field;
-using tray::Binding;
 
 // Shared by every Tray page that the library serves; set afresh by each one's WM_INITDIALOG.
 UINT SavedFaceUp = 0;
@@ -34,8 +34,6 @@ UINT SavedCollate = 0;
 int16_t LastStapleSelection = 0;
 
 UINT CheckState(HWND page, int control) { return IsDlgButtonChecked(page, control); }
-
-bool IsChecked(HWND page, int control) { return CheckState(page, control) == 1; }
 
 // The list's selection, -1 for none (and 0 from a list that the template lacks).
 int16_t ListSelection(HWND page, int control) {
@@ -58,60 +56,6 @@ void ShowStaplePicture(HWND page, int index) {
   ShowWindow(GetDlgItem(page, shown), SW_SHOW);
 }
 
-void ShowField(HWND page, const tray::FieldControl& binding, const options::JobOptions& record) {
-  const uint16_t value = options::Word(record, binding.field);
-  switch (binding.binding) {
-    case Binding::kCheckBox:
-      CheckDlgButton(page, binding.control, value);
-      return;
-    case Binding::kInvertedCheckBox:
-      CheckDlgButton(page, binding.control, value == 0 ? 1 : 0);
-      return;
-    case Binding::kList:
-      SendDlgItemMessage(page, binding.control, CB_SETCURSEL, value, 0);
-      return;
-    case Binding::kStaplePositions:
-      // Collate and Face Up keep the check states they were shown with.
-      SendDlgItemMessage(page, binding.control, CB_SETCURSEL, value, 0);
-      SetCollateAndFaceUpEnabled(page, value == 0);
-      ShowStaplePicture(page, static_cast<int16_t>(value));
-      return;
-    case Binding::kDuplexButtons:
-      for (const tray::DuplexButton& button : tray::DuplexButtons()) {
-        CheckDlgButton(page, button.control, value == button.value ? 1 : 0);
-      }
-      return;
-    case Binding::kStoredAsZero:
-      return;
-  }
-}
-
-void ReadField(HWND page, const tray::FieldControl& binding, options::JobOptions& record) {
-  switch (binding.binding) {
-    case Binding::kCheckBox:
-      options::SetWord(record, binding.field, IsChecked(page, binding.control) ? 1 : 0);
-      return;
-    case Binding::kInvertedCheckBox:
-      options::SetWord(record, binding.field, IsChecked(page, binding.control) ? 0 : 1);
-      return;
-    case Binding::kList:
-    case Binding::kStaplePositions:
-      options::SetWord(record, binding.field, static_cast<uint16_t>(ListSelection(page, binding.control)));
-      return;
-    case Binding::kDuplexButtons:
-      // No button checked keeps the loaded value.
-      for (const tray::DuplexButton& button : tray::DuplexButtons()) {
-        if (!IsChecked(page, button.control)) continue;
-        options::SetWord(record, binding.field, button.value);
-        return;
-      }
-      return;
-    case Binding::kStoredAsZero:
-      options::SetWord(record, binding.field, 0);
-      return;
-  }
-}
-
 // Fills the model's lists and removes the control it does not use, before anything is shown.
 void FillLists(const PageContext& context) {
   const tray::TrayModel& row = tray::TrayModelFor(context.model);
@@ -126,8 +70,13 @@ void ShowOptions(const PageContext& context, const options::JobOptions& record) 
   for (const tray::MediaButton& button : tray::MediaButtons()) {
     CheckDlgButton(context.page, button.control, bypass == button.code ? 1 : 0);
   }
-  for (const tray::FieldControl& binding : tray::TrayModelFor(context.model).fields) {
-    ShowField(context.page, binding, record);
+  const tray::TrayModel& row = tray::TrayModelFor(context.model);
+  ShowFields(context.page, row.fields, record);
+  if (row.staple_rule) {
+    // Collate and Face Up keep the check states they were shown with.
+    const auto position = options::Signed(record, Field::StaplePosition);
+    SetCollateAndFaceUpEnabled(context.page, position == 0);
+    ShowStaplePicture(context.page, position);
   }
 }
 
@@ -138,9 +87,7 @@ void ReadOptions(const PageContext& context, options::JobOptions& record) {
     options::SetWord(record, Field::Bypass, button.code);
     break;
   }
-  for (const tray::FieldControl& binding : tray::TrayModelFor(context.model).fields) {
-    ReadField(context.page, binding, record);
-  }
+  ReadFields(context.page, tray::TrayModelFor(context.model).fields, record);
 }
 
 // The staple rule's starting point: the states just shown.

@@ -33,7 +33,7 @@ constexpr MediaButton kMediaButtons[] = {
 // ids follow the icon resources 143, 138, 139, 141, 142, not the list.
 constexpr int kStaplePictures[] = {1111, 1112, 1114, 1113, 1115};
 
-constexpr DuplexButton kDuplexButtons[] = {
+constexpr ValueButton kDuplexButtons[] = {
     {kNoDuplexButton, 0}, {kLongEdgeButton, 1}, {kShortEdgeButton, 2}};
 
 // "Default Catch Tray", "Mailbox Bin 1" to "Mailbox Bin 10".
@@ -47,67 +47,67 @@ constexpr ListFill kThreeLists[] = {
     {kOutputList, kOutputTexts}, {kStapleList, kStapleTexts}, {kDuplexList, kDuplexTexts}};
 constexpr ListFill kOutputListOnly[] = {{kOutputList, kOutputTexts}};
 
-constexpr FieldControl kModel10Fields[] = {
-    {Field::Sorter, Binding::kCheckBox, kSorterBox},
-    {Field::OutputBin, Binding::kList, kOutputList},
-    {Field::Collate, Binding::kCheckBox, kCollateBox},
-    {Field::PageOrder, Binding::kCheckBox, kPageOrderBox},
-    {Field::OutputFaceUp, Binding::kCheckBox, kFaceUpBox},
-    {Field::StaplePosition, Binding::kStaplePositions, kStapleList},
-    {Field::Duplex, Binding::kList, kDuplexList},
-    {Field::RotatePages, Binding::kCheckBox, kRotateBox},
-    {Field::Imposition, Binding::kCheckBox, kImpositionBox},
+constexpr FieldBinding kModel10Fields[] = {
+    {Field::Sorter, BindingKind::kCheckBox, kSorterBox},
+    {Field::OutputBin, BindingKind::kList, kOutputList},
+    {Field::Collate, BindingKind::kCheckBox, kCollateBox},
+    {Field::PageOrder, BindingKind::kCheckBox, kPageOrderBox},
+    {Field::OutputFaceUp, BindingKind::kCheckBox, kFaceUpBox},
+    {Field::StaplePosition, BindingKind::kList, kStapleList},
+    {Field::Duplex, BindingKind::kList, kDuplexList},
+    {Field::RotatePages, BindingKind::kCheckBox, kRotateBox},
+    {Field::Imposition, BindingKind::kCheckBox, kImpositionBox},
 };
 
 // Model 9 shows Staple and Production Mode on hidden boxes. Model 11 has the same fields without
 // Production Mode; its Staple box is removed, so it reads back as 0.
-constexpr FieldControl kModel9Fields[] = {
-    {Field::Sorter, Binding::kCheckBox, kSorterBox},
-    {Field::Collate, Binding::kCheckBox, kCollateBox},
-    {Field::PageOrder, Binding::kCheckBox, kPageOrderBox},
-    {Field::OutputBin, Binding::kList, kOutputList},
-    {Field::OutputFaceUp, Binding::kCheckBox, kFaceUpBox},
-    {Field::Duplex, Binding::kDuplexButtons, 0},
-    {Field::Staple, Binding::kCheckBox, kStapleBox},
-    {Field::ProductionMode, Binding::kCheckBox, kProductionModeBox},
+constexpr FieldBinding kModel9Fields[] = {
+    {Field::Sorter, BindingKind::kCheckBox, kSorterBox},
+    {Field::Collate, BindingKind::kCheckBox, kCollateBox},
+    {Field::PageOrder, BindingKind::kCheckBox, kPageOrderBox},
+    {Field::OutputBin, BindingKind::kList, kOutputList},
+    {Field::OutputFaceUp, BindingKind::kCheckBox, kFaceUpBox},
+    {Field::Duplex, BindingKind::kRadioButtons, 0, kDuplexButtons},
+    {Field::Staple, BindingKind::kCheckBox, kStapleBox},
+    {Field::ProductionMode, BindingKind::kCheckBox, kProductionModeBox},
 };
-constexpr FieldControl kModel11Fields[] = {
-    {Field::Sorter, Binding::kCheckBox, kSorterBox},
-    {Field::Collate, Binding::kCheckBox, kCollateBox},
-    {Field::PageOrder, Binding::kCheckBox, kPageOrderBox},
-    {Field::OutputBin, Binding::kList, kOutputList},
-    {Field::OutputFaceUp, Binding::kCheckBox, kFaceUpBox},
-    {Field::Duplex, Binding::kDuplexButtons, 0},
-    {Field::Staple, Binding::kCheckBox, kStapleBox},
+constexpr FieldBinding kModel11Fields[] = {
+    {Field::Sorter, BindingKind::kCheckBox, kSorterBox},
+    {Field::Collate, BindingKind::kCheckBox, kCollateBox},
+    {Field::PageOrder, BindingKind::kCheckBox, kPageOrderBox},
+    {Field::OutputBin, BindingKind::kList, kOutputList},
+    {Field::OutputFaceUp, BindingKind::kCheckBox, kFaceUpBox},
+    {Field::Duplex, BindingKind::kRadioButtons, 0, kDuplexButtons},
+    {Field::Staple, BindingKind::kCheckBox, kStapleBox},
 };
-constexpr FieldControl kModel2Fields[] = {
-    {Field::Sorter, Binding::kCheckBox, kSorterBox},
-    {Field::Collate, Binding::kCheckBox, kCollateBox},
-    {Field::PageOrder, Binding::kCheckBox, kPageOrderBox},
-    {Field::OutputBin, Binding::kStoredAsZero, 0},
-    {Field::OutputFaceUp, Binding::kCheckBox, kFaceUpBox},
-    {Field::Duplex, Binding::kDuplexButtons, 0},
-    {Field::Staple, Binding::kCheckBox, kStapleBox},
-    {Field::ProductionMode, Binding::kCheckBox, kProductionModeBox},
+constexpr FieldBinding kModel2Fields[] = {
+    {Field::Sorter, BindingKind::kCheckBox, kSorterBox},
+    {Field::Collate, BindingKind::kCheckBox, kCollateBox},
+    {Field::PageOrder, BindingKind::kCheckBox, kPageOrderBox},
+    {Field::OutputBin, BindingKind::kStoredAsZero, 0},
+    {Field::OutputFaceUp, BindingKind::kCheckBox, kFaceUpBox},
+    {Field::Duplex, BindingKind::kRadioButtons, 0, kDuplexButtons},
+    {Field::Staple, BindingKind::kCheckBox, kStapleBox},
+    {Field::ProductionMode, BindingKind::kCheckBox, kProductionModeBox},
 };
 // Model 5's "Face Up" box is checked for face down.
-constexpr FieldControl kModel5Fields[] = {
-    {Field::Sorter, Binding::kCheckBox, kSorterBox},
-    {Field::Collate, Binding::kCheckBox, kCollateBox},
-    {Field::PageOrder, Binding::kCheckBox, kPageOrderBox},
-    {Field::OutputBin, Binding::kStoredAsZero, 0},
-    {Field::OutputFaceUp, Binding::kInvertedCheckBox, kFaceUpBox},
-    {Field::Duplex, Binding::kDuplexButtons, 0},
-    {Field::Staple, Binding::kCheckBox, kStapleBox},
-    {Field::ProductionMode, Binding::kCheckBox, kProductionModeBox},
+constexpr FieldBinding kModel5Fields[] = {
+    {Field::Sorter, BindingKind::kCheckBox, kSorterBox},
+    {Field::Collate, BindingKind::kCheckBox, kCollateBox},
+    {Field::PageOrder, BindingKind::kCheckBox, kPageOrderBox},
+    {Field::OutputBin, BindingKind::kStoredAsZero, 0},
+    {Field::OutputFaceUp, BindingKind::kInvertedCheckBox, kFaceUpBox},
+    {Field::Duplex, BindingKind::kRadioButtons, 0, kDuplexButtons},
+    {Field::Staple, BindingKind::kCheckBox, kStapleBox},
+    {Field::ProductionMode, BindingKind::kCheckBox, kProductionModeBox},
 };
 // Templates 110 and 111 have no Face Up box; 1026 is the "Manual Duplex" box there.
-constexpr FieldControl kManualDuplexFields[] = {
-    {Field::Sorter, Binding::kCheckBox, kSorterBox},
-    {Field::Collate, Binding::kCheckBox, kCollateBox},
-    {Field::PageOrder, Binding::kCheckBox, kPageOrderBox},
-    {Field::OutputBin, Binding::kStoredAsZero, 0},
-    {Field::DuplexFlag, Binding::kCheckBox, kShortEdgeButton},
+constexpr FieldBinding kManualDuplexFields[] = {
+    {Field::Sorter, BindingKind::kCheckBox, kSorterBox},
+    {Field::Collate, BindingKind::kCheckBox, kCollateBox},
+    {Field::PageOrder, BindingKind::kCheckBox, kPageOrderBox},
+    {Field::OutputBin, BindingKind::kStoredAsZero, 0},
+    {Field::DuplexFlag, BindingKind::kCheckBox, kShortEdgeButton},
 };
 
 // Models 3 and 4: sorting means collating, and no collating means no sorting.
@@ -137,7 +137,7 @@ std::span<const MediaButton> MediaButtons() { return kMediaButtons; }
 
 std::span<const int> StaplePictures() { return kStaplePictures; }
 
-std::span<const DuplexButton> DuplexButtons() { return kDuplexButtons; }
+std::span<const ValueButton> DuplexButtons() { return kDuplexButtons; }
 
 const TrayModel& TrayModelFor(int model) {
   assert(model >= 1 && model <= options::kModelCount && "copier models run from 1 to 11");

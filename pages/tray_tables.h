@@ -8,6 +8,7 @@
 #include <span>
 
 #include "options/job_options.h"
+#include "pages/field_controls.h"
 #include "platform/types.h"
 
 namespace pages::tray {
@@ -44,28 +45,8 @@ std::span<const MediaButton> MediaButtons();
 // index the list does not hold.
 std::span<const int> StaplePictures();
 
-// How a field of the Tray block meets its control.
-enum class Binding {
-  kCheckBox,          // checked when the field is not 0; read back as 1 or 0
-  kInvertedCheckBox,  // checked when the field is 0; read back as 0 when checked, 1 when not
-  kList,              // the entry whose index is the field; read back as the selection, -1 for none
-  kStaplePositions,   // a list that also sets the staple picture and locks Collate and Face Up
-  kDuplexButtons,     // "No Duplex", "Long Edge Binding", "Short Edge Binding": 0, 1, 2
-  kStoredAsZero,      // no control: not shown, and read back as 0
-};
-
-struct FieldControl {
-  options::Field field;
-  Binding binding;
-  int control;  // 0 for kDuplexButtons and kStoredAsZero
-};
-
-// A radio button of the duplex group and the Duplex value it stands for.
-struct DuplexButton {
-  int control;
-  uint16_t value;
-};
-std::span<const DuplexButton> DuplexButtons();
+// The "No Duplex", "Long Edge Binding" and "Short Edge Binding" buttons and their Duplex values.
+std::span<const ValueButton> DuplexButtons();
 
 // A click that pulls another box along: when `source` is now in state `when`, `target` is set to
 // `set_to`.
@@ -87,9 +68,10 @@ struct TrayModel {
   std::span<const ListFill> lists;
   int removed_control;  // destroyed at WM_INITDIALOG; 0 for none
   // Shown and read in this order, after the media buttons.
-  std::span<const FieldControl> fields;
+  std::span<const FieldBinding> fields;
   std::span<const Coupling> couplings;
-  // The Staple list runs the staple rule, and a Collate click is remembered for it.
+  // The Staple list shows its picture and runs the staple rule, and a Collate click is remembered
+  // for it.
   bool staple_rule;
 };
 
