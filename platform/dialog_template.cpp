@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "platform/resource_lines.h"
+
 namespace platform {
 namespace {
 
@@ -271,23 +273,13 @@ class Parser {
 std::optional<DialogTemplate> ParseDialogTemplate(std::string_view text, std::string* error) {
   DialogTemplate result;
   Parser parser(result);
-  const auto fail = [error](unsigned line_number, const std::string& what) -> std::optional<DialogTemplate> {
-    if (error != nullptr) *error = "line " + std::to_string(line_number) + ": " + what;
-    return std::nullopt;
-  };
-  unsigned line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line[first] == '#') continue;
+  const bool parsed = ParseResourceLines(text, error, [&parser](std::string_view line) {
     std::vector<Token> tokens;
     std::string fault;
-    if (!Tokenize(line, tokens, fault)) return fail(line_number, fault);
-    if (!parser.ParseLine(tokens)) return fail(line_number, parser.error());
-  }
+    if (!Tokenize(line, tokens, fault)) return fault;
+    return parser.ParseLine(tokens) ? std::string() : parser.error();
+  });
+  if (!parsed) return std::nullopt;
   if (!parser.Finish()) {
     if (error != nullptr) *error = parser.error();
     return std::nullopt;

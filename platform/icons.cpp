@@ -6,6 +6,7 @@
 
 #include "platform/handle_table.h"
 #include "platform/module.h"
+#include "platform/resource_lines.h"
 #include "platform/resource_name.h"
 #include "platform/single_thread.h"
 
@@ -148,19 +149,10 @@ class IconParser {
 
 std::optional<Icon> ParseIcon(std::string_view text, std::string* error) {
   IconParser parser;
-  unsigned line_number = 0;
-  while (!text.empty()) {
-    ++line_number;
-    const std::size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    const std::size_t first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos || line[first] == '#') continue;
-    if (!parser.ParseLine(line)) {
-      if (error != nullptr) *error = "line " + std::to_string(line_number) + ": " + parser.error();
-      return std::nullopt;
-    }
-  }
+  const bool parsed = ParseResourceLines(text, error, [&parser](std::string_view line) {
+    return parser.ParseLine(line) ? std::string() : parser.error();
+  });
+  if (!parsed) return std::nullopt;
   if (!parser.Finish()) {
     if (error != nullptr) *error = parser.error();
     return std::nullopt;
