@@ -17,6 +17,9 @@ namespace {
 // List texts are loaded into buffers of 256 bytes, 255 characters and the terminating zero.
 constexpr int kListTextBuffer = 256;
 
+// The session handle that the page keeps in its user window long.
+WORD SessionLink(HWND page) { return static_cast<WORD>(GetWindowLong(page, DWL_USER) & 0xFFFF); }
+
 const PageCommand* FindCommand(const PageDefinition& definition, int control) {
   for (const PageCommand& command : definition.commands) {
     if (command.control == control) return &command;
@@ -105,8 +108,6 @@ BOOL RunPageProtocol(const PageDefinition& definition, int model, HWND page, UIN
 }
 
 void MarkChanged(HWND page) { SendMessage(GetParent(page), PSM_CHANGED, 0, 0); }
-
-WORD SessionLink(HWND page) { return static_cast<WORD>(GetWindowLong(page, DWL_USER) & 0xFFFF); }
 
 void AddListItems(HWND page, int combo, std::span<const UINT> strings) {
   for (const UINT id : strings) {

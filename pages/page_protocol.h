@@ -55,9 +55,6 @@ BOOL RunPageProtocol(const PageDefinition& definition, int model, HWND page, UIN
 // Tells the property sheet that an option changed (PSM_CHANGED to the page's parent).
 void MarkChanged(HWND page);
 
-// The session handle that the page keeps in its user window long.
-WORD SessionLink(HWND page);
-
 // Adds the texts of the string resources to the combo box, in order, unsorted.
 void AddListItems(HWND page, int combo, std::span<const UINT> strings);
 
