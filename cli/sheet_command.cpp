@@ -1,13 +1,14 @@
 // `tarken sheet`: the printer's property sheet, scripted. Each call opens one sheet, runs its steps
-// in order (sheet_steps.h) and ends the sheet; a sheet still open at the end is cancelled, so what
+// in order (host/sheet_steps.h) and ends the sheet; a sheet still open at the end is cancelled, so what
 // no ok or apply took after the last change is not stored.
 #include <iostream>
 
 #include "cli/commands.h"
-#include "cli/sheet_steps.h"
+#include "cli/sheet_view.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
+#include "host/sheet_steps.h"
 
 namespace cli {
 namespace {
@@ -26,6 +27,32 @@ constexpr const char* kUsage =
     "change is stored. A step that names no such page, control or item stops the run with exit\n"
     "status 2 before any step has run, and the sheet is cancelled.\n";
 
+using tarken::host::SheetStep;
+
+// The command line's hands: the platform's user input, and shows written to standard output.
+class CommandLineHands final : public tarken::host::PlatformInputHands {
+ public:
+  using PlatformInputHands::PlatformInputHands;
+  void Show(const tarken::host::SheetPage* page, bool json) override {
+    WriteSheet(driver(), page, json, std::cout);
+  }
+};
+
+void RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_words, bool show_only) {
+  const std::vector<SheetStep> steps = tarken::host::ParseSheetSteps(step_words);
+  if (steps.empty()) throw UsageError("sheet do needs at least one step");
+  if (show_only && steps.size() != 1) throw UsageError("sheet show takes only [PAGE] [--json]");
+
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  tarken::host::Printer printer(*store, global.printer);
+  // Ends with the sheet cancelled if it is still open, also when a step fails.
+  tarken::host::SheetDriver driver(printer);
+  tarken::host::CheckSheetSteps(driver, steps);
+  CommandLineHands hands(driver);
+  tarken::host::RunSheetSteps(driver, steps, hands);
+  if (driver.is_open()) driver.Cancel();
+}
+
 }  // namespace
 
 int RunSheetCommand(const GlobalOptions& global, const std::vector<std::string>& words) {
@@ -36,18 +63,12 @@ int RunSheetCommand(const GlobalOptions& global, const std::vector<std::string>&
   }
   const std::string& command = words[0];
   if (command != "show" && command != "do") throw UsageError("sheet has no command '" + command + "'");
-  const std::vector<SheetStep> steps = ParseSheetSteps(
-      command == "show" ? words : std::vector<std::string>(words.begin() + 1, words.end()));
-  if (steps.empty()) throw UsageError("sheet do needs at least one step");
-  if (command == "show" && steps.size() != 1) throw UsageError("sheet show takes only [PAGE] [--json]");
-
-  const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  tarken::host::Printer printer(*store, global.printer);
-  // Ends with the sheet cancelled if it is still open, also when a step fails.
-  tarken::host::SheetDriver driver(printer);
-  CheckSheetSteps(driver, steps);
-  RunSheetSteps(driver, steps, std::cout);
-  if (driver.is_open()) driver.Cancel();
+  try {
+    RunSteps(global, command == "show" ? words : std::vector<std::string>(words.begin() + 1, words.end()),
+             command == "show");
+  } catch (const tarken::host::SheetStepError& error) {
+    throw UsageError(error.what());
+  }
   std::cout.flush();
   return std::cout ? kExitSuccess : kExitFailure;
 }

@@ -1,31 +1,21 @@
-#include "cli/sheet_steps.h"
+#include "host/sheet_steps.h"
 
+#include <cassert>
 #include <charconv>
 #include <optional>
 #include <string_view>
 
-#include "cli/command_line.h"
-#include "cli/sheet_view.h"
 #include "platform/dialog_items.h"
 #include "platform/user_input.h"
 #include "platform/window_kind.h"
 #include "platform/window_tree.h"
 
-namespace cli {
+namespace tarken::host {
 namespace {
 
 using platform::WindowInfo;
 using platform::WindowKind;
-using tarken::host::SheetDriver;
-using tarken::host::SheetPage;
 namespace input = platform::input;
-
-// What a step acts on, found on the sheet.
-struct Target {
-  const SheetPage* page = nullptr;
-  HWND control = 0;
-  int item = -1;  // select: the entry's index
-};
 
 constexpr uint32_t KindBit(WindowKind kind) { return 1u << static_cast<unsigned>(kind); }
 constexpr uint32_t kButtons = KindBit(WindowKind::kPush) | KindBit(WindowKind::kCheckbox) | KindBit(WindowKind::kRadio);
@@ -33,7 +23,7 @@ constexpr uint32_t kEdits = KindBit(WindowKind::kEdit);
 constexpr uint32_t kCombos = KindBit(WindowKind::kCombo);
 
 // The user's gesture of a step on its control.
-using Gesture = bool (*)(const Target& target, const SheetStep& step);
+using InputGesture = bool (*)(const StepTarget& target, const SheetStep& step);
 
 struct StepRule {
   std::string_view name;
@@ -42,24 +32,24 @@ struct StepRule {
   int words;               // how many; show reads its optional words itself
   uint32_t kinds;          // the control kinds the step takes; 0 for a step that names no control
   std::string_view kinds_text;
-  Gesture gesture;         // null for the steps that are no input on a control
+  InputGesture gesture;    // the platform input that does it; null for the steps that are no input on a control
 };
 
-bool ClickControl(const Target& target, const SheetStep&) { return input::Click(target.control); }
+bool ClickControl(const StepTarget& target, const SheetStep&) { return input::Click(target.control); }
 
 constexpr StepRule kStepRules[] = {
     {"click", StepAction::kClick, "PAGE CONTROL", 2, kButtons, "a push, checkbox or radio control", ClickControl},
     {"select", StepAction::kSelect, "PAGE CONTROL ITEM", 3, kCombos, "a combo control",
-     [](const Target& target, const SheetStep&) { return input::ChooseListItem(target.control, target.item); }},
+     [](const StepTarget& target, const SheetStep&) { return input::ChooseListItem(target.control, target.item); }},
     {"type", StepAction::kType, "PAGE CONTROL TEXT", 3, kEdits, "an edit control",
-     [](const Target& target, const SheetStep& step) { return input::TypeText(target.control, step.argument); }},
+     [](const StepTarget& target, const SheetStep& step) { return input::TypeText(target.control, step.argument); }},
     {"paste", StepAction::kPaste, "PAGE CONTROL TEXT", 3, kEdits, "an edit control",
-     [](const Target& target, const SheetStep& step) { return input::PasteText(target.control, step.argument); }},
+     [](const StepTarget& target, const SheetStep& step) { return input::PasteText(target.control, step.argument); }},
     {"focus", StepAction::kFocus, "PAGE CONTROL", 2, kButtons | kEdits | kCombos,
      "a push, checkbox, radio, edit or combo control",
-     [](const Target& target, const SheetStep&) { return input::SetFocus(target.control); }},
+     [](const StepTarget& target, const SheetStep&) { return input::SetFocus(target.control); }},
     {"dropdown", StepAction::kDropDown, "PAGE CONTROL", 2, kCombos, "a combo control",
-     [](const Target& target, const SheetStep&) { return input::OpenDropDown(target.control); }},
+     [](const StepTarget& target, const SheetStep&) { return input::OpenDropDown(target.control); }},
     {"defaults", StepAction::kDefaults, "PAGE", 1, 0, "", ClickControl},
     {"show", StepAction::kShow, "[PAGE] [--json]", 0, 0, "", nullptr},
     {"apply", StepAction::kApply, "", 0, 0, "", nullptr},
@@ -116,7 +106,7 @@ const SheetPage& FindPage(const SheetDriver& driver, const SheetStep& step) {
   if (const SheetPage* page = driver.FindPage(step.page)) return *page;
   std::string titles;
   for (const SheetPage& page : driver.pages()) titles += (titles.empty() ? "" : ", ") + page.title;
-  throw UsageError(step.name + ": the sheet has no page " + Quoted(step.page) + " (its pages: " + titles + ")");
+  throw SheetStepError(step.name + ": the sheet has no page " + Quoted(step.page) + " (its pages: " + titles + ")");
 }
 
 // The page's one control that the word names by id or by caption.
@@ -128,10 +118,10 @@ WindowInfo FindControl(const SheetPage& page, const SheetStep& step) {
     if (info && ((id && info->id == *id) || info->caption == step.control)) found.push_back(std::move(*info));
   }
   if (found.empty()) {
-    throw UsageError(step.name + ": page " + page.title + " has no control " + Quoted(step.control));
+    throw SheetStepError(step.name + ": page " + page.title + " has no control " + Quoted(step.control));
   }
   if (found.size() > 1) {
-    throw UsageError(step.name + ": " + Quoted(step.control) + " names " + std::to_string(found.size()) +
+    throw SheetStepError(step.name + ": " + Quoted(step.control) + " names " + std::to_string(found.size()) +
                      " controls on page " + page.title + "; name one by a caption or id of its own");
   }
   return found.front();
@@ -142,7 +132,7 @@ WindowInfo FindDefaultsButton(const SheetPage& page, const SheetStep& step) {
     if (button.procedure != page.procedure) continue;
     if (auto info = platform::DescribeWindow(GetDlgItem(page.window, button.id))) return *info;
   }
-  throw UsageError(step.name + ": page " + page.title + " has no Defaults button that its procedure answers");
+  throw SheetStepError(step.name + ": page " + page.title + " has no Defaults button that its procedure answers");
 }
 
 int FindItem(const WindowInfo& combo, const SheetStep& step) {
@@ -151,19 +141,19 @@ int FindItem(const WindowInfo& combo, const SheetStep& step) {
   if (item.size() > 1 && item[0] == '#') {
     if (const std::optional<int> index = WholeNumber(std::string_view(item).substr(1))) {
       if (*index >= 0 && *index < count) return *index;
-      throw UsageError(step.name + ": " + ControlName(combo) + " has no entry " + item + " (it has " +
+      throw SheetStepError(step.name + ": " + ControlName(combo) + " has no entry " + item + " (it has " +
                        std::to_string(count) + ", #0 to #" + std::to_string(count - 1) + ")");
     }
   }
   for (int index = 0; index < count; ++index) {
     if (combo.items[static_cast<std::size_t>(index)] == item) return index;
   }
-  throw UsageError(step.name + ": " + ControlName(combo) + " has no entry " + Quoted(item));
+  throw SheetStepError(step.name + ": " + ControlName(combo) + " has no entry " + Quoted(item));
 }
 
-Target Resolve(const SheetDriver& driver, const SheetStep& step) {
+StepTarget Resolve(const SheetDriver& driver, const SheetStep& step) {
   const StepRule& rule = RuleOf(step.action);
-  Target target;
+  StepTarget target;
   if (step.page.empty()) return target;
   target.page = &FindPage(driver, step);
   if (step.action == StepAction::kDefaults) {
@@ -173,7 +163,7 @@ Target Resolve(const SheetDriver& driver, const SheetStep& step) {
   if (rule.kinds == 0) return target;
   const WindowInfo control = FindControl(*target.page, step);
   if ((rule.kinds & KindBit(control.kind)) == 0) {
-    throw UsageError(step.name + " takes " + std::string(rule.kinds_text) + ", and " + ControlName(control) +
+    throw SheetStepError(step.name + " takes " + std::string(rule.kinds_text) + ", and " + ControlName(control) +
                      " on page " + target.page->title + " is a " +
                      std::string(platform::WindowKindName(control.kind)) + " control");
   }
@@ -191,15 +181,41 @@ std::string RefusalCause(HWND control) {
 
 }  // namespace
 
+SheetStepError::SheetStepError(const std::string& message) : std::runtime_error(message) {}
+
+SheetStepError::~SheetStepError() = default;
+
+bool PlatformInputHands::Gesture(const SheetStep& step, const StepTarget& target) {
+  const InputGesture gesture = RuleOf(step.action).gesture;
+  assert(gesture != nullptr);
+  return gesture(target, step);
+}
+
+void PlatformInputHands::Press(StepAction button) {
+  switch (button) {
+    case StepAction::kApply:
+      driver_.Apply();
+      return;
+    case StepAction::kOk:
+      driver_.Ok();
+      return;
+    case StepAction::kCancel:
+      driver_.Cancel();
+      return;
+    default:
+      assert(false && "only apply, ok and cancel press a button");
+  }
+}
+
 std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {
   std::vector<SheetStep> steps;
   for (std::size_t i = 0; i < words.size();) {
     const StepRule* rule = FindRule(words[i]);
     if (rule == nullptr) {
-      throw UsageError("no sheet step is named " + Quoted(words[i]) + " (the steps: " + StepNames() + ")");
+      throw SheetStepError("no sheet step is named " + Quoted(words[i]) + " (the steps: " + StepNames() + ")");
     }
     if (!steps.empty() && (steps.back().action == StepAction::kOk || steps.back().action == StepAction::kCancel)) {
-      throw UsageError(Quoted(words[i]) + " follows " + Quoted(steps.back().name) +
+      throw SheetStepError(Quoted(words[i]) + " follows " + Quoted(steps.back().name) +
                        ", which closes the sheet: nothing can follow it");
     }
     SheetStep step;
@@ -219,7 +235,7 @@ std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {
     } else {
       const std::size_t count = static_cast<std::size_t>(rule->words);
       if (words.size() - i < count) {
-        throw UsageError("the step " + step.name + " takes " + std::string(rule->usage) + ": " +
+        throw SheetStepError("the step " + step.name + " takes " + std::string(rule->usage) + ": " +
                          (words.size() - i == 0 ? "nothing follows it" : "too few words follow it"));
       }
       std::string* const fields[] = {&step.page, &step.control, &step.argument};
@@ -234,33 +250,30 @@ void CheckSheetSteps(const SheetDriver& driver, const std::vector<SheetStep>& st
   for (const SheetStep& step : steps) Resolve(driver, step);
 }
 
-void RunSheetSteps(SheetDriver& driver, const std::vector<SheetStep>& steps, std::ostream& out) {
+void RunSheetSteps(SheetDriver& driver, const std::vector<SheetStep>& steps, SheetHands& hands) {
   for (const SheetStep& step : steps) {
     // Looked up again: an earlier step may have destroyed a control.
-    const Target target = Resolve(driver, step);
+    const StepTarget target = Resolve(driver, step);
     switch (step.action) {
       case StepAction::kShow:
-        WriteSheet(driver, target.page, step.json, out);
+        hands.Show(target.page, step.json);
         continue;
       case StepAction::kApply:
-        driver.Apply();
-        continue;
       case StepAction::kOk:
-        driver.Ok();
-        continue;
       case StepAction::kCancel:
-        driver.Cancel();
+        hands.Press(step.action);
+        driver.ThrowIfStoreFailed();
         continue;
       default:
         break;
     }
-    if (!RuleOf(step.action).gesture(target, step)) {
+    if (!hands.Gesture(step, target)) {
       const WindowInfo control = *platform::DescribeWindow(target.control);
-      throw UsageError(step.name + ": " + ControlName(control) + " on page " + target.page->title +
-                       " takes no input: " + RefusalCause(target.control));
+      throw SheetStepError(step.name + ": " + ControlName(control) + " on page " + target.page->title +
+                           " takes no input: " + RefusalCause(target.control));
     }
     driver.ThrowIfStoreFailed();
   }
 }
 
-}  // namespace cli
+}  // namespace tarken::host
