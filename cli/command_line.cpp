@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "host/printer_description.h"
 #include "host/store_location.h"
@@ -36,7 +37,10 @@ Invocation ParseInvocation(int argc, char** argv) {
     break;
   }
   invocation.words.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
-  if (invocation.options.printer.empty()) invocation.options.printer = tarken::host::DefaultPrinterName();
+  if (invocation.options.printer.empty()) {
+    const char* named = std::getenv("PRINTER");
+    invocation.options.printer = named != nullptr && *named != '\0' ? named : tarken::host::DefaultPrinterName();
+  }
   if (invocation.options.store_path.empty()) {
     invocation.options.store_path = tarken::host::DefaultStorePath();
   }

@@ -29,6 +29,7 @@ struct Invocation {
 };
 
 // Reads --store PATH and --printer NAME (also as --store=PATH) before the command; throws UsageError.
+// Without --printer the printer is $PRINTER when set and not empty, else the default printer.
 Invocation ParseInvocation(int argc, char** argv);
 
 // Whether the words ask for help.

@@ -15,5 +15,6 @@ int RunOptionsCommand(const GlobalOptions& options, const std::vector<std::strin
 int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunSheetCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>& words);
+int RunPrintersCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 
 }  // namespace cli

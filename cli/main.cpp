@@ -20,11 +20,13 @@ constexpr const char* kUsage =
     "  print      print a PostScript document with the job ticket inserted\n"
     "  sheet      show the property sheet, or run steps on it as a user would\n"
     "  about      show the line of the driver's About box\n"
+    "  printers   add, list or remove printers, each for one copier model\n"
     "\n"
     "Global options:\n"
     "  --store PATH     the settings store (default $TARKEN_STORE, else\n"
     "                   $XDG_DATA_HOME/tarken/settings.db, else ~/.local/share/tarken/settings.db)\n"
-    "  --printer NAME   the printer (installed with its defaults on first use)\n"
+    "  --printer NAME   an installed printer (default $PRINTER, else \"Tarken Colour Copier 10\",\n"
+    "                   which is installed with its defaults on first use)\n"
     "\n"
     "Every command takes --help.\n";
 
@@ -37,6 +39,7 @@ const std::map<std::string, Command>& Commands() {
       {"print", cli::RunPrintCommand},
       {"sheet", cli::RunSheetCommand},
       {"about", cli::RunAboutCommand},
+      {"printers", cli::RunPrintersCommand},
   };
   return commands;
 }
@@ -62,6 +65,12 @@ int main(int argc, char** argv) {
   try {
     return Run(argc, argv);
   } catch (const cli::UsageError& error) {
+    std::cerr << "tarken: " << error.what() << "\n";
+    return cli::kExitBadUsage;
+  } catch (const tarken::host::PrinterNotInstalled& error) {
+    std::cerr << "tarken: " << error.what() << " (tarken printers list shows the installed printers)\n";
+    return cli::kExitBadUsage;
+  } catch (const tarken::host::InvalidRequest& error) {
     std::cerr << "tarken: " << error.what() << "\n";
     return cli::kExitBadUsage;
   } catch (const tarken::host::StoreError& error) {

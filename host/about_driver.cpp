@@ -54,7 +54,7 @@ AboutBoxResult RunAboutBox(Printer& printer) {
   // The record holds the first 35 characters of a longer name; the platform knows the printer by
   // that name as well, so that the box finds its printer data.
   if (name_length < printer.name().size()) {
-    platform::SetPrinterText(about.PrinterName, kPrinterDataModelName, BuiltModelDescription().model_name);
+    platform::SetPrinterText(about.PrinterName, kPrinterDataModelName, printer.description().model_name);
   }
   about.Resource = platform::LoadResourceBlock(session.host_module(), "ABOUT.dlg");
 

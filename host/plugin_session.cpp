@@ -26,22 +26,26 @@ HMODULE Load(const std::string& path, const char* what) {
 
 std::string HostLibraryPath() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<void*>(&PluginLibraryPath), &info) == 0 || info.dli_fname == nullptr) {
+  if (dladdr(reinterpret_cast<void*>(&HostLibraryPath), &info) == 0 || info.dli_fname == nullptr) {
     throw HostError("cannot find the host library's own file");
   }
   return info.dli_fname;
 }
 
-std::string PluginLibraryPath() {
+std::string PluginLibraryPath(int model) {
+  const PrinterDescription* description = FindModelDescription(model);
+  if (description == nullptr) {
+    throw HostError("there is no copier model " + std::to_string(model) + " (models run from 1 to 11)");
+  }
   if (const char* path = std::getenv("TARKEN_PLUGIN"); path != nullptr && *path != '\0') return path;
-  return (std::filesystem::path(HostLibraryPath()).parent_path() / "libtarken-oem.so").string();
+  return (std::filesystem::path(HostLibraryPath()).parent_path() / description->plugin_file).string();
 }
 
 PluginSession::PluginSession(PrinterSettings& settings, const PrinterDescription& description)
     : target_{&settings, &description, nullptr} {
   context_ = RegisterCallbackTarget(target_);
   try {
-    plugin_ = Load(PluginLibraryPath(), "plug-in");
+    plugin_ = Load(PluginLibraryPath(description.model), "plug-in");
     host_ = Load(HostLibraryPath(), "host library");
     AttachHostResources(host_);
     DWORD version = kInterfaceVersion;

@@ -15,12 +15,15 @@ namespace tarken::host {
 // The host's own library, where the plug-in finds the callbacks; throws HostError when it cannot be
 // found.
 TARKEN_API std::string HostLibraryPath();
-// The plug-in library: $TARKEN_PLUGIN when set, else libtarken-oem.so beside the host's library.
-TARKEN_API std::string PluginLibraryPath();
+// The plug-in library that serves the copier model: $TARKEN_PLUGIN when set (for every model), else
+// the model's own library beside the host's (libtarken-oem-m1.so to libtarken-oem-m11.so). Throws
+// HostError for a model outside 1 to 11 or when the host's library cannot be found.
+TARKEN_API std::string PluginLibraryPath(int model);
 
 class TARKEN_API PluginSession {
  public:
-  // Throws HostError when the plug-in does not load, refuses the handshake or the session.
+  // Loads the plug-in of the description's model. Throws HostError when it does not load, refuses the
+  // handshake or the session.
   PluginSession(PrinterSettings& settings, const PrinterDescription& description);
   ~PluginSession();
   PluginSession(const PluginSession&) = delete;

@@ -4,6 +4,7 @@
 
 #include "host/host_error.h"
 #include "host/printer_platform_data.h"
+#include "host/spool_location.h"
 #include "platform/property_sheet_page.h"
 #include "plugin/oem_exports.h"
 
@@ -14,11 +15,20 @@ constexpr DWORD kTicketInjectionPoint = 20;
 // Room for more page records than any model fills.
 constexpr std::size_t kPageRecordRoom = 8;
 
+// The description of the model the store names for the printer.
+const PrinterDescription& RecordedModel(const PrinterRecord& record) {
+  const PrinterDescription* description = FindModelDescriptionNamed(record.model_name);
+  if (description == nullptr) {
+    throw HostError("printer '" + record.name + "' is installed for an unknown copier model '" +
+                    record.model_name + "'");
+  }
+  return *description;
+}
+
 }  // namespace
 
-void Printer::Install(SettingsStore& store, const std::string& name) {
-  if (store.FindPrinter(name)) return;
-  const PrinterDescription& description = BuiltModelDescription();
+void Printer::Install(SettingsStore& store, const std::string& name, const PrinterDescription& description) {
+  RequireSpoolFolderNameFits(store.path(), name);
   PrinterSettings settings(store, name);
   PluginSession session(settings, description);
   std::array<PROPSHEETPAGE, kPageRecordRoom> records{};
@@ -30,14 +40,21 @@ void Printer::Install(SettingsStore& store, const std::string& name) {
   }
   session.ThrowIfStoreFailed();
   // The printer's record comes last: a printer without it is installed again from the start.
-  store.SetRegistryTexts(name, DriverFileTexts(description.model_name));
+  store.SetRegistryTexts(name, DriverFileTexts(description));
   store.AddPrinter({name, description.model_name});
 }
 
-Printer::Printer(SettingsStore& store, const std::string& name) : name_(name), settings_(store, name) {
-  Install(store, name);
-  PublishPrinter(store, {name, BuiltModelDescription().model_name});
-  session_ = std::make_unique<PluginSession>(settings_, BuiltModelDescription());
+const PrinterDescription& Printer::InstalledModel(SettingsStore& store, const std::string& name) {
+  if (const auto record = store.FindPrinter(name)) return RecordedModel(*record);
+  if (name != DefaultPrinterName()) throw PrinterNotInstalled(name);
+  Install(store, name, DefaultModelDescription());
+  return DefaultModelDescription();
+}
+
+Printer::Printer(SettingsStore& store, const std::string& name)
+    : name_(name), description_(InstalledModel(store, name)), settings_(store, name) {
+  PublishPrinter(store, {name, description_.model_name});
+  session_ = std::make_unique<PluginSession>(settings_, description_);
 }
 
 std::string Printer::JobTicket() {
@@ -50,9 +67,34 @@ std::string Printer::JobTicket() {
   return std::string(block, length);
 }
 
-void Printer::Reset(SettingsStore& store, const std::string& name) {
+void Printer::Add(SettingsStore& store, const std::string& name, int model) {
+  const PrinterDescription* description = FindModelDescription(model);
+  if (description == nullptr) {
+    throw InvalidRequest("there is no copier model " + std::to_string(model) + " (models run from " +
+                         std::to_string(kFirstCopierModel) + " to " + std::to_string(kLastCopierModel) + ")");
+  }
+  if (name.empty()) throw InvalidRequest("a printer needs a name");
+  if (store.FindPrinter(name)) throw InvalidRequest("a printer named '" + name + "' is already installed");
+  Install(store, name, *description);
+}
+
+void Printer::Remove(SettingsStore& store, const std::string& name) {
+  if (!store.FindPrinter(name)) throw PrinterNotInstalled(name);
   store.ForgetPrinter(name);
-  Install(store, name);
+}
+
+std::vector<InstalledPrinter> Printer::List(SettingsStore& store) {
+  std::vector<InstalledPrinter> printers;
+  for (const PrinterRecord& record : store.Printers()) printers.push_back({record.name, RecordedModel(record).model});
+  return printers;
+}
+
+void Printer::Reset(SettingsStore& store, const std::string& name) {
+  const auto record = store.FindPrinter(name);
+  if (!record && name != DefaultPrinterName()) throw PrinterNotInstalled(name);
+  const PrinterDescription& description = record ? RecordedModel(*record) : DefaultModelDescription();
+  store.ForgetPrinter(name);
+  Install(store, name, description);
 }
 
 }  // namespace tarken::host

@@ -1,24 +1,48 @@
 #include "host/printer_description.h"
 
+#include <iterator>
+
 namespace tarken::host {
 namespace {
 
 // The models share their option keywords.
 const PrinterDescription kDescriptions[] = {
-    {1, "Tarken Colour Copier 1", &CopierKeywords()},   {2, "Tarken Colour Copier 2", &CopierKeywords()},
-    {3, "Tarken Colour Copier 3", &CopierKeywords()},   {4, "Tarken Colour Copier 4", &CopierKeywords()},
-    {5, "Tarken Colour Copier 5", &CopierKeywords()},   {6, "Tarken Colour Copier 6", &CopierKeywords()},
-    {7, "Tarken Colour Copier 7", &CopierKeywords()},   {8, "Tarken Colour Copier 8", &CopierKeywords()},
-    {9, "Tarken Colour Copier 9", &CopierKeywords()},   {10, "Tarken Colour Copier 10", &CopierKeywords()},
-    {11, "Tarken Colour Copier 11", &CopierKeywords()},
+    {1, "Tarken Colour Copier 1", "libtarken-oem-m1.so", &CopierKeywords()},
+    {2, "Tarken Colour Copier 2", "libtarken-oem-m2.so", &CopierKeywords()},
+    {3, "Tarken Colour Copier 3", "libtarken-oem-m3.so", &CopierKeywords()},
+    {4, "Tarken Colour Copier 4", "libtarken-oem-m4.so", &CopierKeywords()},
+    {5, "Tarken Colour Copier 5", "libtarken-oem-m5.so", &CopierKeywords()},
+    {6, "Tarken Colour Copier 6", "libtarken-oem-m6.so", &CopierKeywords()},
+    {7, "Tarken Colour Copier 7", "libtarken-oem-m7.so", &CopierKeywords()},
+    {8, "Tarken Colour Copier 8", "libtarken-oem-m8.so", &CopierKeywords()},
+    {9, "Tarken Colour Copier 9", "libtarken-oem-m9.so", &CopierKeywords()},
+    {10, "Tarken Colour Copier 10", "libtarken-oem-m10.so", &CopierKeywords()},
+    {11, "Tarken Colour Copier 11", "libtarken-oem-m11.so", &CopierKeywords()},
 };
+static_assert(std::size(kDescriptions) == kLastCopierModel - kFirstCopierModel + 1);
 
 }  // namespace
 
-static_assert(TARKEN_COPIER_MODEL >= 1 && TARKEN_COPIER_MODEL <= 11, "copier models run from 1 to 11");
+static_assert(TARKEN_COPIER_MODEL >= kFirstCopierModel && TARKEN_COPIER_MODEL <= kLastCopierModel,
+              "copier models run from 1 to 11");
 
-const PrinterDescription& BuiltModelDescription() { return kDescriptions[TARKEN_COPIER_MODEL - 1]; }
+std::span<const PrinterDescription> ModelDescriptions() { return kDescriptions; }
 
-std::string DefaultPrinterName() { return BuiltModelDescription().model_name; }
+const PrinterDescription* FindModelDescription(int model) {
+  if (model < kFirstCopierModel || model > kLastCopierModel) return nullptr;
+  const PrinterDescription& description = kDescriptions[model - kFirstCopierModel];
+  return &description;
+}
+
+const PrinterDescription* FindModelDescriptionNamed(const std::string& model_name) {
+  for (const PrinterDescription& description : kDescriptions) {
+    if (model_name == description.model_name) return &description;
+  }
+  return nullptr;
+}
+
+const PrinterDescription& DefaultModelDescription() { return *FindModelDescription(TARKEN_COPIER_MODEL); }
+
+std::string DefaultPrinterName() { return DefaultModelDescription().model_name; }
 
 }  // namespace tarken::host

@@ -8,11 +8,11 @@
 
 namespace tarken::host {
 
-std::vector<RegistryText> DriverFileTexts(const std::string& model_name) {
-  const std::string key = kPrinterDriversKey + model_name;
+std::vector<RegistryText> DriverFileTexts(const PrinterDescription& description) {
+  const std::string key = kPrinterDriversKey + std::string(description.model_name);
   return {
       {key, "Driver", std::filesystem::path(HostLibraryPath()).filename().string()},
-      {key, "Data File", std::filesystem::path(PluginLibraryPath()).filename().string()},
+      {key, "Data File", std::filesystem::path(PluginLibraryPath(description.model)).filename().string()},
   };
 }
 

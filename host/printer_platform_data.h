@@ -7,15 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "host/printer_description.h"
 #include "host/settings_store.h"
 #include "platform/types.h"
 
 namespace tarken::host {
 
 // The registry texts that installing a printer of the model writes: its driver's key with "Driver",
-// the host library's file name, and "Data File", the plug-in's. Throws HostError when the host
-// library's file cannot be found.
-TARKEN_API std::vector<RegistryText> DriverFileTexts(const std::string& model_name);
+// the host library's file name, and "Data File", the file name of the model's plug-in. Throws
+// HostError when the host library's file cannot be found.
+TARKEN_API std::vector<RegistryText> DriverFileTexts(const PrinterDescription& description);
 
 // Hands the printer to the platform: its model name as printer data under its name, and the
 // registry texts that the store keeps for it. Throws StoreError.

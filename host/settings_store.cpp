@@ -225,6 +225,13 @@ void SettingsStore::AddPrinter(const PrinterRecord& record) {
       .Run();
 }
 
+std::vector<PrinterRecord> SettingsStore::Printers() {
+  Statement read(database_, path_, "SELECT name, model_name FROM printers ORDER BY name");
+  std::vector<PrinterRecord> printers;
+  while (read.Step()) printers.push_back({read.Text(0), read.Text(1)});
+  return printers;
+}
+
 std::vector<RegistryText> SettingsStore::RegistryTexts(const std::string& printer) {
   Statement read(database_, path_,
                  "SELECT path, name, text FROM registry_texts WHERE printer = ?1 ORDER BY path, name");

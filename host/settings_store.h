@@ -65,6 +65,8 @@ class TARKEN_API SettingsStore {
   std::optional<PrinterRecord> FindPrinter(const std::string& name);
   // Stores the record, replacing an earlier record of the same name.
   void AddPrinter(const PrinterRecord& record);
+  // Every printer's record, in the order of their names.
+  std::vector<PrinterRecord> Printers();
 
   // The registry texts kept for the printer, in the order of path and name; forgotten with it.
   std::vector<RegistryText> RegistryTexts(const std::string& printer);

@@ -14,4 +14,10 @@ namespace tarken::host {
 // folders.
 TARKEN_API std::string PrinterSpoolFolder(const std::string& store_path, const std::string& printer);
 
+// Throws InvalidRequest when the printer's spool folder name would be longer than the file system
+// that holds the store allows for one name (as the nearest existing folder reports it; 255 bytes
+// when it reports nothing), so that such a printer is refused when it is installed rather than on
+// every print.
+TARKEN_API void RequireSpoolFolderNameFits(const std::string& store_path, const std::string& printer);
+
 }  // namespace tarken::host

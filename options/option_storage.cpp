@@ -31,5 +31,3 @@ void WriteFirstTimeDefaults(const OemSession& session, int model) {
   StoreJobOptions(session, options::FirstTimeDefaults(model));
   host.DRVDoCommand(session.HostContext, kCommandCommit, 0, 0, 0, 1);
 }
-
-int CopierModel(const OemSession*) { return TARKEN_COPIER_MODEL; }

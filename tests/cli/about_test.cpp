@@ -15,7 +15,7 @@ using test_support::ProgramResult;
 using test_support::RunProgram;
 using test_support::TarkenPath;
 
-constexpr const char* kLine = "Driver files: libtarken-host.so, libtarken-oem.so";
+constexpr const char* kLine = "Driver files: libtarken-host.so, libtarken-oem-m10.so";
 
 class AboutCommandTest : public ::testing::Test {
  protected:
@@ -43,6 +43,7 @@ TEST_F(AboutCommandTest, OnAFreshStoreItPrintsTheDriverAndTheDataFile) {
 TEST_F(AboutCommandTest, TheFilesAreThoseThatInstalledThePrinter) {
   const std::string plugin = folder_.path() + "/libcopier-oem.so";
   std::filesystem::copy_file(std::string(TARKEN_LIBRARY_DIR) + "/libtarken-oem.so", plugin);
+  ASSERT_EQ(Tarken({"printers", "add", "Annex"}, {{"TARKEN_PLUGIN", plugin}}).exit_code, 0);
   const ProgramResult installed = Tarken({"--printer", "Annex", "about"}, {{"TARKEN_PLUGIN", plugin}});
   EXPECT_EQ(installed.exit_code, 0) << installed.err;
   EXPECT_EQ(installed.out, "Driver files: libtarken-host.so, libcopier-oem.so\n");
@@ -50,6 +51,10 @@ TEST_F(AboutCommandTest, TheFilesAreThoseThatInstalledThePrinter) {
   const ProgramResult later = Tarken({"--printer", "Annex", "about"});
   EXPECT_EQ(later.out, "Driver files: libtarken-host.so, libcopier-oem.so\n") << "kept in the store";
   EXPECT_EQ(Tarken({"about"}).out, std::string(kLine) + "\n") << "each printer has its own";
+
+  ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"--printer", "Lobby", "about"}).out, "Driver files: libtarken-host.so, libtarken-oem-m3.so\n")
+      << "the model's own plug-in";
 }
 
 TEST_F(AboutCommandTest, UsageAndHelp) {

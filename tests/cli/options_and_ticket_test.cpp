@@ -135,6 +135,7 @@ TEST_F(TarkenCommandTest, ExportImportAndReset) {
 }
 
 TEST_F(TarkenCommandTest, PrintersKeepTheirOwnOptions) {
+  ASSERT_EQ(Tarken({"printers", "add", "Second"}).exit_code, 0);
   ASSERT_EQ(Tarken({"--printer", "Second", "options", "set", "Gamma=0"}).exit_code, 0);
   EXPECT_NE(Tarken({"--printer", "Second", "ticket"}).out.find("Gamma 1\r\n"), std::string::npos);
   EXPECT_NE(Tarken({"ticket"}).out.find("Gamma 4\r\n"), std::string::npos);

@@ -22,9 +22,9 @@ using tarken::host::Printer;
 using tarken::host::RegistryText;
 using tarken::host::SettingsStore;
 
-constexpr const char* kInstalledLine = "Driver files: libtarken-host.so, libtarken-oem.so";
+constexpr const char* kInstalledLine = "Driver files: libtarken-host.so, libtarken-oem-m10.so";
 
-std::string ModelKey() { return kPrinterDriversKey + std::string(tarken::host::BuiltModelDescription().model_name); }
+std::string ModelKey() { return kPrinterDriversKey + std::string(tarken::host::DefaultModelDescription().model_name); }
 
 class AboutDriverTest : public ::testing::Test {
  protected:
@@ -38,6 +38,7 @@ class AboutDriverTest : public ::testing::Test {
   }
 
   std::string AboutLine(const std::string& printer_name) {
+    if (!store_->FindPrinter(printer_name)) Printer::Add(*store_, printer_name, 10);
     Printer printer(*store_, printer_name);
     const tarken::host::AboutBoxResult about = tarken::host::RunAboutBox(printer);
     EXPECT_EQ(about.result, 1);
@@ -52,18 +53,18 @@ class AboutDriverTest : public ::testing::Test {
 
 TEST_F(AboutDriverTest, InstallingAPrinterKeepsItsDriverFilesInTheStore) {
   EXPECT_TRUE(store_->RegistryTexts("Office").empty());
-  { Printer printer(*store_, "Office"); }
-  const std::vector<RegistryText> installed = {{ModelKey(), "Data File", "libtarken-oem.so"},
+  Printer::Add(*store_, "Office", 10);
+  const std::vector<RegistryText> installed = {{ModelKey(), "Data File", "libtarken-oem-m10.so"},
                                                {ModelKey(), "Driver", "libtarken-host.so"}};
   EXPECT_EQ(store_->RegistryTexts("Office"), installed);
-  EXPECT_EQ(tarken::host::DriverFileTexts(tarken::host::BuiltModelDescription().model_name),
+  EXPECT_EQ(tarken::host::DriverFileTexts(tarken::host::DefaultModelDescription()),
             (std::vector<RegistryText>{installed[1], installed[0]}));
   EXPECT_TRUE(store_->RegistryTexts("Other").empty()) << "texts are kept per printer";
 
-  store_->ForgetPrinter("Office");
-  EXPECT_TRUE(store_->RegistryTexts("Office").empty()) << "forgotten with the printer";
   Printer::Reset(*store_, "Office");
   EXPECT_EQ(store_->RegistryTexts("Office"), installed);
+  Printer::Remove(*store_, "Office");
+  EXPECT_TRUE(store_->RegistryTexts("Office").empty()) << "forgotten with the printer";
 }
 
 TEST_F(AboutDriverTest, TheBoxShowsTheDriverFilesThatTheStoreHandsToThePlatform) {

@@ -20,6 +20,7 @@
 #include "platform/user_input.h"
 #include "plugin/host_callbacks.h"
 #include "plugin/oem_session.h"
+#include "tests/host/store_test_support.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -110,7 +111,7 @@ class HostConflictTest : public ::testing::Test {
 };
 
 TEST_F(HostConflictTest, TheConflictDialogShowsAndResolvesTheHostsConflict) {
-  tarken::host::Printer printer(*store_, "Office");
+  tarken::host::Printer printer(*store_, tarken::host::testing::AddPrinter(*store_, "Office"));
   tarken::host::PluginSession& plugin = printer.session();
   printer.settings().Set(3403, 1);  // Transparency
   printer.settings().Set(3405, 2);  // Short Edge
@@ -156,7 +157,7 @@ TEST_F(HostConflictTest, TheConflictDialogShowsAndResolvesTheHostsConflict) {
 }
 
 TEST_F(HostConflictTest, TheKeywordCallbacksNameTheDescriptionsKeywords) {
-  tarken::host::Printer printer(*store_, "Office");
+  tarken::host::Printer printer(*store_, tarken::host::testing::AddPrinter(*store_, "Office"));
   const HMODULE host = printer.session().host_module();
   const WORD context = printer.session().host_context();
   const auto options = reinterpret_cast<host_callbacks::GetKeywordNumOptions>(

@@ -22,6 +22,7 @@
 #include "platform/global_memory.h"
 #include "platform/spool_file.h"
 #include "platform/spooler.h"
+#include "tests/host/store_test_support.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/recording_spool_stage.h"
 #include "tests/support/run_program.h"
@@ -89,7 +90,7 @@ class PrintJobTest : public ::testing::Test {
   fs::path root_ = folder_.path();
   std::unique_ptr<tarken::host::SettingsStore> store_ =
       tarken::host::SettingsStore::Open((root_ / "settings.db").string());
-  tarken::host::Printer printer_{*store_, "Office"};
+  tarken::host::Printer printer_{*store_, tarken::host::testing::AddPrinter(*store_, "Office")};
   std::string ticket_ = printer_.JobTicket();
   std::string spool_ = tarken::host::PrinterSpoolFolder(store_->path(), "Office");
   fs::path output_ = root_ / "out.ps";

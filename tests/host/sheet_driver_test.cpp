@@ -45,7 +45,7 @@ class SheetDriverTest : public ::testing::Test {
 
   TestFolder folder_;
   std::unique_ptr<SettingsStore> store_ = SettingsStore::Open(folder_.File("settings.db"));
-  Printer printer_{*store_, "Office"};
+  Printer printer_{*store_, testing::AddPrinter(*store_, "Office")};
 };
 
 TEST_F(SheetDriverTest, PagesComeInPageOrderWithTheirTemplatesAndProcedures) {

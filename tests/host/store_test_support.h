@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/printer.h"
 #include "host/settings_store.h"
 
 namespace tarken::host::testing {
@@ -41,6 +42,13 @@ inline std::map<uint16_t, uint32_t> ReadRecord(SettingsStore& store, const std::
     if (const auto value = store.Read(printer, key)) record[key] = *value;
   }
   return record;
+}
+
+// Installs the printer for the copier model, as `tarken printers add` does, and returns its name, so
+// that a fixture can install the printer it opens.
+inline std::string AddPrinter(SettingsStore& store, const std::string& name, int model = 10) {
+  Printer::Add(store, name, model);
+  return name;
 }
 
 // A fresh folder under $TMPDIR (or /tmp), removed with all it holds when the test ends.

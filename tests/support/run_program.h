@@ -14,7 +14,7 @@ struct ProgramResult {
 };
 
 // Runs `program` with the arguments, `input` on its standard input and the extra environment
-// variables, and waits for it.
+// variables (the caller's $PRINTER is not passed on), and waits for it.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = {},
                          const std::map<std::string, std::string>& environment = {});

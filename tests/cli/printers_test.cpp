@@ -1,0 +1,112 @@
+// `tarken printers` as a user runs it: printers added for a copier model, listed and removed, the
+// default printer that needs no set-up, and the printer that --printer or $PRINTER names.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+#include "tests/support/test_data.h"
+
+namespace {
+
+using test_support::ProgramResult;
+using test_support::RunProgram;
+using test_support::TarkenPath;
+
+class PrintersCommandTest : public ::testing::Test {
+ protected:
+  ProgramResult Tarken(std::vector<std::string> arguments, const std::map<std::string, std::string>& environment = {}) {
+    arguments.insert(arguments.begin(), {"--store", store_});
+    return RunProgram(TarkenPath(), arguments, {}, environment);
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string store_ = folder_.path() + "/settings.db";
+};
+
+TEST_F(PrintersCommandTest, PrintersAreAddedForAModelListedAndRemoved) {
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "");
+  EXPECT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"printers", "add", "Annex"}).exit_code, 0) << "model 10 by default";
+  EXPECT_EQ(Tarken({"printers", "add", "Zoë's room", "--model=11"}).exit_code, 0);
+
+  const ProgramResult listed = Tarken({"printers", "list"});
+  EXPECT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_EQ(listed.out, "Annex\tmodel 10\nLobby\tmodel 3\nZoë's room\tmodel 11\n");
+  EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
+            "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Lobby\", \"model\": 3}, "
+            "{\"name\": \"Zo\\u00c3\\u00ab's room\", \"model\": 11}]\n");
+
+  ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=16"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"printers", "remove", "Lobby"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
+            "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Zo\\u00c3\\u00ab's room\", \"model\": 11}]\n");
+  ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
+  EXPECT_NE(Tarken({"--printer", "Lobby", "options", "show"}).out.find("Bypass=0\n"), std::string::npos)
+      << "removed with its options";
+}
+
+TEST_F(PrintersCommandTest, TheDefaultPrinterNeedsNoSetUpAndAnyOtherMustBeInstalled) {
+  EXPECT_EQ(Tarken({"ticket"}).out, test_support::ReadTestData("model10_defaults.ticket"));
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\n");
+
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"--printer", "Nowhere", "ticket"}, {"--printer", "Nowhere", "options", "reset"},
+        {"--printer", "Nowhere", "about"}, {"printers", "remove", "Nowhere"}}) {
+    const ProgramResult refused = Tarken(command);
+    EXPECT_EQ(refused.exit_code, 2) << command[1];
+    EXPECT_NE(refused.err.find("no printer named 'Nowhere'"), std::string::npos) << refused.err;
+    EXPECT_EQ(refused.out, "");
+  }
+  EXPECT_NE(Tarken({"--printer", "Nowhere", "ticket"}).err.find("tarken printers list"), std::string::npos);
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\n") << "nothing installed";
+}
+
+TEST_F(PrintersCommandTest, PrinterNamesTheDefaultPrinterUnlessPrinterIsGiven) {
+  ASSERT_EQ(Tarken({"printers", "add", "Lobby"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=17"}).exit_code, 0);
+  const std::map<std::string, std::string> lobby = {{"PRINTER", "Lobby"}};
+  EXPECT_NE(Tarken({"ticket"}, lobby).out.find("Bypass Postcard"), std::string::npos);
+  EXPECT_NE(Tarken({"--printer", "Tarken Colour Copier 10", "ticket"}, lobby).out.find("Bypass 0\r\n"),
+            std::string::npos)
+      << "--printer wins";
+  EXPECT_EQ(Tarken({"ticket"}, {{"PRINTER", "Nowhere"}}).exit_code, 2);
+  EXPECT_NE(Tarken({"ticket"}, {{"PRINTER", ""}}).out.find("Bypass 0\r\n"), std::string::npos)
+      << "an empty $PRINTER names nothing";
+}
+
+TEST_F(PrintersCommandTest, BadRequestsAreRefusedAndChangeNothing) {
+  ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
+  struct Case {
+    std::vector<std::string> words;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"printers", "add", "Lobby"}, "already installed"},
+      {{"printers", "add", "New", "--model", "0"}, "no copier model 0"},
+      {{"printers", "add", "New", "--model", "12"}, "no copier model 12"},
+      {{"printers", "add", "New", "--model", "3x"}, "'3x'"},
+      {{"printers", "add", "New", "--model", ""}, "''"},
+      {{"printers", "add", "New", "--model"}, "--model needs a value"},
+      {{"printers", "add"}, "needs a NAME"},
+      {{"printers", "add", "New", "Other"}, "'Other'"},
+      {{"printers", "add", std::string(300, 'n')}, "limit of 255 bytes"},
+      {{"printers", "list", "--xml"}, "--json"},
+      {{"printers", "remove"}, "one NAME"},
+      {{"printers", "rename", "Lobby"}, "'rename'"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult refused = Tarken(c.words);
+    EXPECT_EQ(refused.exit_code, 2) << c.message;
+    EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
+  }
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Lobby\tmodel 3\n");
+  const ProgramResult help = Tarken({"printers", "--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_NE(help.out.find("add NAME [--model N]"), std::string::npos);
+  EXPECT_NE(RunProgram(TarkenPath(), {"--help"}).out.find("  printers "), std::string::npos);
+}
+
+}  // namespace
