@@ -7,7 +7,9 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "cli/commands.h"
 #include "cli/json.h"
@@ -32,21 +34,6 @@ constexpr const char* kUsage =
     "  reset                   forget the stored options and install the printer again\n";
 
 constexpr const char* kPasswordMask = "********";
-
-JobOptions LoadRecord(tarken::host::PrinterSettings& settings) {
-  JobOptions record;
-  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
-    record.SetSlot(i, settings.Get(static_cast<uint16_t>(options::kFirstSlotKey + i)));
-  }
-  return record;
-}
-
-void StoreRecord(tarken::host::PrinterSettings& settings, const JobOptions& record) {
-  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
-    settings.Set(static_cast<uint16_t>(options::kFirstSlotKey + i), record.Slot(i));
-  }
-  settings.Commit();
-}
 
 // A field's value as the command shows it: numbers signed, the password masked.
 std::string ShownText(const JobOptions& record, const FieldInfo& info) {
@@ -106,18 +93,17 @@ void ApplyAssignment(JobOptions& record, const std::string& assignment) {
   options::SetWord(record, *field, static_cast<uint16_t>(number));
 }
 
-int Set(tarken::host::PrinterSettings& settings, const std::vector<std::string>& assignments) {
+void Set(tarken::host::Printer& printer, const std::vector<std::string>& assignments) {
   if (assignments.empty()) throw UsageError("options set needs at least one NAME=VALUE");
-  JobOptions record = LoadRecord(settings);
+  JobOptions record = printer.LoadOptions();
   for (const std::string& assignment : assignments) ApplyAssignment(record, assignment);
-  StoreRecord(settings, record);
-  return kExitSuccess;
+  printer.StoreOptions(record);
 }
 
 std::string FileCause(const std::string& path) { return path + ": " + std::strerror(errno); }
 
-int Export(tarken::host::PrinterSettings& settings, const std::string& path) {
-  const JobOptions record = LoadRecord(settings);
+int Export(tarken::host::Printer& printer, const std::string& path) {
+  const JobOptions record = printer.LoadOptions();
   const auto* bytes = reinterpret_cast<const char*>(record.bytes.data());
   if (path == "-") {
     std::cout.write(bytes, static_cast<std::streamsize>(record.bytes.size()));
@@ -134,16 +120,14 @@ int Export(tarken::host::PrinterSettings& settings, const std::string& path) {
   return kExitSuccess;
 }
 
-int Import(tarken::host::PrinterSettings& settings, const std::string& path) {
+// The record that `options import` stores, read before the store is locked for writing.
+JobOptions ReadImportedRecord(const std::string& path) {
   std::string bytes;
   if (path == "-") {
     bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
   } else {
     std::ifstream file(path, std::ios::binary);
-    if (!file) {
-      std::cerr << "tarken: cannot read " << FileCause(path) << "\n";
-      return kExitFailure;
-    }
+    if (!file) throw std::runtime_error("cannot read " + FileCause(path));
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
   if (bytes.size() != options::kJobOptionsSize) {
@@ -152,8 +136,7 @@ int Import(tarken::host::PrinterSettings& settings, const std::string& path) {
   }
   JobOptions record;
   std::memcpy(record.bytes.data(), bytes.data(), bytes.size());
-  StoreRecord(settings, record);
-  return kExitSuccess;
+  return record;
 }
 
 // The one optional FILE word of export and import, "-" when it is missing.
@@ -185,14 +168,24 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
     tarken::host::Printer::Reset(*store, global.printer);
     return kExitSuccess;
   }
-  tarken::host::Printer printer(*store, global.printer);
-  if (command == "show") {
-    Show(LoadRecord(printer.settings()), !rest.empty());
+  if (command == "show" || command == "export") {
+    tarken::host::Printer printer(*store, global.printer);
+    if (command == "export") return Export(printer, FileWord(words));
+    Show(printer.LoadOptions(), !rest.empty());
     return kExitSuccess;
   }
-  if (command == "set") return Set(printer.settings(), rest);
-  if (command == "export") return Export(printer.settings(), FileWord(words));
-  return Import(printer.settings(), FileWord(words));
+  const std::optional<JobOptions> imported =
+      command == "import" ? std::optional(ReadImportedRecord(FileWord(words))) : std::nullopt;
+  // What the command reads and what it stores are one transaction, so no other writer comes between.
+  tarken::host::WriteTransaction transaction(*store);
+  tarken::host::Printer printer(*store, global.printer);
+  if (imported) {
+    printer.StoreOptions(*imported);
+  } else {
+    Set(printer, rest);
+  }
+  transaction.Commit();
+  return kExitSuccess;
 }
 
 }  // namespace cli

@@ -29,6 +29,7 @@ const PrinterDescription& RecordedModel(const PrinterRecord& record) {
 
 void Printer::Install(SettingsStore& store, const std::string& name, const PrinterDescription& description) {
   RequireSpoolFolderNameFits(store.path(), name);
+  WriteTransaction transaction(store);
   PrinterSettings settings(store, name);
   PluginSession session(settings, description);
   std::array<PROPSHEETPAGE, kPageRecordRoom> records{};
@@ -42,12 +43,17 @@ void Printer::Install(SettingsStore& store, const std::string& name, const Print
   // The printer's record comes last: a printer without it is installed again from the start.
   store.SetRegistryTexts(name, DriverFileTexts(description));
   store.AddPrinter({name, description.model_name});
+  transaction.Commit();
 }
 
 const PrinterDescription& Printer::InstalledModel(SettingsStore& store, const std::string& name) {
   if (const auto record = store.FindPrinter(name)) return RecordedModel(*record);
   if (name != DefaultPrinterName()) throw PrinterNotInstalled(name);
+  WriteTransaction transaction(store);
+  // Another process may have installed it while this one waited for the write lock.
+  if (const auto record = store.FindPrinter(name)) return RecordedModel(*record);
   Install(store, name, DefaultModelDescription());
+  transaction.Commit();
   return DefaultModelDescription();
 }
 
@@ -58,6 +64,7 @@ Printer::Printer(SettingsStore& store, const std::string& name)
 }
 
 std::string Printer::JobTicket() {
+  settings_.Refresh();
   char* block = nullptr;
   WORD length = 0;
   session_->Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE")(
@@ -74,13 +81,17 @@ void Printer::Add(SettingsStore& store, const std::string& name, int model) {
                          std::to_string(kFirstCopierModel) + " to " + std::to_string(kLastCopierModel) + ")");
   }
   if (name.empty()) throw InvalidRequest("a printer needs a name");
+  WriteTransaction transaction(store);
   if (store.FindPrinter(name)) throw InvalidRequest("a printer named '" + name + "' is already installed");
   Install(store, name, *description);
+  transaction.Commit();
 }
 
 void Printer::Remove(SettingsStore& store, const std::string& name) {
+  WriteTransaction transaction(store);
   if (!store.FindPrinter(name)) throw PrinterNotInstalled(name);
   store.ForgetPrinter(name);
+  transaction.Commit();
 }
 
 std::vector<InstalledPrinter> Printer::List(SettingsStore& store) {
@@ -89,12 +100,30 @@ std::vector<InstalledPrinter> Printer::List(SettingsStore& store) {
   return printers;
 }
 
+options::JobOptions Printer::LoadOptions() {
+  settings_.Refresh();
+  options::JobOptions record;
+  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
+    record.SetSlot(i, settings_.Get(static_cast<uint16_t>(options::kFirstSlotKey + i)));
+  }
+  return record;
+}
+
+void Printer::StoreOptions(const options::JobOptions& record) {
+  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
+    settings_.Set(static_cast<uint16_t>(options::kFirstSlotKey + i), record.Slot(i));
+  }
+  settings_.Commit();
+}
+
 void Printer::Reset(SettingsStore& store, const std::string& name) {
+  WriteTransaction transaction(store);
   const auto record = store.FindPrinter(name);
   if (!record && name != DefaultPrinterName()) throw PrinterNotInstalled(name);
   const PrinterDescription& description = record ? RecordedModel(*record) : DefaultModelDescription();
   store.ForgetPrinter(name);
   Install(store, name, description);
+  transaction.Commit();
 }
 
 }  // namespace tarken::host

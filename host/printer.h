@@ -5,6 +5,10 @@
 // name); the host loads that model's plug-in whenever the printer opens. Only the default printer
 // (DefaultPrinterName()) is installed on first use, with the default model; any other printer is
 // installed by Add and is otherwise unknown.
+//
+// Installing, adding, removing and resetting a printer each run in one write transaction of the
+// store (a part of the caller's when one is open): a printer is installed whole or not at all, and
+// once when many processes open the default printer at the same moment.
 #pragma once
 
 #include <memory>
@@ -15,6 +19,7 @@
 #include "host/printer_description.h"
 #include "host/printer_settings.h"
 #include "host/settings_store.h"
+#include "options/job_options.h"
 #include "platform/types.h"
 
 namespace tarken::host {
@@ -37,8 +42,15 @@ class TARKEN_API Printer {
   PrinterSettings& settings() { return settings_; }
   PluginSession& session() { return *session_; }
 
-  // The job ticket that the plug-in inserts at injection point 20 for the stored options.
+  // The job ticket that the plug-in inserts at injection point 20 for the stored options, as last
+  // committed.
   std::string JobTicket();
+
+  // The stored option record, as last committed: all 70 slots from one commit. Throws StoreError.
+  options::JobOptions LoadOptions();
+  // Stores all 70 slots of the record in one commit. Throws StoreError. A command that changes
+  // the record it loaded takes a WriteTransaction before it loads it.
+  void StoreOptions(const options::JobOptions& record);
 
   // Installs a printer of the copier model: a session asks the model's plug-in for its pages once,
   // so that its first-time defaults are stored before any job, then the driver's files are written

@@ -1,19 +1,25 @@
 // The settings one host session sees for one printer: a pending layer of values set in this session
-// over the values committed in the store.
+// over a snapshot of the values committed in the store.
 //
 //   clean  (nothing pending)  --Set-->     dirty (pending holds each key set since the last
 //                                                 Commit or Revert, with its latest value)
-//   dirty  --Commit-->  clean    the store took every pending value in one transaction
+//   dirty  --Commit-->  clean    the store took every pending value at once
 //   dirty  --Commit-->  dirty    the store refused (StoreError): the pending layer is unchanged
 //   any    --Revert-->  clean    pending values are dropped; the store is not touched
 //
-// Invariants: Get(key) is the pending value when there is one, else the committed value, else 0.
+// The snapshot is the printer's whole committed record, read in one statement by the first Get that
+// needs it (settings_store.h), so a page or a ticket that loads the record slot by slot sees one
+// commit whole, never a mix of two. It is read again after a Commit, after Refresh, and whenever a
+// write transaction of the store has begun or ended since it was read: inside a write transaction
+// it always comes from that transaction. Between those moments it does not follow the commits of
+// other processes: a host operation that should see the latest record calls Refresh first.
+//
+// Invariants: Get(key) is the pending value when there is one, else the snapshot's value, else 0.
 // Only Commit writes to the store, and a commit is all of the pending values or none of them.
-// Committed values are read afresh on every Get, so commits of other sessions show at once.
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
 
 #include "host/settings_store.h"
@@ -26,17 +32,24 @@ class TARKEN_API PrinterSettings {
   // The store must outlive the settings.
   PrinterSettings(SettingsStore& store, std::string printer);
 
-  // Throws StoreError when the committed value cannot be read.
-  uint32_t Get(uint16_t key) const;
+  SettingsStore& store() const { return store_; }
+
+  // Throws StoreError when the committed record cannot be read.
+  uint32_t Get(uint16_t key);
   void Set(uint16_t key, uint32_t value);
-  // Throws StoreError when the store refuses the commit.
+  // Throws StoreError when the store refuses the commit. Inside a write transaction the values
+  // become part of it, stored when it commits.
   void Commit();
   void Revert();
+  // Drops the snapshot: the next Get reads the committed record afresh.
+  void Refresh();
 
  private:
   SettingsStore& store_;
   std::string printer_;
-  std::map<uint16_t, uint32_t> pending_;
+  StoredValues pending_;
+  std::optional<StoredValues> snapshot_;
+  uint64_t snapshot_epoch_ = 0;
 };
 
 }  // namespace tarken::host

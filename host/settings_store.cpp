@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cassert>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -34,7 +35,13 @@ constexpr const char* kCreateRegistryTable =
     "  printer TEXT NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,"
     "  PRIMARY KEY (printer, path, name)) WITHOUT ROWID;";
 
+constexpr const char* kDamaged = "the settings store is damaged";
+
 [[noreturn]] void Fail(sqlite3* database, const std::string& path) {
+  const int code = sqlite3_errcode(database) & 0xFF;
+  if (code == SQLITE_CORRUPT) {
+    throw StoreError(path, std::string(kDamaged) + " (" + sqlite3_errmsg(database) + ")");
+  }
   throw StoreError(path, sqlite3_errmsg(database));
 }
 
@@ -42,13 +49,24 @@ void Execute(sqlite3* database, const std::string& path, const char* sql) {
   if (sqlite3_exec(database, sql, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(database, path);
 }
 
+// A statement run once and finalised, or one of the store's kept statements, borrowed for one run
+// and reset for the next.
 class Statement {
  public:
   Statement(sqlite3* database, const std::string& path, const char* sql)
-      : database_(database), path_(path) {
+      : database_(database), path_(path), owned_(true) {
     if (sqlite3_prepare_v2(database, sql, -1, &statement_, nullptr) != SQLITE_OK) Fail(database_, path_);
   }
-  ~Statement() { sqlite3_finalize(statement_); }
+  Statement(sqlite3* database, const std::string& path, sqlite3_stmt* kept)
+      : database_(database), path_(path), statement_(kept), owned_(false) {}
+  ~Statement() {
+    if (owned_) {
+      sqlite3_finalize(statement_);
+      return;
+    }
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
 
@@ -89,30 +107,7 @@ class Statement {
   sqlite3* database_;
   const std::string& path_;
   sqlite3_stmt* statement_ = nullptr;
-};
-
-// BEGIN IMMEDIATE takes the write lock at once (waiting up to the busy timeout), so a transaction
-// never fails half-way for want of it. Unless committed, it is rolled back when it goes out of scope.
-class Transaction {
- public:
-  Transaction(sqlite3* database, const std::string& path) : database_(database), path_(path) {
-    Execute(database_, path_, "BEGIN IMMEDIATE");
-  }
-  ~Transaction() {
-    if (!committed_) sqlite3_exec(database_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-
-  void Commit() {
-    Execute(database_, path_, "COMMIT");
-    committed_ = true;
-  }
-
- private:
-  sqlite3* database_;
-  const std::string& path_;
-  bool committed_ = false;
+  bool owned_;
 };
 
 enum class StoreContents { kNothing, kOurTables };
@@ -152,12 +147,33 @@ bool HasTable(sqlite3* database, const std::string& path, const char* table) {
   return find.Step();
 }
 
+// Every page of the file is walked once: a truncated or overwritten store fails here, at open,
+// rather than part-way through a command. The check only reads.
+void CheckIntact(sqlite3* database, const std::string& path) {
+  Statement check(database, path, "PRAGMA quick_check(1)");
+  if (!check.Step()) Fail(database, path);
+  if (const std::string verdict = check.Text(0); verdict != "ok") {
+    throw StoreError(path, std::string(kDamaged) + " (" + verdict + ")");
+  }
+}
+
+// Makes the tables of a new file, or adds those that an older layout lacks, in one transaction.
+void CreateTables(SettingsStore& store, sqlite3* database, const std::string& path) {
+  WriteTransaction transaction(store);
+  Execute(database, path, kCreateTables);
+  Execute(database, path, kCreateRegistryTable);
+  transaction.Commit();
+}
+
 }  // namespace
 
 SettingsStore::SettingsStore(std::string path, sqlite3* database)
     : path_(std::move(path)), database_(database) {}
 
-SettingsStore::~SettingsStore() { sqlite3_close_v2(database_); }
+SettingsStore::~SettingsStore() {
+  sqlite3_finalize(read_values_);
+  sqlite3_close_v2(database_);
+}
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
                                                    std::chrono::milliseconds busy_timeout) {
@@ -173,27 +189,42 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
 
   const StoreContents contents = Inspect(database, path);
   UseWriteAheadLog(database, path, busy_timeout);
+  if (contents == StoreContents::kOurTables) CheckIntact(database, path);
   // A commit that has returned is on the disk, also when the power fails right after it.
   Execute(database, path, "PRAGMA synchronous = FULL");
   if (contents == StoreContents::kNothing || !HasTable(database, path, kRegistryTable)) {
-    Transaction transaction(database, path);
-    Execute(database, path, kCreateTables);
-    Execute(database, path, kCreateRegistryTable);
-    transaction.Commit();
+    CreateTables(*store, database, path);
   }
   return store;
 }
 
-std::optional<uint32_t> SettingsStore::Read(const std::string& printer, uint16_t key) {
-  Statement read(database_, path_, "SELECT value FROM settings WHERE printer = ?1 AND key = ?2");
-  read.Bind(1, printer).Bind(2, key);
-  if (!read.Step()) return std::nullopt;
-  return static_cast<uint32_t>(read.Integer(0));
+std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
+  sqlite3* database = nullptr;
+  const int opened = sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);
+  std::unique_ptr<SettingsStore> store(new SettingsStore(":memory:", database));
+  if (database == nullptr) throw StoreError(store->path(), sqlite3_errstr(opened));
+  if (opened != SQLITE_OK) Fail(database, store->path());
+  CreateTables(*store, database, store->path());
+  return store;
 }
 
-void SettingsStore::Commit(const std::string& printer, const std::map<uint16_t, uint32_t>& values) {
+StoredValues SettingsStore::ReadValues(const std::string& printer) {
+  if (read_values_ == nullptr &&
+      sqlite3_prepare_v3(database_, "SELECT key, value FROM settings WHERE printer = ?1", -1,
+                         SQLITE_PREPARE_PERSISTENT, &read_values_, nullptr) != SQLITE_OK) {
+    Fail(database_, path_);
+  }
+  Statement read(database_, path_, read_values_);
+  read.Bind(1, printer);
+  StoredValues values;
+  while (read.Step()) values.emplace_hint(values.end(), static_cast<uint16_t>(read.Integer(0)),
+                                          static_cast<uint32_t>(read.Integer(1)));
+  return values;
+}
+
+void SettingsStore::Commit(const std::string& printer, const StoredValues& values) {
   if (values.empty()) return;
-  Transaction transaction(database_, path_);
+  WriteTransaction transaction(*this);
   {
     Statement write(database_, path_,
                     "INSERT OR REPLACE INTO settings (printer, key, value) VALUES (?1, ?2, ?3)");
@@ -204,7 +235,7 @@ void SettingsStore::Commit(const std::string& printer, const std::map<uint16_t, 
 }
 
 void SettingsStore::ForgetPrinter(const std::string& printer) {
-  Transaction transaction(database_, path_);
+  WriteTransaction transaction(*this);
   Statement(database_, path_, "DELETE FROM settings WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
@@ -243,7 +274,7 @@ std::vector<RegistryText> SettingsStore::RegistryTexts(const std::string& printe
 
 void SettingsStore::SetRegistryTexts(const std::string& printer, const std::vector<RegistryText>& texts) {
   if (texts.empty()) return;
-  Transaction transaction(database_, path_);
+  WriteTransaction transaction(*this);
   {
     Statement write(database_, path_,
                     "INSERT OR REPLACE INTO registry_texts (printer, path, name, text) VALUES (?1, ?2, ?3, ?4)");
@@ -251,6 +282,34 @@ void SettingsStore::SetRegistryTexts(const std::string& printer, const std::vect
     for (const RegistryText& text : texts) write.Bind(2, text.path).Bind(3, text.name).Bind(4, text.text).Run();
   }
   transaction.Commit();
+}
+
+// The outermost level takes the write lock before anything is read; inner levels are savepoints,
+// so that an inner failure undoes only its own writes and leaves the outer transaction open.
+WriteTransaction::WriteTransaction(SettingsStore& store)
+    : store_(store), outermost_(store.transaction_depth_ == 0) {
+  Execute(store_.database_, store_.path_, outermost_ ? "BEGIN IMMEDIATE" : "SAVEPOINT level");
+  ++store_.transaction_depth_;
+  if (outermost_) ++store_.epoch_;
+}
+
+WriteTransaction::~WriteTransaction() {
+  if (!open_) return;
+  sqlite3_exec(store_.database_, outermost_ ? "ROLLBACK" : "ROLLBACK TO level; RELEASE level", nullptr,
+               nullptr, nullptr);
+  End();
+}
+
+void WriteTransaction::Commit() {
+  assert(open_);
+  Execute(store_.database_, store_.path_, outermost_ ? "COMMIT" : "RELEASE level");
+  End();
+}
+
+void WriteTransaction::End() {
+  open_ = false;
+  --store_.transaction_depth_;
+  if (outermost_) ++store_.epoch_;
 }
 
 }  // namespace tarken::host

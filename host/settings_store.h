@@ -1,7 +1,23 @@
 // The host's settings store: one SQLite database file holding, per printer, the committed 32-bit
-// values of the plug-in's keys, the printer's record and the registry texts installed for it. Several processes may use one store at
-// once; each write is one transaction, so a reader sees a commit whole or not at all, also after a
-// crash in the middle of it.
+// values of the plug-in's keys, the printer's record and the registry texts installed for it.
+// Several processes may use one store at once.
+//
+// Reads: ReadValues reads all of a printer's values in one statement, so it sees one commit whole
+// (never part of one, never a mix of two), also while other processes commit.
+//
+// Writes: each write operation is one transaction; inside a WriteTransaction it is part of that
+// transaction instead, and only the transaction's Commit makes the lot visible to others:
+//
+//   idle --WriteTransaction-->  writing (the write lock is held: BEGIN IMMEDIATE, waiting up to the
+//                                        busy timeout for another process's transaction to end)
+//   writing --WriteTransaction--> writing, one level deeper (a savepoint inside the open transaction)
+//   writing --Commit of the outermost-->  idle   every write of the transaction is stored
+//   writing --end without Commit-->       the writes since that level began are undone; at the
+//                                         outermost level nothing of the transaction is stored
+//
+// A command that reads and then writes takes its WriteTransaction before it reads, so that no other
+// writer can come between its read and its write: concurrent commands serialise and none is lost.
+// A commit cut short by a crash is simply not there when the store is opened next.
 //
 // Every operation that fails throws StoreError, which names the store's file and the cause; a failed
 // write has changed nothing.
@@ -19,6 +35,7 @@
 #include "platform/types.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tarken::host {
 
@@ -40,25 +57,32 @@ struct RegistryText {
   bool operator==(const RegistryText&) const = default;
 };
 
+// A printer's committed values by key.
+using StoredValues = std::map<uint16_t, uint32_t>;
+
 class TARKEN_API SettingsStore {
  public:
   // Opens the store, creating its folders (0700) and its file (0600) when they are missing and the
   // tables when the file is new. An existing file is written only once it is known to be a store
-  // of ours or an empty database: anything else is refused and left as it was.
+  // of ours or an empty database: anything else is refused and left as it was, and a store whose
+  // pages are damaged (a truncated or overwritten file) is refused as damaged. Opening writes
+  // nothing to a store that has its tables, so a store on a full disk can still be read.
   static std::unique_ptr<SettingsStore> Open(const std::string& path,
                                              std::chrono::milliseconds busy_timeout = kStoreBusyTimeout);
+  // A store of this process alone, in memory, with no file: it starts empty and is gone when
+  // closed. Its path() is ":memory:", which names no folder.
+  static std::unique_ptr<SettingsStore> OpenInMemory();
   ~SettingsStore();
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::string& path() const { return path_; }
 
-  // The value last committed under the key for the printer, nothing when it was never written.
-  std::optional<uint32_t> Read(const std::string& printer, uint16_t key);
-  // Writes all the values in one transaction: afterwards every one of them is stored, or (when it
-  // throws) none of them.
-  void Commit(const std::string& printer, const std::map<uint16_t, uint32_t>& values);
-  // Removes the printer's values and its record in one transaction.
+  // Every value committed for the printer, read in one statement; empty when none was written.
+  StoredValues ReadValues(const std::string& printer);
+  // Writes all the values: afterwards every one of them is stored, or (when it throws) none of them.
+  void Commit(const std::string& printer, const StoredValues& values);
+  // Removes the printer's values, its record and its registry texts.
   void ForgetPrinter(const std::string& printer);
 
   // The printer's record, nothing when the printer was never added.
@@ -70,14 +94,45 @@ class TARKEN_API SettingsStore {
 
   // The registry texts kept for the printer, in the order of path and name; forgotten with it.
   std::vector<RegistryText> RegistryTexts(const std::string& printer);
-  // Stores the texts in one transaction, replacing earlier ones of the same path and name.
+  // Stores the texts, replacing earlier ones of the same path and name.
   void SetRegistryTexts(const std::string& printer, const std::vector<RegistryText>& texts);
 
+  // Counts the outermost write transactions begun and ended, so that what was read before one
+  // began, or inside one that has ended, is known to be out of date (printer_settings.h).
+  uint64_t epoch() const { return epoch_; }
+
  private:
+  friend class WriteTransaction;
+
   SettingsStore(std::string path, sqlite3* database);
 
   std::string path_;
   sqlite3* database_;
+  // Kept prepared for the store's life: every reader of the record runs it.
+  sqlite3_stmt* read_values_ = nullptr;
+  int transaction_depth_ = 0;
+  uint64_t epoch_ = 0;
+};
+
+// One level of write transaction on the store (see the diagram above). Throws StoreError when the
+// write lock cannot be had within the busy timeout; ending without Commit undoes this level's writes.
+class TARKEN_API WriteTransaction {
+ public:
+  explicit WriteTransaction(SettingsStore& store);
+  ~WriteTransaction();
+  WriteTransaction(const WriteTransaction&) = delete;
+  WriteTransaction& operator=(const WriteTransaction&) = delete;
+
+  // Keeps this level's writes; at the outermost level, stores them. Throws StoreError, and then the
+  // transaction is still open, to be undone when it ends.
+  void Commit();
+
+ private:
+  void End();
+
+  SettingsStore& store_;
+  bool outermost_;
+  bool open_ = true;
 };
 
 }  // namespace tarken::host

@@ -58,7 +58,8 @@ bool SameInAnyCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-SheetDriver::SheetDriver(Printer& printer) : session_(printer.session()) {
+SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), session_(printer.session()) {
+  settings_.Refresh();
   records_.assign(kPageRecordRoom, PROPSHEETPAGE{});
   WORD count = 0;
   DWORD host_value = 0;
@@ -104,15 +105,17 @@ const SheetPage* SheetDriver::FindPage(std::string_view title) const {
   return nullptr;
 }
 
-void SheetDriver::Apply() {
-  sheet_->Apply();
+void SheetDriver::ApplyInTransaction(void (platform::PropertySheet::*button)()) {
+  WriteTransaction transaction(settings_.store());
+  settings_.Refresh();
+  (*sheet_.*button)();
   session_.ThrowIfStoreFailed();
+  transaction.Commit();
 }
 
-void SheetDriver::Ok() {
-  sheet_->Ok();
-  session_.ThrowIfStoreFailed();
-}
+void SheetDriver::Apply() { ApplyInTransaction(&platform::PropertySheet::Apply); }
+
+void SheetDriver::Ok() { ApplyInTransaction(&platform::PropertySheet::Ok); }
 
 void SheetDriver::Cancel() {
   sheet_->Cancel();

@@ -6,6 +6,15 @@
 //   open --Apply--> open (the pages' choices committed)
 //   open --Ok--> closed (applied)      open --Cancel or end of the driver--> closed (reverted)
 //
+// The pages load the record from the printer's settings snapshot (printer_settings.h): the sheet
+// opens on the record as last committed, and every load of a page between two of the host's
+// operations sees the same whole record. Apply and Ok each run in one write transaction (a part of
+// the caller's when one is open) that reads the record afresh before the pages load it for their
+// PSN_APPLY and stores what they committed with it, so that no other process's commit comes between
+// a page's load and its store. A caller that runs several steps as one change (sheet do) takes a
+// WriteTransaction around the whole driver: when a later step fails, ending that transaction
+// without its Commit stores nothing of an earlier Apply.
+//
 // The front ends act on the pages only through the platform's user input (user_input.h) and read
 // them through the window tree (window_tree.h). Each operation here that runs page procedures
 // raises a store failure that one of the plug-in's callbacks met while they ran.
@@ -64,6 +73,9 @@ class TARKEN_API SheetDriver {
   void ThrowIfStoreFailed();
 
  private:
+  void ApplyInTransaction(void (platform::PropertySheet::*button)());
+
+  PrinterSettings& settings_;
   PluginSession& session_;
   std::vector<PROPSHEETPAGE> records_;
   std::vector<SheetPage> pages_;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/test_data.h"
 
 namespace {
 
@@ -238,14 +239,15 @@ TEST_F(SheetCommandTest, ABadStepStopsTheRunAndStoresNothing) {
   }
 }
 
-TEST_F(SheetCommandTest, AControlThatTakesNoInputStopsTheRunWhenItsStepComes) {
-  // Process and Hold disables the list: the apply before the refused step has stored its choice,
-  // the change after the apply is cancelled.
+TEST_F(SheetCommandTest, AControlThatTakesNoInputStopsTheRunWhenItsStepComesAndNothingIsStored) {
+  // Process and Hold disables the list. The run is all or nothing: the apply before the refused
+  // step stored nothing either.
   const ProgramResult run =
       Sheet({"click", "File", "1004", "apply", "click", "File", "1005", "select", "File", "1095", "#0", "ok"});
   EXPECT_EQ(run.exit_code, 2);
   EXPECT_TRUE(Holds(run.err, "select: control 1095 on page File takes no input: it is disabled")) << run.err;
-  EXPECT_TRUE(Holds(Ticket(), "%%TARKEN: Spool RipOnly\r\n"));
+  EXPECT_TRUE(Holds(Ticket(), "%%TARKEN: Spool Delete\r\n"));
+  EXPECT_EQ(Ticket(), test_support::ReadTestData("model10_defaults.ticket"));
 }
 
 TEST_F(SheetCommandTest, UsageAndHelp) {

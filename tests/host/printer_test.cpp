@@ -14,6 +14,7 @@
 #include "options/job_options.h"
 #include "platform/module.h"
 #include "plugin/host_callbacks.h"
+#include "tests/host/store_test_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_data.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using tarken::host::Printer;
 using tarken::host::SettingsStore;
+using tarken::host::testing::ValueOf;
 
 class PrinterTest : public ::testing::Test {
  protected:
@@ -38,13 +40,13 @@ TEST_F(PrinterTest, OnlyTheDefaultPrinterIsInstalledOnFirstUse) {
     EXPECT_EQ(printer.JobTicket(), test_support::ReadTestData("model10_defaults.ticket"));
   }
   ASSERT_TRUE(store_->FindPrinter(name));
-  EXPECT_EQ(store_->Read(name, options::kDefaultsTagKey), options::kJobOptionsTag);
-  EXPECT_EQ(store_->Read(name, options::kFirstSlotKey), uint32_t{12345} << 16);
+  EXPECT_EQ(ValueOf(*store_, name, options::kDefaultsTagKey), options::kJobOptionsTag);
+  EXPECT_EQ(ValueOf(*store_, name, options::kFirstSlotKey), uint32_t{12345} << 16);
 
   EXPECT_THROW(Printer(*store_, "Office"), tarken::host::PrinterNotInstalled);
   EXPECT_THROW(Printer::Reset(*store_, "Office"), tarken::host::PrinterNotInstalled);
   EXPECT_FALSE(store_->FindPrinter("Office")) << "an unknown printer is never installed silently";
-  EXPECT_FALSE(store_->Read("Office", options::kFirstSlotKey)) << "keys are kept per printer";
+  EXPECT_FALSE(ValueOf(*store_, "Office", options::kFirstSlotKey)) << "keys are kept per printer";
 }
 
 TEST_F(PrinterTest, APrinterAddedForAModelKeepsItAndOpensOnThatModelsPlugIn) {
@@ -69,7 +71,7 @@ TEST_F(PrinterTest, APrinterAddedForAModelKeepsItAndOpensOnThatModelsPlugIn) {
   EXPECT_EQ(Printer(*store_, "Annex").description().model, 3) << "a reset keeps the model";
   Printer::Remove(*store_, "Annex");
   EXPECT_FALSE(store_->FindPrinter("Annex"));
-  EXPECT_FALSE(store_->Read("Annex", options::kDefaultsTagKey)) << "removed with its options";
+  EXPECT_FALSE(ValueOf(*store_, "Annex", options::kDefaultsTagKey)) << "removed with its options";
   EXPECT_THROW(Printer::Remove(*store_, "Annex"), tarken::host::PrinterNotInstalled);
 }
 
@@ -132,13 +134,13 @@ TEST_F(PrinterTest, CallbacksKeepPendingValuesUntilTheCommitCommand) {
   set(context, bypass_slot, 17);
   EXPECT_EQ(get(context, bypass_slot, 0), 17u);
   EXPECT_NE(printer.JobTicket().find("Bypass Postcard"), std::string::npos) << "pending over committed";
-  EXPECT_EQ(store_->Read("Office", bypass_slot), 0u);
+  EXPECT_EQ(ValueOf(*store_, "Office", bypass_slot), 0u);
   command(context, 1001, 0, 0, 0, 0);
   EXPECT_NE(printer.JobTicket().find("Bypass 0"), std::string::npos);
 
   set(context, bypass_slot, 16);
   command(context, 1002, 0, 0, 0, 1);
-  EXPECT_EQ(store_->Read("Office", bypass_slot), 16u);
+  EXPECT_EQ(ValueOf(*store_, "Office", bypass_slot), 16u);
   EXPECT_EQ(get(0xFFFF, bypass_slot, 0), 0u) << "an unknown context names no printer";
 }
 
@@ -150,7 +152,7 @@ TEST_F(PrinterTest, ResetForgetsTheOptionsAndInstallsAgain) {
     printer.settings().Commit();
   }
   Printer::Reset(*store_, "Office");
-  EXPECT_EQ(store_->Read("Office", options::kFirstSlotKey + 12), 0x00020003u);
+  EXPECT_EQ(ValueOf(*store_, "Office", options::kFirstSlotKey + 12), 0x00020003u);
 }
 
 TEST_F(PrinterTest, AMissingPlugInIsAHostError) {

@@ -16,6 +16,7 @@ namespace {
 
 using testing::ReadRecord;
 using testing::SqliteShell;
+using testing::ValueOf;
 using testing::TestFolder;
 using testing::WholeRecord;
 
@@ -30,20 +31,20 @@ TEST(SettingsStoreTest, CommitShowsInAnotherConnectionAndSurvivesReopening) {
   const std::string path = folder.File("settings.db");
   auto writer = SettingsStore::Open(path);
   auto reader = SettingsStore::Open(path);
-  EXPECT_EQ(reader->Read("P", 4301), std::nullopt);
+  EXPECT_EQ(ValueOf(*reader, "P", 4301), std::nullopt);
 
   writer->Commit("P", {{4301, 12345}, {4305, 0xFFFFFFFFu}, {4374, 0}});
-  EXPECT_EQ(reader->Read("P", 4301), 12345u);
-  EXPECT_EQ(reader->Read("P", 4305), 0xFFFFFFFFu);
-  EXPECT_EQ(reader->Read("P", 4374), 0u);
-  EXPECT_EQ(reader->Read("P", 4306), std::nullopt);
+  EXPECT_EQ(ValueOf(*reader, "P", 4301), 12345u);
+  EXPECT_EQ(ValueOf(*reader, "P", 4305), 0xFFFFFFFFu);
+  EXPECT_EQ(ValueOf(*reader, "P", 4374), 0u);
+  EXPECT_EQ(ValueOf(*reader, "P", 4306), std::nullopt);
 
   writer->Commit("P", {{4305, 7}});
   writer.reset();
   reader.reset();
   auto reopened = SettingsStore::Open(path);
-  EXPECT_EQ(reopened->Read("P", 4305), 7u);
-  EXPECT_EQ(reopened->Read("P", 4301), 12345u);
+  EXPECT_EQ(ValueOf(*reopened, "P", 4305), 7u);
+  EXPECT_EQ(ValueOf(*reopened, "P", 4301), 12345u);
 }
 
 TEST(SettingsStoreTest, KeysAndRecordsArePerPrinterAndForgottenTogether) {
@@ -200,10 +201,10 @@ TEST(SettingsStoreTest, WriteLockedTooLongFailsAndWritesNothing) {
   other_process.Run("ROLLBACK;");
   ASSERT_EQ(other_process.Finish(), 0);
 
-  EXPECT_EQ(store->Read("P", 4305), 1u);
-  EXPECT_EQ(store->Read("P", 4306), std::nullopt);
+  EXPECT_EQ(ValueOf(*store, "P", 4305), 1u);
+  EXPECT_EQ(ValueOf(*store, "P", 4306), std::nullopt);
   store->Commit("P", {{4305, 3}});
-  EXPECT_EQ(store->Read("P", 4305), 3u);
+  EXPECT_EQ(ValueOf(*store, "P", 4305), 3u);
 }
 
 TEST(SettingsStoreTest, TwoProcessesCommitToOneNewStoreAtOnce) {

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,8 @@ inline std::map<uint16_t, uint32_t> WholeRecord(uint32_t generation) {
 
 // The option slots that the store holds for the printer; slots never written are absent.
 inline std::map<uint16_t, uint32_t> ReadRecord(SettingsStore& store, const std::string& printer) {
-  std::map<uint16_t, uint32_t> record;
-  for (uint16_t i = 0; i < kSlotCount; ++i) {
-    const auto key = static_cast<uint16_t>(kFirstSlot + i);
-    if (const auto value = store.Read(printer, key)) record[key] = *value;
-  }
+  StoredValues record = store.ReadValues(printer);
+  std::erase_if(record, [](const auto& entry) { return entry.first < kFirstSlot || entry.first >= kFirstSlot + kSlotCount; });
   return record;
 }
 
@@ -49,6 +47,14 @@ inline std::map<uint16_t, uint32_t> ReadRecord(SettingsStore& store, const std::
 inline std::string AddPrinter(SettingsStore& store, const std::string& name, int model = 10) {
   Printer::Add(store, name, model);
   return name;
+}
+
+// The one value committed under the key, nothing when it was never written.
+inline std::optional<uint32_t> ValueOf(SettingsStore& store, const std::string& printer, uint16_t key) {
+  const StoredValues values = store.ReadValues(printer);
+  const auto found = values.find(key);
+  if (found == values.end()) return std::nullopt;
+  return found->second;
 }
 
 // A fresh folder under $TMPDIR (or /tmp), removed with all it holds when the test ends.
