@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -226,6 +227,107 @@ TEST(SettingsStoreTest, TwoProcessesCommitToOneNewStoreAtOnce) {
   auto store = SettingsStore::Open(path);
   EXPECT_EQ(ReadRecord(*store, "First"), WholeRecord(kCommits));
   EXPECT_EQ(ReadRecord(*store, "Second"), WholeRecord(kCommits));
+}
+
+TEST(SettingsStoreTest, AnInMemoryStoreKeepsValuesForItsLifeAndTouchesNoFile) {
+  TestFolder folder;
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(folder.File(""));
+  {
+    auto store = SettingsStore::OpenInMemory();
+    EXPECT_EQ(store->path(), ":memory:");
+    store->AddPrinter({"P", "M"});
+    store->Commit("P", WholeRecord(3));
+    EXPECT_EQ(ReadRecord(*store, "P"), WholeRecord(3));
+    EXPECT_TRUE(store->FindPrinter("P").has_value());
+    EXPECT_TRUE(ReadRecord(*SettingsStore::OpenInMemory(), "P").empty()) << "each in-memory store is its own";
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.File(""))) << "an in-memory store wrote a file";
+  std::filesystem::current_path(before);
+}
+
+TEST(SettingsStoreTest, WriteTransactionsNestAndOnlyTheOutermostCommitStores) {
+  TestFolder folder;
+  const std::string path = folder.File("settings.db");
+  auto store = SettingsStore::Open(path);
+  auto other_process = SettingsStore::Open(path);
+  {
+    WriteTransaction outer(*store);
+    store->Commit("P", {{4305, 1}});
+    {
+      WriteTransaction inner(*store);
+      store->Commit("P", {{4306, 2}});
+      // Ended without its Commit: only the inner level's write is undone.
+    }
+    {
+      WriteTransaction inner(*store);
+      store->Commit("P", {{4307, 3}});
+      inner.Commit();
+    }
+    EXPECT_EQ(store->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}}));
+    EXPECT_TRUE(other_process->ReadValues("P").empty()) << "seen before the outermost commit";
+    outer.Commit();
+  }
+  EXPECT_EQ(other_process->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}}));
+  {
+    WriteTransaction outer(*store);
+    store->ForgetPrinter("P");
+    store->Commit("P", {{4305, 9}});
+  }
+  EXPECT_EQ(other_process->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}})) << "an unfinished transaction stored";
+}
+
+TEST(SettingsStoreTest, AWriteTransactionWaitsForAnotherAndFailsAfterTheBusyTimeout) {
+  TestFolder folder;
+  const std::string path = folder.File("settings.db");
+  auto holder = SettingsStore::Open(path);
+  auto waiter = SettingsStore::Open(path, std::chrono::milliseconds(50));
+  WriteTransaction held(*holder);
+  try {
+    WriteTransaction refused(*waiter);
+    ADD_FAILURE() << "two write transactions at once";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(std::string(error.what()), path + ": database is locked");
+  }
+  EXPECT_TRUE(waiter->ReadValues("P").empty()) << "readers go on while a writer holds the lock";
+}
+
+// A store of several printers, closed so that all of its pages are in the file itself.
+std::string StoreOfManyPages(const TestFolder& folder) {
+  const std::string path = folder.File("settings.db");
+  auto store = SettingsStore::Open(path);
+  for (int printer = 0; printer < 40; ++printer) {
+    store->AddPrinter({"Printer " + std::to_string(printer), std::string(200, 'm')});
+    store->Commit("Printer " + std::to_string(printer), WholeRecord(static_cast<uint32_t>(printer)));
+  }
+  return path;
+}
+
+TEST(SettingsStoreTest, ADamagedStoreIsRefusedAtOpenAsDamaged) {
+  constexpr std::size_t kPage = 4096;
+  const struct {
+    const char* name;
+    void (*damage)(std::string& bytes);
+  } cases[] = {
+      {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2 / kPage * kPage); }},
+      {"cut inside a page", [](std::string& bytes) { bytes.resize(bytes.size() - kPage - 100); }},
+      {"page overwritten", [](std::string& bytes) { bytes.replace(2 * kPage, kPage, std::string(kPage, '\x5a')); }},
+  };
+  for (const auto& damage : cases) {
+    SCOPED_TRACE(damage.name);
+    TestFolder folder;
+    const std::string path = StoreOfManyPages(folder);
+    std::string bytes = testing::ReadBytes(path);
+    ASSERT_GT(bytes.size(), 8 * kPage);
+    damage.damage(bytes);
+    testing::WriteBytes(path, bytes);
+    try {
+      SettingsStore::Open(path);
+      ADD_FAILURE() << "opened a damaged store";
+    } catch (const StoreError& error) {
+      EXPECT_EQ(std::string(error.what()).rfind(path + ": the settings store is damaged (", 0), 0u) << error.what();
+    }
+  }
 }
 
 }  // namespace
