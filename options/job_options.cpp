@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/utf8_text.h"
+
 namespace options {
 namespace {
 
@@ -131,7 +133,8 @@ void SetText(JobOptions& record, Field field, std::string_view text) {
   const FieldInfo& info = Info(field);
   uint8_t* start = record.bytes.data() + info.offset;
   std::memset(start, 0, info.width);
-  std::memcpy(start, text.data(), std::min<std::size_t>(text.size(), info.width - 1u));
+  const std::string_view kept = platform::Utf8Prefix(text, info.width - 1u);
+  std::memcpy(start, kept.data(), kept.size());
 }
 
 void SetTrayDefaults(JobOptions& record, int model) {

@@ -63,7 +63,8 @@ void SetWord(JobOptions& record, Field field, uint16_t value);
 
 // A text field: up to its NUL, or the whole field when it has none; never past the field's width.
 std::string_view Text(const JobOptions& record, Field field);
-// Writes the text cut to the field's width less one, terminated and zero-padded.
+// Writes the text cut to the field's width less one (never inside a UTF-8 character), terminated
+// and zero-padded.
 void SetText(JobOptions& record, Field field, std::string_view text);
 
 // The defaults of each block, written into the record only.

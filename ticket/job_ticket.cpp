@@ -36,9 +36,6 @@ void BuildTicket(OemSession& session, options::JobOptions record, int model) {
       case ValueKind::Words:
         FormatTextLine(session, line.keyword, line.words->WordFor(value));
         break;
-      case ValueKind::OnOff:
-        FormatTextLine(session, line.keyword, value != 0 ? "on" : "off");
-        break;
       case ValueKind::Number:
         FormatNumberLine(session, line.keyword, ApplyNumberRule(line.number, value));
         break;

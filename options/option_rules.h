@@ -1,0 +1,110 @@
+// The option model's tables: for every field, one rule per group of copier models saying what the
+// field is on those models. OptionModel builds each model's view from them; they check themselves at
+// compile time (every field covered once on every model, choice values and names unique).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "options/job_options.h"
+#include "options/model_set.h"
+#include "options/option_model.h"
+#include "options/option_words.h"
+
+namespace options {
+
+// A choice's value and the caption that the page shows for it (null when no page shows one).
+struct ChoiceSpec {
+  uint16_t value;
+  const char* caption;
+};
+
+struct OptionRule {
+  Field field;
+  ModelSet models;
+  OptionKind kind;
+  Page page;
+  const char* label;
+  std::span<const ChoiceSpec> choices = {};
+  const WordTable* words = nullptr;  // the ticket's words on these models, when it writes words
+};
+
+// A choice's name, made at compile time: the ticket's word for the value when it has one of its own
+// (not the "Unknown" of values it does not know, not just the value's own number where the page has
+// a caption, not a word an earlier choice took), else the caption's letters and digits.
+struct ChoiceName {
+  char text[40] = {};
+  std::size_t size = 0;
+
+  constexpr std::string_view view() const { return {text, size}; }
+};
+
+namespace rules_detail {
+
+constexpr bool IsDecimalOf(std::string_view word, int value) {
+  char digits[8] = {};
+  std::size_t size = 0;
+  do {
+    digits[size++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && size < sizeof digits);
+  if (word.size() != size) return false;
+  for (std::size_t i = 0; i < size; ++i) {
+    if (word[i] != digits[size - 1 - i]) return false;
+  }
+  return true;
+}
+
+constexpr ChoiceName FromText(std::string_view text, bool letters_and_digits_only) {
+  ChoiceName name;
+  for (const char c : text) {
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    if (!keep && letters_and_digits_only) continue;
+    if (name.size + 1 >= sizeof name.text) break;
+    name.text[name.size++] = c;
+  }
+  return name;
+}
+
+constexpr const char* TicketWord(const OptionRule& rule, std::size_t index) {
+  if (rule.words == nullptr) return nullptr;
+  const ChoiceSpec& choice = rule.choices[index];
+  const char* word = rule.words->WordFor(choice.value);
+  if (std::string_view(word) == words::kUnknown) return nullptr;
+  if (choice.caption != nullptr && IsDecimalOf(word, choice.value)) return nullptr;
+  for (std::size_t earlier = 0; earlier < index; ++earlier) {
+    if (std::string_view(rule.words->WordFor(rule.choices[earlier].value)) == word) return nullptr;
+  }
+  return word;
+}
+
+}  // namespace rules_detail
+
+constexpr ChoiceName NameOfChoice(const OptionRule& rule, std::size_t index) {
+  if (const char* word = rules_detail::TicketWord(rule, index)) {
+    return rules_detail::FromText(word, false);
+  }
+  const char* caption = rule.choices[index].caption;
+  return caption == nullptr ? ChoiceName{} : rules_detail::FromText(caption, true);
+}
+
+// The label of a choice: the page's caption, else the ticket's word.
+constexpr std::string_view LabelOfChoice(const OptionRule& rule, std::size_t index) {
+  const char* caption = rule.choices[index].caption;
+  if (caption != nullptr) return caption;
+  return rule.words == nullptr ? std::string_view{} : rule.words->WordFor(rule.choices[index].value);
+}
+
+// Every rule, grouped by field in record order.
+std::span<const OptionRule> OptionRules();
+
+// Whether a page is in the model's page set: models 5 and 7 have only the File page, since their
+// other templates are not among the plug-in's resources.
+constexpr bool PageShownOn(Page page, int model) {
+  if (page == Page::kNone) return false;
+  return page == Page::kFile || (model != 5 && model != 7);
+}
+
+}  // namespace options
