@@ -100,6 +100,29 @@ void WriteTextPage(const SheetPage& page, std::ostream& out) {
   }
 }
 
+std::string LeftOutTemplate(const tarken::host::LeftOutRecord& record, const char* none) {
+  return record.template_id == 0 ? none : std::to_string(record.template_id);
+}
+
+void WriteJsonLeftOut(const std::vector<tarken::host::LeftOutRecord>& left_out, std::ostream& out) {
+  out << ", \"left_out\": [";
+  const char* separator = "";
+  for (const tarken::host::LeftOutRecord& record : left_out) {
+    out << separator << "{\"record\": " << record.position << ", \"template\": " << LeftOutTemplate(record, "null")
+        << ", \"reason\": " << JsonString(record.reason) << "}";
+    separator = ", ";
+  }
+  out << "]";
+}
+
+//   left out: record 2, template 113: the plug-in holds no template 113 and it gives no dialog procedure
+void WriteTextLeftOut(const std::vector<tarken::host::LeftOutRecord>& left_out, std::ostream& out) {
+  for (const tarken::host::LeftOutRecord& record : left_out) {
+    out << "left out: record " << record.position << ", template " << LeftOutTemplate(record, "none") << ": "
+        << record.reason << "\n";
+  }
+}
+
 }  // namespace
 
 void WriteSheet(const SheetDriver& driver, const SheetPage* page, bool json, std::ostream& out) {
@@ -118,9 +141,12 @@ void WriteSheet(const SheetDriver& driver, const SheetPage* page, bool json, std
       WriteJsonPage(each, text);
       separator = ", ";
     }
-    text << "]}\n";
+    text << "]";
+    if (page == nullptr) WriteJsonLeftOut(driver.left_out(), text);
+    text << "}\n";
   } else {
     for (const SheetPage& each : shown) WriteTextPage(each, text);
+    if (page == nullptr) WriteTextLeftOut(driver.left_out(), text);
     text << "changed: " << (driver.changed() ? "yes" : "no") << "\n";
   }
   out << text.str();

@@ -3,11 +3,14 @@
 //
 //   {"changed": false, "pages": [{"title": "File", "template": 117, "procedure": "SPOOLDLGPROC",
 //     "controls": [{"id": 1003, "kind": "radio", "caption": "Process and Print", "enabled": true,
-//                   "visible": true, "checked": 1}, ...]}]}
+//                   "visible": true, "checked": 1}, ...]}],
+//    "left_out": [{"record": 2, "template": 113, "reason": "the plug-in holds no template 113"}]}
 //
 // Every control has id (-1 for none), kind, caption, enabled and visible (its own state); check
 // boxes and radio buttons add checked, edits text (a password masked) and limit, combo boxes items
 // and selection (-1 for none), icons icon (the resource id). A procedure that is no export is null.
+// The page records that made no page (sheet_driver.h) follow the pages when the whole sheet is
+// written: their position among the records, their template (null when none is chosen) and why.
 #pragma once
 
 #include <ostream>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <vector>
 
 #include "host/host_error.h"
 #include "platform/dialog.h"
@@ -35,6 +36,25 @@ std::optional<std::string> PageCaption(const PROPSHEETPAGE& record) {
       platform::LoadDialogTemplate(record.hInstance, record.pszTemplate);
   if (!dialog_template) return std::nullopt;
   return dialog_template->caption;
+}
+
+// Why the record makes no working page; empty when it makes one.
+std::string WhyLeftOut(const PROPSHEETPAGE& record) {
+  if (record.dwSize != kPropSheetPageSize) {
+    return "its size tag is " + std::to_string(record.dwSize) + ", not " + std::to_string(kPropSheetPageSize);
+  }
+  std::vector<std::string> reasons;
+  if (record.pszTemplate == nullptr) {
+    reasons.push_back("it chooses no template");
+  } else if (!PageCaption(record)) {
+    reasons.push_back(IS_INTRESOURCE(record.pszTemplate)
+                          ? "the plug-in holds no template " + std::to_string(RESOURCE_ID(record.pszTemplate))
+                          : "the plug-in holds no template \"" + std::string(record.pszTemplate) + "\"");
+  }
+  if (record.pfnDlgProc == nullptr) reasons.push_back("it gives no dialog procedure");
+  std::string joined;
+  for (const std::string& reason : reasons) joined += (joined.empty() ? "" : " and ") + reason;
+  return joined;
 }
 
 SheetPage DescribePage(HWND window, const PROPSHEETPAGE& record) {
@@ -72,8 +92,17 @@ SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), sess
                     std::to_string(records_.size()) + " records it was given");
   }
   records_.resize(count);
+  std::erase_if(records_, [this, position = 0u](const PROPSHEETPAGE& record) mutable {
+    ++position;
+    std::string reason = WhyLeftOut(record);
+    if (reason.empty()) return false;
+    const UINT template_id = IS_INTRESOURCE(record.pszTemplate) ? RESOURCE_ID(record.pszTemplate) : 0;
+    left_out_.push_back({position, template_id, std::move(reason)});
+    return true;
+  });
 
-  sheet_ = std::make_unique<platform::PropertySheet>(records_.data(), count, 0, printer.name());
+  sheet_ = std::make_unique<platform::PropertySheet>(records_.data(), static_cast<unsigned>(records_.size()), 0,
+                                                     printer.name());
   session_.ThrowIfStoreFailed();
   // The sheet makes its pages in record order and skips the records that make none; a page whose
   // procedure destroyed it while it initialised is missing as well, so each page is matched to the

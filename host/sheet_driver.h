@@ -15,6 +15,11 @@
 // WriteTransaction around the whole driver: when a later step fails, ending that transaction
 // without its Commit stores nothing of an earlier Apply.
 //
+// A record that cannot make a working page is left out of the sheet and listed instead: one that
+// chooses no template, names a template the plug-in does not hold, or gives no dialog procedure
+// (models 5 and 7 name Color, Tray and Info templates and a Color procedure that the plug-in does
+// not contain). The sheet shows the other pages and runs them as usual.
+//
 // The front ends act on the pages only through the platform's user input (user_input.h) and read
 // them through the window tree (window_tree.h). Each operation here that runs page procedures
 // raises a store failure that one of the plug-in's callbacks met while they ran.
@@ -43,6 +48,13 @@ struct SheetPage {
   std::string procedure;
 };
 
+// A page record that the sheet left out, and why.
+struct LeftOutRecord {
+  unsigned position = 0;  // 1 for the first record the plug-in filled
+  UINT template_id = 0;   // 0 when the record chooses no template or names one by text
+  std::string reason;     // "the plug-in holds no template 113", ...
+};
+
 class TARKEN_API SheetDriver {
  public:
   // Opens the printer's sheet, captioned with the printer's name. Throws HostError when the plug-in
@@ -56,6 +68,8 @@ class TARKEN_API SheetDriver {
   // The sheet's pages in page order; a destroyed page drops out, and all drop out once the sheet
   // has closed.
   std::vector<SheetPage> pages() const;
+  // The records left out of the sheet, in record order.
+  const std::vector<LeftOutRecord>& left_out() const { return left_out_; }
   // The page whose title is `title` in any case; null for none.
   const SheetPage* FindPage(std::string_view title) const;
 
@@ -79,6 +93,7 @@ class TARKEN_API SheetDriver {
   PluginSession& session_;
   std::vector<PROPSHEETPAGE> records_;
   std::vector<SheetPage> pages_;
+  std::vector<LeftOutRecord> left_out_;
   std::unique_ptr<platform::PropertySheet> sheet_;
 };
 

@@ -77,6 +77,50 @@ TEST_F(PrintersCommandTest, PrinterNamesTheDefaultPrinterUnlessPrinterIsGiven) {
       << "an empty $PRINTER names nothing";
 }
 
+// The page headings of `sheet show` and the lines of the records it left out.
+std::vector<std::string> SheetOutline(const std::string& shown) {
+  std::vector<std::string> outline;
+  std::size_t start = 0;
+  while (start < shown.size()) {
+    const std::size_t end = shown.find('\n', start);
+    const std::string line = shown.substr(start, end - start);
+    if (line.rfind("page ", 0) == 0 || line.rfind("left out: ", 0) == 0) outline.push_back(line);
+    start = end == std::string::npos ? shown.size() : end + 1;
+  }
+  return outline;
+}
+
+TEST_F(PrintersCommandTest, ThePrintersSheetShowsItsModelsPages) {
+  ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"printers", "add", "Studio", "--model", "7"}).exit_code, 0);
+  const ProgramResult lobby = Tarken({"--printer", "Lobby", "sheet", "show"});
+  EXPECT_EQ(lobby.exit_code, 0) << lobby.err;
+  EXPECT_EQ(SheetOutline(lobby.out),
+            (std::vector<std::string>{"page \"Spool Options\": template 123, procedure SPOOLDLGPROC",
+                                      "page \"Color\": template 104, procedure COLORDLGPROC",
+                                      "page \"Extras\": template 108, procedure EXTRADLGPROC",
+                                      "page \"Tray Options\": template 111, procedure TRAYDLGPROC",
+                                      "page \"Info\": template 114, procedure USERINFODLGPROC"}));
+  EXPECT_NE(lobby.out.find("  1032 radio \"Special Heavy Paper\" checked=0\n"), std::string::npos);
+
+  const ProgramResult studio = Tarken({"--printer", "Studio", "sheet", "show"});
+  EXPECT_EQ(studio.exit_code, 0) << studio.err;
+  EXPECT_EQ(SheetOutline(studio.out),
+            (std::vector<std::string>{
+                "page \"Spool Options\": template 123, procedure SPOOLDLGPROC",
+                "left out: record 2, template 113: the plug-in holds no template 113 and it gives no dialog procedure",
+                "left out: record 3, template none: it chooses no template",
+                "left out: record 4, template 105: the plug-in holds no template 105"}));
+  const ProgramResult json = Tarken({"--printer", "Studio", "sheet", "show", "--json"});
+  EXPECT_NE(json.out.find("\"left_out\": [{\"record\": 2, \"template\": 113, \"reason\": "), std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("{\"record\": 3, \"template\": null, \"reason\": \"it chooses no template\"}"),
+            std::string::npos);
+  EXPECT_EQ(Tarken({"--printer", "Studio", "sheet", "do", "select", "Tray", "1033", "#1"}).exit_code, 2)
+      << "a page left out cannot be used";
+  EXPECT_EQ(Tarken({"--printer", "Studio", "ticket"}).out, test_support::ReadTestData("model7_defaults.ticket"));
+}
+
 TEST_F(PrintersCommandTest, BadRequestsAreRefusedAndChangeNothing) {
   ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
   struct Case {

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -75,6 +77,46 @@ TEST_F(SheetDriverTest, PagesComeInPageOrderWithTheirTemplatesAndProcedures) {
   EXPECT_EQ(driver.FindPage("tRAY")->window, pages[3].window) << "titles are found in any case";
   EXPECT_EQ(driver.FindPage("Quality"), nullptr);
   EXPECT_FALSE(driver.changed());
+}
+
+TEST_F(SheetDriverTest, EachModelShowsThePagesItsRecordsMakeAndListsTheOthers) {
+  struct Expected {
+    int model;
+    std::vector<std::string> titles;
+    std::vector<std::pair<unsigned, std::string>> left_out;
+  };
+  const std::vector<std::string> five = {"Spool Options", "Color", "Extras", "Tray Options", "Info"};
+  const Expected cases[] = {
+      {1, five, {}},
+      {4, five, {}},
+      {9, five, {}},
+      {5,
+       {"Spool Options"},
+       {{2, "the plug-in holds no template 113 and it gives no dialog procedure"},
+        {3, "the plug-in holds no template 116"},
+        {4, "the plug-in holds no template 105"}}},
+      {7,
+       {"Spool Options"},
+       {{2, "the plug-in holds no template 113 and it gives no dialog procedure"},
+        {3, "it chooses no template"},
+        {4, "the plug-in holds no template 105"}}},
+  };
+  for (const Expected& c : cases) {
+    const std::string name = "Model " + std::to_string(c.model);
+    Printer printer(*store_, testing::AddPrinter(*store_, name, c.model));
+    SheetDriver driver(printer);
+    std::vector<std::string> titles;
+    for (const SheetPage& page : driver.pages()) titles.push_back(page.title);
+    EXPECT_EQ(titles, c.titles) << name;
+    std::vector<std::pair<unsigned, std::string>> left_out;
+    for (const LeftOutRecord& record : driver.left_out()) left_out.emplace_back(record.position, record.reason);
+    EXPECT_EQ(left_out, c.left_out) << name;
+
+    // What is shown works as on any model: a choice on the Spool Options page reaches the store.
+    ASSERT_TRUE(input::Click(GetDlgItem(driver.FindPage("Spool Options")->window, 1005)));
+    driver.Ok();
+    EXPECT_NE(printer.JobTicket().find("%%TARKEN: Spool Hold\r\n"), std::string::npos) << name;
+  }
 }
 
 TEST_F(SheetDriverTest, EndingWithTheSheetOpenStoresNothing) {

@@ -7,13 +7,16 @@
 
 namespace test_support {
 
-std::string PluginPath() { return std::string(TARKEN_LIBRARY_DIR) + "/libtarken-oem.so"; }
+std::string PluginPath(int model) {
+  const std::string file = model == 0 ? "libtarken-oem.so" : "libtarken-oem-m" + std::to_string(model) + ".so";
+  return std::string(TARKEN_LIBRARY_DIR) + "/" + file;
+}
 
-PluginUnderTest::PluginUnderTest()
-    : plugin_(LoadLibrary(PluginPath().c_str())),
+PluginUnderTest::PluginUnderTest(int model)
+    : plugin_(LoadLibrary(PluginPath(model).c_str())),
       host_(LoadLibrary(recording_host::LibraryPath().c_str())) {
   recording_host::Reset();
-  EXPECT_GT(plugin_, 32) << "the plug-in did not load from " << PluginPath();
+  EXPECT_GT(plugin_, 32) << "the plug-in did not load from " << PluginPath(model);
   EXPECT_GT(host_, 32) << "the recording host did not load";
 }
 

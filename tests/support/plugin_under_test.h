@@ -11,11 +11,12 @@ namespace test_support {
 
 inline constexpr WORD kRecordingHostContext = 0x5A17;
 
-std::string PluginPath();
+// libtarken-oem.so, the build's own model; or, for a model from 1 to 11, that model's library.
+std::string PluginPath(int model = 0);
 
 class PluginUnderTest {
  public:
-  PluginUnderTest();
+  explicit PluginUnderTest(int model = 0);
   ~PluginUnderTest();
   PluginUnderTest(const PluginUnderTest&) = delete;
   PluginUnderTest& operator=(const PluginUnderTest&) = delete;
