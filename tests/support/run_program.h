@@ -35,4 +35,26 @@ class TemporaryFolder {
   std::string path_;
 };
 
+// A program started as RunProgram starts it, with the file `input_path` on its standard input,
+// that runs beside the test until Wait; many may run at once. A program never waited for is killed
+// and reaped when the object dies.
+class BackgroundProgram {
+ public:
+  BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
+                    const std::string& input_path = "/dev/null",
+                    const std::map<std::string, std::string>& environment = {});
+  ~BackgroundProgram();
+  BackgroundProgram(const BackgroundProgram&) = delete;
+  BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+  // Ends the program at once, as kill -9 does.
+  void Kill();
+  // Waits for the program; the exit code is -1 when it did not exit by itself.
+  ProgramResult Wait();
+
+ private:
+  TemporaryFolder scratch_;
+  int pid_ = -1;
+};
+
 }  // namespace test_support
