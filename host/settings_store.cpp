@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cstring>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -41,6 +42,12 @@ constexpr const char* kDamaged = "the settings store is damaged";
   const int code = sqlite3_errcode(database) & 0xFF;
   if (code == SQLITE_CORRUPT) {
     throw StoreError(path, std::string(kDamaged) + " (" + sqlite3_errmsg(database) + ")");
+  }
+  // SQLite's words for a failed read or write do not say why; the system's do ("No space left on
+  // device").
+  const int system_error = sqlite3_system_errno(database);
+  if ((code == SQLITE_IOERR || code == SQLITE_FULL || code == SQLITE_CANTOPEN) && system_error != 0) {
+    throw StoreError(path, std::string(sqlite3_errmsg(database)) + " (" + std::strerror(system_error) + ")");
   }
   throw StoreError(path, sqlite3_errmsg(database));
 }
@@ -186,6 +193,13 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
   if (database == nullptr) throw StoreError(path, sqlite3_errstr(opened));
   if (opened != SQLITE_OK) Fail(database, path);
   sqlite3_busy_timeout(database, static_cast<int>(busy_timeout.count()));
+  // The log's index stays beside the store when it closes, so that its room on the disk stays the
+  // store's and the next reader finds it there: a store on a full disk can still be read. The log
+  // itself is emptied at the close, once all it held is in the file, so that the check at the next
+  // open sees the file's own pages.
+  int persist = 1;
+  sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+  Execute(database, path, "PRAGMA journal_size_limit = 0");
 
   const StoreContents contents = Inspect(database, path);
   UseWriteAheadLog(database, path, busy_timeout);
