@@ -6,8 +6,9 @@
 
 namespace cli {
 
-// The text as a JSON string. Its bytes are 8-bit characters: those above 127 are written as the
-// characters of the same number, so the output is always valid UTF-8.
+// The text as a JSON string. UTF-8 characters are written as they are; any other byte above 127 is
+// an 8-bit character and is written as the character of the same number, so the output is always
+// valid UTF-8. Only what JSON requires, and DEL, is escaped.
 std::string JsonString(std::string_view text);
 
 }  // namespace cli

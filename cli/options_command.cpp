@@ -1,148 +1,131 @@
-// `tarken options`: the stored option record of a printer, shown, set field by field, exported
-// and imported as its raw 280 bytes, or reset to the first-time defaults.
+// `tarken options`: the stored option record of a printer, listed with every field's choices, shown,
+// set and reset field by field by name, exported and imported as its raw 280 bytes.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "cli/commands.h"
-#include "cli/json.h"
+#include "cli/options_listing.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
+#include "options/option_model.h"
+#include "options/record_file.h"
+#include "platform/spooler.h"
 
 namespace cli {
 namespace {
 
-using options::Field;
-using options::FieldInfo;
-using options::FieldKind;
 using options::JobOptions;
 
 constexpr const char* kUsage =
     "usage: tarken [--store PATH] [--printer NAME] options COMMAND\n"
-    "  show [--json]           every option field with its stored value\n"
-    "  set NAME=VALUE...       store raw field values, all in one commit\n"
-    "  export [FILE|-]         write the stored record's 280 bytes\n"
-    "  import [FILE|-]         store a record of exactly 280 bytes\n"
-    "  reset                   forget the stored options and install the printer again\n";
+    "  list [--json]               every option with its choices: the default starred, the\n"
+    "                              stored value in brackets (ColorModel/Color Model: Gray [*CMYK])\n"
+    "  show [--json]               every option with its stored value\n"
+    "  set [--raw] NAME=VALUE...   store options by name, all in one commit: a choice's name or\n"
+    "                              number, a number in its range, a text of at most its bytes;\n"
+    "                              --raw stores any number from -32768 to 65535 and cuts texts\n"
+    "  reset [NAME...]             reset the named options to the model's defaults; with no\n"
+    "                              NAME, forget the stored options and install the printer again\n"
+    "  export FILE|-               write the stored record's 280 bytes (FILE gets mode 0600)\n"
+    "  import [FILE|-]             store a record of exactly 280 bytes\n"
+    "Names match in any case.\n";
 
-constexpr const char* kPasswordMask = "********";
-
-// A field's value as the command shows it: numbers signed, the password masked.
-std::string ShownText(const JobOptions& record, const FieldInfo& info) {
-  const std::string_view text = options::Text(record, info.field);
-  if (info.field == Field::Password && !text.empty()) return kPasswordMask;
-  return std::string(text);
+// The model's option table for the printer.
+options::OptionModel ModelOf(tarken::host::Printer& printer) {
+  return options::OptionModel(printer.description().model);
 }
 
-void Show(const JobOptions& record, bool json) {
-  std::ostringstream out;
-  const char* separator = "";
-  if (json) out << "{";
-  for (const FieldInfo& info : options::FieldTable()) {
-    const std::string value = info.kind == FieldKind::Number
-                                  ? std::to_string(options::Signed(record, info.field))
-                                  : JsonString(ShownText(record, info));
-    if (json) {
-      out << separator << JsonString(info.name) << ": " << value;
-      separator = ", ";
-    } else {
-      out << info.name << "=" << value << "\n";
-    }
-  }
-  if (json) out << "}\n";
-  std::cout << out.str();
-}
-
-// Applies one NAME=VALUE to the record; throws UsageError naming the field and the rule.
-void ApplyAssignment(JobOptions& record, const std::string& assignment) {
-  const std::size_t equals = assignment.find('=');
-  if (equals == std::string::npos) {
-    throw UsageError("'" + assignment + "' is not NAME=VALUE");
-  }
-  const std::string name = assignment.substr(0, equals);
-  const std::string value = assignment.substr(equals + 1);
-  const std::optional<Field> field = options::FindField(name);
-  if (!field) throw UsageError("no option field is named '" + name + "'");
-  const FieldInfo& info = options::Info(*field);
-  if (info.kind == FieldKind::Text) {
-    if (value.size() > info.max_chars) {
-      throw UsageError(name + " holds at most " + std::to_string(info.max_chars) +
-                       " characters, not " + std::to_string(value.size()));
-    }
-    options::SetText(record, *field, value);
-    return;
-  }
-  std::size_t used = 0;
-  long number = 0;
-  try {
-    number = std::stol(value, &used, 10);
-  } catch (const std::exception&) {
-    used = 0;
-  }
-  if (value.empty() || used != value.size() || number < -32768 || number > 65535) {
-    throw UsageError(name + " takes a whole number from -32768 to 65535, not '" + value + "'");
-  }
-  options::SetWord(record, *field, static_cast<uint16_t>(number));
-}
-
-void Set(tarken::host::Printer& printer, const std::vector<std::string>& assignments) {
+void Set(tarken::host::Printer& printer, const std::vector<std::string>& words) {
+  std::vector<std::string> assignments = words;
+  const bool raw = !assignments.empty() && assignments.front() == "--raw";
+  if (raw) assignments.erase(assignments.begin());
   if (assignments.empty()) throw UsageError("options set needs at least one NAME=VALUE");
   JobOptions record = printer.LoadOptions();
-  for (const std::string& assignment : assignments) ApplyAssignment(record, assignment);
+  try {
+    ModelOf(printer).ApplyAssignments(record, assignments,
+                                      raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
+  } catch (const options::OptionError& error) {
+    throw UsageError(std::string(error.what()) + "\nnothing was stored (tarken options list shows the choices)");
+  }
   printer.StoreOptions(record);
 }
 
-std::string FileCause(const std::string& path) { return path + ": " + std::strerror(errno); }
-
-int Export(tarken::host::Printer& printer, const std::string& path) {
-  const JobOptions record = printer.LoadOptions();
-  const auto* bytes = reinterpret_cast<const char*>(record.bytes.data());
-  if (path == "-") {
-    std::cout.write(bytes, static_cast<std::streamsize>(record.bytes.size()));
-    std::cout.flush();
-    return std::cout ? kExitSuccess : kExitFailure;
+void ResetFields(tarken::host::Printer& printer, const std::vector<std::string>& names) {
+  const options::OptionModel model = ModelOf(printer);
+  JobOptions record = printer.LoadOptions();
+  std::string errors;
+  for (const std::string& name : names) {
+    try {
+      const options::Option& option = model.RequireOption(name);
+      if (option.kind == options::OptionKind::kText) {
+        options::SetText(record, option.field, option.default_text);
+      } else {
+        options::SetWord(record, option.field, option.default_number);
+      }
+    } catch (const options::OptionError& error) {
+      errors += (errors.empty() ? "" : "\n") + std::string(error.what());
+    }
   }
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(bytes, static_cast<std::streamsize>(record.bytes.size()));
-  if (file) file.close();
-  if (!file) {
-    std::cerr << "tarken: cannot write " << FileCause(path) << "\n";
-    return kExitFailure;
+  if (!errors.empty()) throw UsageError(errors + "\nnothing was reset");
+  printer.StoreOptions(record);
+}
+
+// Writes the record through the spooler: a file is written under a temporary name and renamed into
+// place only when it is whole, so a failed export leaves the previous one as it was; standard
+// output, a device or a FIFO is written in place.
+int Export(tarken::host::Printer& printer, const std::string& path) {
+  if (path == "-" && ::isatty(STDOUT_FILENO)) {
+    throw UsageError(
+        "the record is 280 bytes of binary data, not for a terminal: use options export FILE, "
+        "or options export - > FILE");
+  }
+  const JobOptions record = printer.LoadOptions();
+  const int16_t job = OpenJob(path.c_str(), "options", 0);
+  if (job <= 0) throw std::runtime_error("cannot write " + platform::LastSpoolError());
+  if (WriteSpool(job, record.bytes.data(), static_cast<uint16_t>(record.bytes.size())) < 0) {
+    const std::string cause = platform::LastSpoolError();
+    DeleteJob(job, 0);
+    throw std::runtime_error("cannot write " + cause);
+  }
+  if (CloseJob(job) < 0) throw std::runtime_error("cannot write " + platform::LastSpoolError());
+  // The record holds the password in clear: the file is its owner's alone, also when it replaced one.
+  struct stat status {};
+  if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      (status.st_mode & 0777) != 0600 && ::chmod(path.c_str(), 0600) != 0) {
+    throw std::system_error(errno, std::generic_category(), "cannot make " + path + " private");
   }
   return kExitSuccess;
 }
 
 // The record that `options import` stores, read before the store is locked for writing.
 JobOptions ReadImportedRecord(const std::string& path) {
-  std::string bytes;
-  if (path == "-") {
-    bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  } else {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + FileCause(path));
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  const bool from_input = path == "-";
+  const int fd = from_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+  try {
+    const JobOptions record = options::ReadRecord(fd, from_input ? "the input" : path);
+    if (!from_input) ::close(fd);
+    return record;
+  } catch (const options::OptionError& error) {
+    if (!from_input) ::close(fd);
+    throw UsageError(error.what());
+  } catch (...) {
+    if (!from_input) ::close(fd);
+    throw;
   }
-  if (bytes.size() != options::kJobOptionsSize) {
-    throw UsageError("an option record is exactly 280 bytes; " + (path == "-" ? "the input" : path) +
-                     " holds " + std::to_string(bytes.size()));
-  }
-  JobOptions record;
-  std::memcpy(record.bytes.data(), bytes.data(), bytes.size());
-  return record;
 }
 
-// The one optional FILE word of export and import, "-" when it is missing.
-std::string FileWord(const std::vector<std::string>& words) {
-  if (words.size() > 2) throw UsageError("options " + words[0] + " takes one FILE at most");
-  return words.size() == 2 ? words[1] : "-";
+bool TakesJsonOnly(const std::vector<std::string>& rest) {
+  return rest.empty() || (rest.size() == 1 && rest[0] == "--json");
 }
 
 }  // namespace
@@ -154,33 +137,41 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   }
   const std::string& command = words[0];
   const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (command != "show" && command != "set" && command != "export" && command != "import" &&
-      command != "reset") {
-    throw UsageError("options has no command '" + command + "'");
+  if (command != "show" && command != "list" && command != "set" && command != "export" &&
+      command != "import" && command != "reset") {
+    throw UsageError("options has no command '" + command + "' (see tarken options --help)");
   }
-  if (command == "show" && !(rest.empty() || (rest.size() == 1 && rest[0] == "--json"))) {
-    throw UsageError("options show takes only --json");
+  if ((command == "show" || command == "list") && !TakesJsonOnly(rest)) {
+    throw UsageError("options " + command + " takes only --json");
   }
-  if (command == "reset" && !rest.empty()) throw UsageError("options reset takes no arguments");
+  if ((command == "export" || command == "import") && rest.size() > 1) {
+    throw UsageError("options " + command + " takes one FILE at most");
+  }
+  const std::string file = rest.empty() ? "-" : rest[0];
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  if (command == "reset") {
+  if (command == "reset" && rest.empty()) {
     tarken::host::Printer::Reset(*store, global.printer);
     return kExitSuccess;
   }
-  if (command == "show" || command == "export") {
+  if (command == "show" || command == "list" || command == "export") {
     tarken::host::Printer printer(*store, global.printer);
-    if (command == "export") return Export(printer, FileWord(words));
-    Show(printer.LoadOptions(), !rest.empty());
+    if (command == "export") return Export(printer, file);
+    const JobOptions record = printer.LoadOptions();
+    const bool json = !rest.empty();
+    std::cout << (command == "show" ? ShowOptions(ModelOf(printer), record, json)
+                                    : ListOptions(ModelOf(printer), record, json));
     return kExitSuccess;
   }
   const std::optional<JobOptions> imported =
-      command == "import" ? std::optional(ReadImportedRecord(FileWord(words))) : std::nullopt;
+      command == "import" ? std::optional(ReadImportedRecord(file)) : std::nullopt;
   // What the command reads and what it stores are one transaction, so no other writer comes between.
   tarken::host::WriteTransaction transaction(*store);
   tarken::host::Printer printer(*store, global.printer);
   if (imported) {
     printer.StoreOptions(*imported);
+  } else if (command == "reset") {
+    ResetFields(printer, rest);
   } else {
     Set(printer, rest);
   }

@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
 
 #include "cli/commands.h"
@@ -14,25 +16,28 @@
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/spool_location.h"
+#include "options/option_model.h"
 
 namespace cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarken [--store PATH] [--printer NAME] print [FILE|-] [--output PATH|-] [--title TEXT]\n"
-    "                                                    [--chain LIBRARY]...\n"
-    "Prints a PostScript document (FILE, or standard input when it is \"-\" or missing) with the\n"
-    "job ticket of the stored options inserted at the end of its header.\n"
-    "  --output PATH     write the job to PATH instead of the printer's spool directory\n"
-    "  --output -        write the job to standard output\n"
-    "  --title TEXT      the job's title (default: the file's name)\n"
-    "  --chain LIBRARY   pass the job through a chained spool library; each one adds a stage, in\n"
+    "usage: tarken [--store PATH] [--printer NAME] print [FILE|-]... [-o NAME=VALUE]...\n"
+    "                      [--output PATH|-] [--title TEXT] [--chain LIBRARY]...\n"
+    "Prints PostScript documents, one job for each FILE (standard input when it is \"-\" or when\n"
+    "no FILE is given), with the job ticket inserted at the end of each header.\n"
+    "  -o NAME=VALUE     an option for these jobs only, over the stored ones, checked as options\n"
+    "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed\n"
+    "  --output PATH     write the job to PATH instead of the printer's spool directory (one FILE)\n"
+    "  --output -        write the jobs to standard output\n"
+    "  --title TEXT      the jobs' title (default: each file's name)\n"
+    "  --chain LIBRARY   pass the jobs through a chained spool library; each one adds a stage, in\n"
     "                    the order given\n"
-    "Prints where the job went, unless the job goes to standard output.\n";
+    "Prints where each job went, unless the jobs go to standard output.\n";
 
 struct PrintWords {
-  std::string file = "-";
-  bool file_given = false;
+  std::vector<std::string> files;
+  std::vector<std::string> job_options;  // NAME=VALUE, in the order given
   bool title_given = false;
   tarken::host::PrintRequest request;
 };
@@ -70,10 +75,26 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
       request.chain.push_back(chained);
       continue;
     }
-    if (words[i].rfind("--", 0) == 0) throw UsageError("print has no option '" + words[i] + "'");
-    if (parsed.file_given) throw UsageError("print takes one FILE, not also '" + words[i] + "'");
-    parsed.file = words[i];
-    parsed.file_given = true;
+    if (words[i] == "-o") {
+      if (i + 1 >= words.size()) throw UsageError("-o needs NAME=VALUE");
+      parsed.job_options.push_back(words[++i]);
+      continue;
+    }
+    if (words[i].rfind("-o", 0) == 0) {
+      parsed.job_options.push_back(words[i].substr(2));
+      continue;
+    }
+    if (words[i] != "-" && words[i].rfind("-", 0) == 0) {
+      throw UsageError("print has no option '" + words[i] + "'");
+    }
+    parsed.files.push_back(words[i]);
+  }
+  if (parsed.files.empty()) parsed.files.push_back("-");
+  if (std::count(parsed.files.begin(), parsed.files.end(), "-") > 1) {
+    throw UsageError("standard input can be printed once only");
+  }
+  if (parsed.files.size() > 1 && !request.output.empty() && request.output != "-") {
+    throw UsageError("--output PATH takes the job of one FILE; print several into the spool directory or to -");
   }
   return parsed;
 }
@@ -105,25 +126,42 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     std::cout << kUsage;
     return kExitSuccess;
   }
-  PrintWords parsed = ParseWords(words);
-  tarken::host::PrintRequest& request = parsed.request;
-  if (parsed.file != "-") {
-    request.input_name = parsed.file;
-    if (!parsed.title_given) request.title = std::filesystem::path(parsed.file).filename().string();
-  }
+  const PrintWords parsed = ParseWords(words);
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   tarken::host::Printer printer(*store, options.printer);
-  request.spool_directory = tarken::host::PrinterSpoolFolder(store->path(), printer.name());
-
-  const Document document(parsed.file);
-  request.input = document.fd();
-  tarken::host::PrintedJob printed;
-  try {
-    printed = tarken::host::PrintDocument(printer.session(), request);
-  } catch (const tarken::host::NotPostScriptError& error) {
-    throw UsageError(error.what());
+  if (!parsed.job_options.empty()) {
+    // The job's options go over the stored record in the session's pending layer: the tickets of
+    // these jobs carry them and nothing commits them.
+    options::JobOptions record = printer.LoadOptions();
+    try {
+      options::OptionModel(printer.description().model)
+          .ApplyAssignments(record, parsed.job_options, options::ParseMode::kChecked);
+    } catch (const options::OptionError& error) {
+      throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
+    }
+    printer.SetPendingOptions(record);
   }
-  if (printed.path != "-") std::cout << printed.path << "\n";
+  // Every document opens before the first job starts, so a missing file prints nothing.
+  std::vector<std::unique_ptr<Document>> documents;
+  for (const std::string& file : parsed.files) documents.push_back(std::make_unique<Document>(file));
+
+  for (std::size_t i = 0; i < parsed.files.size(); ++i) {
+    const std::string& file = parsed.files[i];
+    tarken::host::PrintRequest request = parsed.request;
+    request.spool_directory = tarken::host::PrinterSpoolFolder(store->path(), printer.name());
+    if (file != "-") {
+      request.input_name = file;
+      if (!parsed.title_given) request.title = std::filesystem::path(file).filename().string();
+    }
+    request.input = documents[i]->fd();
+    tarken::host::PrintedJob printed;
+    try {
+      printed = tarken::host::PrintDocument(printer.session(), request);
+    } catch (const tarken::host::NotPostScriptError& error) {
+      throw UsageError(error.what());
+    }
+    if (printed.path != "-") std::cout << printed.path << std::endl;
+  }
   return kExitSuccess;
 }
 

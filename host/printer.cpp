@@ -110,10 +110,14 @@ options::JobOptions Printer::LoadOptions() {
 }
 
 void Printer::StoreOptions(const options::JobOptions& record) {
+  SetPendingOptions(record);
+  settings_.Commit();
+}
+
+void Printer::SetPendingOptions(const options::JobOptions& record) {
   for (std::size_t i = 0; i < options::kSlotCount; ++i) {
     settings_.Set(static_cast<uint16_t>(options::kFirstSlotKey + i), record.Slot(i));
   }
-  settings_.Commit();
 }
 
 void Printer::Reset(SettingsStore& store, const std::string& name) {

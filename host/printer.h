@@ -51,6 +51,10 @@ class TARKEN_API Printer {
   // Stores all 70 slots of the record in one commit. Throws StoreError. A command that changes
   // the record it loaded takes a WriteTransaction before it loads it.
   void StoreOptions(const options::JobOptions& record);
+  // Puts all 70 slots of the record in the settings' pending layer without committing them: the
+  // session's next jobs and tickets read it over the stored record (per-job options), and the store
+  // is not touched. Nothing commits it unless a page applies or StoreOptions runs.
+  void SetPendingOptions(const options::JobOptions& record);
 
   // Installs a printer of the copier model: a session asks the model's plug-in for its pages once,
   // so that its first-time defaults are stored before any job, then the driver's files are written

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/utf8_text.h"
 #include "platform/window_messages.h"
 #include "platform/window_object.h"
 #include "platform/window_tree.h"
@@ -91,12 +92,21 @@ bool ReplaceSelection(HWND handle, Window& edit, const std::string& insert) {
   return true;
 }
 
+// The bytes of the character before the caret: a line break or a UTF-8 character as a whole.
+int CharacterBefore(const std::string& text, int caret) {
+  if (caret >= 2 && text.compare(static_cast<std::size_t>(caret - 2), 2, "\r\n") == 0) return 2;
+  for (int length = 2; length <= 4 && length <= caret; ++length) {
+    const std::size_t start = static_cast<std::size_t>(caret - length);
+    if (platform::Utf8CharacterLength(text, start) == static_cast<std::size_t>(length)) return length;
+  }
+  return 1;
+}
+
 bool DeleteBackward(HWND handle, Window& edit) {
   if (edit.selection_start == edit.selection_end) {
     const int caret = edit.selection_start;
     if (caret == 0) return false;
-    const bool line_break = caret >= 2 && edit.text.compare(static_cast<std::size_t>(caret - 2), 2, "\r\n") == 0;
-    edit.selection_start = caret - (line_break ? 2 : 1);
+    edit.selection_start = caret - CharacterBefore(edit.text, caret);
   }
   edit.text.erase(static_cast<std::size_t>(edit.selection_start),
                   static_cast<std::size_t>(edit.selection_end - edit.selection_start));
@@ -107,19 +117,20 @@ bool DeleteBackward(HWND handle, Window& edit) {
 
 enum class Keystroke { kChanged, kIgnored, kRefused };
 
-Keystroke Type(HWND handle, Window& edit, char key) {
+// One keystroke: a byte, or the bytes of one UTF-8 character, which go in whole or not at all.
+Keystroke Type(HWND handle, Window& edit, std::string_view key) {
   if ((edit.style & kStyleReadOnly) != 0) return Keystroke::kIgnored;
-  if (key == '\b') return DeleteBackward(handle, edit) ? Keystroke::kChanged : Keystroke::kIgnored;
+  if (key == "\b") return DeleteBackward(handle, edit) ? Keystroke::kChanged : Keystroke::kIgnored;
   std::string insert;
-  if (key == '\n') {
+  if (key == "\n") {
     const uint32_t new_line = kStyleMultiline | kStyleWantReturn;
     if ((edit.style & new_line) != new_line) return Keystroke::kIgnored;
     insert = "\r\n";
   } else {
-    const unsigned char code = static_cast<unsigned char>(key);
+    const unsigned char code = static_cast<unsigned char>(key.front());
     if (code < 0x20 || code == 0x7F) return Keystroke::kIgnored;
-    if ((edit.style & kStyleNumber) != 0 && (key < '0' || key > '9')) return Keystroke::kIgnored;
-    insert = std::string(1, key);
+    if ((edit.style & kStyleNumber) != 0 && (code < '0' || code > '9')) return Keystroke::kIgnored;
+    insert = std::string(key);
   }
   return ReplaceSelection(handle, edit, insert) ? Keystroke::kChanged : Keystroke::kRefused;
 }
@@ -184,7 +195,9 @@ bool TypeText(HWND edit, std::string_view text) {
 
 bool TypeKeys(HWND edit, std::string_view keys) {
   if (InputControl(edit, IsEdit) == nullptr || !Focus(edit)) return false;
-  for (const char key : keys) {
+  for (std::size_t at = 0; at < keys.size();) {
+    const std::string_view key = keys.substr(at, platform::Utf8CharacterLength(keys, at));
+    at += key.size();
     Window* window = InputControl(edit, IsEdit);
     if (window == nullptr) break;
     switch (Type(edit, *window, key)) {
@@ -207,8 +220,9 @@ bool PasteText(HWND edit, std::string_view text) {
   SelectAll(edit, *window);
   if ((window->style & kStyleReadOnly) != 0) return true;
   if ((window->style & kStyleMultiline) == 0) text = text.substr(0, text.find_first_of("\r\n"));
-  // The whole text is selected, so the limit leaves room for `limit` characters.
-  const std::string_view pasted = text.substr(0, static_cast<std::size_t>(window->limit));
+  // The whole text is selected, so the limit leaves room for `limit` bytes; a character that
+  // would pass it is left out whole.
+  const std::string_view pasted = platform::Utf8Prefix(text, static_cast<std::size_t>(window->limit));
   const bool cut = pasted.size() < text.size();
   const bool changes = !window->text.empty() || !pasted.empty();
   if (changes) ReplaceSelection(edit, *window, std::string(pasted));

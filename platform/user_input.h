@@ -27,18 +27,19 @@ TARKEN_API bool ChooseListItem(HWND combo, int index);
 TARKEN_API bool OpenDropDown(HWND combo);
 
 // Replaces an edit control's text as typing it would: the whole text is selected and `text` typed,
-// one keystroke a character (TypeKeys). Characters past the text limit are refused.
+// one keystroke a character (TypeKeys). Characters past the text limit are refused. The limit
+// counts bytes; a UTF-8 character is one keystroke and goes in whole or not at all.
 TARKEN_API bool TypeText(HWND edit, std::string_view text);
 // Types keystrokes at the caret, each replacing the selected text: a character goes in when the text
 // limit leaves room (else EN_MAXTEXT and nothing changes); "\b" deletes the selection or the character
-// before the caret (a line break as a whole); "\n" starts a new line (CR LF) in a multi-line edit that
+// before the caret (a line break or a UTF-8 character as a whole); "\n" starts a new line (CR LF) in a multi-line edit that
 // takes Enter and is ignored elsewhere; other control characters are ignored; a number edit refuses
 // what is not a digit; a read-only edit takes nothing. EN_CHANGE follows every keystroke that
 // changed the text.
 TARKEN_API bool TypeKeys(HWND edit, std::string_view keys);
 // Replaces an edit control's text by pasting: the whole text is selected and `text` pasted over it.
 // A single-line edit takes the text up to its first line break. What passes the text limit is cut
-// off (EN_MAXTEXT). One EN_CHANGE when the text changed.
+// off (EN_MAXTEXT), never inside a UTF-8 character. One EN_CHANGE when the text changed.
 TARKEN_API bool PasteText(HWND edit, std::string_view text);
 // Clicks into an edit control's text: the caret goes to `position` (cut to the text; -1 for its end).
 TARKEN_API bool PlaceCaret(HWND edit, int position);

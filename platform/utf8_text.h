@@ -18,14 +18,28 @@ constexpr std::size_t Utf8SequenceLength(unsigned char lead) {
 
 constexpr bool IsUtf8Continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// The length of the well-formed UTF-8 sequence at text[at], or 1 when none starts there.
-constexpr std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) {
-  const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(text[at]));
-  if (length == 1 || at + length > text.size()) return 1;
+// The length of the well-formed UTF-8 sequence at text[at] (no overlong form, no surrogate, nothing
+// above U+10FFFF), or 0 when none starts there.
+constexpr std::size_t Utf8WellFormedLength(std::string_view text, std::size_t at) {
+  const auto lead = static_cast<unsigned char>(text[at]);
+  if (lead < 0x80) return 1;
+  const std::size_t length = Utf8SequenceLength(lead);
+  if (length == 1 || at + length > text.size()) return 0;
   for (std::size_t i = 1; i < length; ++i) {
-    if (!IsUtf8Continuation(static_cast<unsigned char>(text[at + i]))) return 1;
+    if (!IsUtf8Continuation(static_cast<unsigned char>(text[at + i]))) return 0;
+  }
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+    return 0;
   }
   return length;
+}
+
+// The bytes of the character at text[at]: a well-formed UTF-8 sequence, else the one byte.
+constexpr std::size_t Utf8CharacterLength(std::string_view text, std::size_t at) {
+  const std::size_t length = Utf8WellFormedLength(text, at);
+  return length == 0 ? 1 : length;
 }
 
 // The longest start of `text` of at most `max_bytes` bytes that ends between two characters.
@@ -43,5 +57,6 @@ constexpr std::string_view Utf8Prefix(std::string_view text, std::size_t max_byt
 static_assert(Utf8Prefix("Zo\xC3\xAB", 3) == "Zo");
 static_assert(Utf8Prefix("Zo\xC3\xAB", 4) == "Zo\xC3\xAB");
 static_assert(Utf8Prefix("Zo\xEB!", 3) == "Zo\xEB");
+static_assert(Utf8WellFormedLength("\xED\xA0\x80", 0) == 0, "a surrogate is no character");
 
 }  // namespace platform

@@ -52,7 +52,7 @@ TEST_F(TarkenCommandTest, FreshStorePrintsTheDefaultsTicket) {
 
 TEST_F(TarkenCommandTest, SetFieldsShowInTheTicket) {
   const ProgramResult set =
-      Tarken({"options", "set", "Bypass=16", "PressProfile=3", "DocComment=a\r\nb"});
+      Tarken({"options", "set", "--raw", "Bypass=16", "PressProfile=3", "DocComment=a\r\nb"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
   const std::string ticket = Tarken({"ticket"}).out;
   EXPECT_NE(ticket.find("%%TARKEN: Bypass 3\r\n"), std::string::npos);
@@ -67,14 +67,19 @@ TEST_F(TarkenCommandTest, BadAssignmentsAreRefusedAndStoreNothing) {
     std::string message;
   };
   const Case cases[] = {
-      {"Nonsense=1", "Nonsense"},
-      {"Bypass=abc", "Bypass takes a whole number from -32768 to 65535"},
-      {"Bypass=65536", "Bypass takes"},
-      {"Bypass=-32769", "Bypass takes"},
-      {"Bypass=", "Bypass takes"},
-      {"Bypass=1x", "Bypass takes"},
-      {"Password=12345678", "Password holds at most 7 characters"},
-      {"MasterPages=1234", "MasterPages holds at most 3 characters"},
+      {"Nonsense=1", "no option is named 'Nonsense'"},
+      {"bypas=1", "no option is named 'bypas'; did you mean 'Bypass'?"},
+      {"Bypass=abc", "Bypass has no choice 'abc' (choices: NormalPaper HeavyWeightPaper"},
+      {"Bypass=999", "Bypass has no choice '999'"},
+      {"Bypass= 5", "Bypass has no choice ' 5'"},
+      {"Bypass=5\r", "Bypass has no choice '5\r'"},
+      {"QualityMode=65536", "QualityMode takes a whole number from -32768 to 65535"},
+      {"QualityMode=-32769", "QualityMode takes"},
+      {"QualityMode=", "QualityMode takes"},
+      {"QualityMode=1x", "QualityMode takes"},
+      {"Password=12345678", "Password holds at most 7 bytes, not 8"},
+      {"MasterPages=1234", "MasterPages holds at most 3 bytes"},
+      {"JobOptionsTag=1", "only options set --raw changes it"},
       {"Bypass", "NAME=VALUE"},
   };
   for (const Case& c : cases) {
@@ -82,12 +87,15 @@ TEST_F(TarkenCommandTest, BadAssignmentsAreRefusedAndStoreNothing) {
     const ProgramResult set = Tarken({"options", "set", "Collate=1", c.assignment});
     EXPECT_EQ(set.exit_code, 2) << c.assignment;
     EXPECT_NE(set.err.find(c.message), std::string::npos) << set.err;
+    EXPECT_NE(set.err.find("nothing was stored"), std::string::npos) << set.err;
   }
+  EXPECT_EQ(StoredRecord(), before);
+  EXPECT_EQ(Tarken({"options", "set", "--raw", "Bypass=65536"}).exit_code, 2) << "raw is still 16 bits";
   EXPECT_EQ(StoredRecord(), before);
 }
 
 TEST_F(TarkenCommandTest, NumbersCoverBothSignedAndUnsignedRanges) {
-  ASSERT_EQ(Tarken({"options", "set", "Bypass=65535", "OutputBin=-32768", "Sharpness=-1"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"options", "set", "--raw", "Bypass=65535", "OutputBin=-32768", "Sharpness=-1"}).exit_code, 0);
   const std::string shown = Tarken({"options", "show"}).out;
   EXPECT_NE(shown.find("Bypass=-1\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("OutputBin=-32768\n"), std::string::npos);

@@ -134,7 +134,10 @@ TEST_F(PrintCommandTest, RefusalsAndFailuresLeaveNoFinishedJob) {
       {{"print", letter, "--output", "/dev/full"}, "", 1, "the print job failed: No space left on device: /dev/full"},
       {{"print", letter, "--output", (root_ / "no" / "such" / "folder.ps").string()}, "", 1,
        "cannot open the print job: No such file or directory"},
-      {{"print", letter, letter}, "", 2, "print takes one FILE"},
+      {{"print", letter, letter, "--output", (root_ / "two.ps").string()}, "", 2,
+       "--output PATH takes the job of one FILE"},
+      {{"print", letter, (root_ / "missing.ps").string()}, "", 1, "missing.ps: No such file or directory"},
+      {{"print", "-", "-"}, "", 2, "standard input can be printed once only"},
       {{"print", letter, "--copies", "2"}, "", 2, "print has no option '--copies'"},
       {{"print", letter, "--output"}, "", 2, "--output needs a value"},
   };

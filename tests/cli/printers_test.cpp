@@ -37,14 +37,14 @@ TEST_F(PrintersCommandTest, PrintersAreAddedForAModelListedAndRemoved) {
   EXPECT_EQ(listed.out, "Annex\tmodel 10\nLobby\tmodel 3\nZoë's room\tmodel 11\n");
   EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
             "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Lobby\", \"model\": 3}, "
-            "{\"name\": \"Zo\\u00c3\\u00ab's room\", \"model\": 11}]\n");
+            "{\"name\": \"Zoë's room\", \"model\": 11}]\n");
 
-  ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=16"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=SingleStepTransfer"}).exit_code, 0);
   EXPECT_EQ(Tarken({"printers", "remove", "Lobby"}).exit_code, 0);
   EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
-            "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Zo\\u00c3\\u00ab's room\", \"model\": 11}]\n");
+            "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Zoë's room\", \"model\": 11}]\n");
   ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
-  EXPECT_NE(Tarken({"--printer", "Lobby", "options", "show"}).out.find("Bypass=0\n"), std::string::npos)
+  EXPECT_NE(Tarken({"--printer", "Lobby", "options", "show"}).out.find("Bypass=0 (NormalPaper)\n"), std::string::npos)
       << "removed with its options";
 }
 

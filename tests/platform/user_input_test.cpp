@@ -185,6 +185,22 @@ TEST_F(UserInputTest, PastingIsCutAtTheLimitAndNotifiesOnce) {
   EXPECT_EQ(Text(402), "first line\r\nsecond line");
 }
 
+// The limit counts bytes, and a UTF-8 character goes in whole or not at all, so a text never ends
+// inside one: "\xC3\xAB" is one character of two bytes, "\xE2\x82\xAC" one of three.
+TEST_F(UserInputTest, TheLimitNeverSplitsAUtf8Character) {
+  ASSERT_TRUE(input::TypeText(Item(401), "Zo\xC3\xAB\xE2\x82\xAC"));
+  EXPECT_EQ(Text(401), "Zo\xC3\xAB") << "the euro sign does not fit the last byte";
+  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_SETFOCUS, EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_MAXTEXT}));
+  input::TypeKeys(Item(401), "\b");
+  EXPECT_EQ(Text(401), "Zo") << "backspace deletes the whole character";
+  Log().clear();
+  input::PasteText(Item(401), "abcd\xC3\xAB");
+  EXPECT_EQ(Text(401), "abcd");
+  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_MAXTEXT, EN_CHANGE}));
+  input::PasteText(Item(401), "abc\xE9\xE9\xE9");  // 8-bit text that is not UTF-8: cut by bytes
+  EXPECT_EQ(Text(401), "abc\xE9\xE9");
+}
+
 TEST_F(UserInputTest, FocusMovesWithNotificationsOfTheLosingControlFirst) {
   SetDlgItemText(dialog_.handle(), 401, "abc");
   Log().clear();

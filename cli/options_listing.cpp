@@ -1,0 +1,131 @@
+#include "cli/options_listing.h"
+
+#include <sstream>
+
+#include "cli/json.h"
+
+namespace cli {
+namespace {
+
+using options::Option;
+using options::OptionKind;
+
+constexpr const char* kPasswordMask = "********";
+
+// A text field as the command shows it: the password masked.
+std::string ShownText(const Option& option, const options::JobOptions& record) {
+  const std::string_view text = options::Text(record, option.field);
+  if (option.field == options::Field::Password && !text.empty()) return kPasswordMask;
+  return std::string(text);
+}
+
+std::string ShownDefaultText(const Option& option) {
+  if (option.field == options::Field::Password && !option.default_text.empty()) return kPasswordMask;
+  return option.default_text;
+}
+
+std::string Signed(uint16_t value) { return std::to_string(static_cast<int16_t>(value)); }
+
+// "*" for the default, brackets around the stored value.
+std::string Marked(const std::string& token, bool is_default, bool is_stored) {
+  const std::string starred = is_default ? "*" + token : token;
+  return is_stored ? "[" + starred + "]" : starred;
+}
+
+std::string ListLine(const Option& option, const options::JobOptions& record) {
+  std::string line = std::string(option.name) + "/" + option.label + ":";
+  if (option.kind == OptionKind::kText) {
+    return line + " (text of at most " + std::to_string(option.text_bytes) + " bytes)";
+  }
+  const uint16_t stored = options::Word(record, option.field);
+  if (option.kind == OptionKind::kNumber) {
+    line += " (number from " + std::to_string(option.minimum) + " to " + std::to_string(option.maximum) + ")";
+  } else if (option.kind == OptionKind::kReserved) {
+    line += " (reserved)";
+  }
+  for (const options::Choice& choice : option.choices) {
+    line += " " + Marked(choice.name, choice.value == option.default_number, choice.value == stored);
+  }
+  if (option.ChoiceOf(stored) == nullptr) {
+    line += " " + Marked(Signed(stored), stored == option.default_number, true);
+  }
+  if (option.ChoiceOf(option.default_number) == nullptr && stored != option.default_number) {
+    line += " *" + Signed(option.default_number);
+  }
+  return line;
+}
+
+std::string JsonEntry(const Option& option, const options::JobOptions& record) {
+  std::ostringstream out;
+  out << "{\"name\": " << JsonString(option.name) << ", \"label\": " << JsonString(option.label)
+      << ", \"kind\": " << JsonString(options::KindName(option.kind))
+      << ", \"page\": " << JsonString(options::PageName(option.page)) << ", \"value\": ";
+  if (option.kind == OptionKind::kText) {
+    out << JsonString(ShownText(option, record)) << ", \"default\": " << JsonString(ShownDefaultText(option))
+        << ", \"bytes\": " << option.text_bytes;
+  } else {
+    out << Signed(options::Word(record, option.field)) << ", \"default\": " << Signed(option.default_number);
+  }
+  if (option.kind == OptionKind::kNumber || option.kind == OptionKind::kReserved) {
+    out << ", \"minimum\": " << option.minimum << ", \"maximum\": " << option.maximum;
+  }
+  if (option.kind == OptionKind::kChoice || option.kind == OptionKind::kFlag) {
+    out << ", \"choices\": [";
+    const char* separator = "";
+    for (const options::Choice& choice : option.choices) {
+      out << separator << "{\"value\": " << choice.value << ", \"name\": " << JsonString(choice.name)
+          << ", \"label\": " << JsonString(choice.label) << "}";
+      separator = ", ";
+    }
+    out << "]";
+  }
+  out << "}";
+  return out.str();
+}
+
+}  // namespace
+
+std::string ShowOptions(const options::OptionModel& model, const options::JobOptions& record, bool json) {
+  std::ostringstream out;
+  const char* separator = "";
+  if (json) out << "{";
+  for (const Option& option : model.options()) {
+    std::string value;
+    if (option.kind == OptionKind::kText) {
+      value = JsonString(ShownText(option, record));
+    } else {
+      value = Signed(options::Word(record, option.field));
+    }
+    if (json) {
+      out << separator << JsonString(option.name) << ": " << value;
+      separator = ", ";
+      continue;
+    }
+    out << option.name << "=" << value;
+    if (const options::Choice* choice = option.ChoiceOf(options::Word(record, option.field));
+        choice != nullptr && option.kind != OptionKind::kText) {
+      out << " (" << choice->name << ")";
+    }
+    out << "\n";
+  }
+  if (json) out << "}\n";
+  return out.str();
+}
+
+std::string ListOptions(const options::OptionModel& model, const options::JobOptions& record, bool json) {
+  std::ostringstream out;
+  if (json) out << "[";
+  const char* separator = "";
+  for (const Option& option : model.options()) {
+    if (json) {
+      out << separator << JsonEntry(option, record);
+      separator = ", ";
+    } else {
+      out << ListLine(option, record) << "\n";
+    }
+  }
+  if (json) out << "]\n";
+  return out.str();
+}
+
+}  // namespace cli

@@ -1,0 +1,24 @@
+// What `tarken options show` and `tarken options list` print for a printer's stored record.
+#pragma once
+
+#include <string>
+
+#include "options/job_options.h"
+#include "options/option_model.h"
+
+namespace cli {
+
+// `options show`: one NAME=VALUE line per field (a number signed, with a choice's name beside it:
+// "ColorModel=1 (CMYK)"), or with --json one flat object of each field's number or text. The
+// password is masked.
+std::string ShowOptions(const options::OptionModel& model, const options::JobOptions& record, bool json);
+
+// `options list`: one line per field in the style of lpoptions -l,
+//   ColorModel/Color Model: Gray [*CMYK]
+// its choices in order, the model's default starred, the stored value in brackets (a stored value
+// that is no choice follows the choices as its number); a number's range, a text's size or a
+// reserved field in parentheses. With --json an array of objects with the field's name, label, kind,
+// page, value, default and choices, a number's range and a text's size in bytes.
+std::string ListOptions(const options::OptionModel& model, const options::JobOptions& record, bool json);
+
+}  // namespace cli
