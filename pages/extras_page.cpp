@@ -172,14 +172,18 @@ void ShowOptions(const PageContext& context, const options::JobOptions& record) 
   ShowFields(context.page, kQualityFields, record);
 }
 
+// A field whose control the model's template lacks or the page removed keeps its stored value, so
+// that an Apply changes no field that the page does not show (the quality buttons and the Master
+// Pages edit are on no template; most models remove some of the others).
 void ReadOptions(const PageContext& context, options::JobOptions& record) {
+  constexpr AbsentControls kKeep = AbsentControls::kKeepTheirFields;
   const ExtrasModel& row = RowFor(context.model);
-  if (row.image_controls) ReadFields(context.page, kImageFields, record);
-  ReadFields(context.page, kPrepressFields, record);
-  ReadFields(context.page, kQualityFields, record);
+  if (row.image_controls) ReadFields(context.page, kImageFields, record, kKeep);
+  ReadFields(context.page, kPrepressFields, record, kKeep);
+  ReadFields(context.page, kQualityFields, record, kKeep);
   if (row.image_controls) return;
-  ReadFields(context.page, kStyleButtons, record);
-  ReadFields(context.page, kStyleFields, record);
+  ReadFields(context.page, kStyleButtons, record, kKeep);
+  ReadFields(context.page, kStyleFields, record, kKeep);
 }
 
 bool SaveAsTiffClicked(const PageContext& context) {

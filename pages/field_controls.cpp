@@ -56,6 +56,16 @@ void ShowField(HWND page, const FieldBinding& binding, const options::JobOptions
   }
 }
 
+// Whether the page holds the binding's control, or one of its radio buttons.
+bool HasControl(HWND page, const FieldBinding& binding) {
+  if (binding.kind == BindingKind::kStoredAsZero) return true;
+  if (binding.kind != BindingKind::kRadioButtons) return GetDlgItem(page, binding.control) != 0;
+  for (const ValueButton& button : binding.buttons) {
+    if (GetDlgItem(page, button.control) != 0) return true;
+  }
+  return false;
+}
+
 void ReadField(HWND page, const FieldBinding& binding, options::JobOptions& record) {
   switch (binding.kind) {
     case BindingKind::kCheckBox:
@@ -92,8 +102,12 @@ void ShowFields(HWND page, std::span<const FieldBinding> bindings, const options
   for (const FieldBinding& binding : bindings) ShowField(page, binding, record);
 }
 
-void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record) {
-  for (const FieldBinding& binding : bindings) ReadField(page, binding, record);
+void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record,
+                AbsentControls absent) {
+  for (const FieldBinding& binding : bindings) {
+    if (absent == AbsentControls::kKeepTheirFields && !HasControl(page, binding)) continue;
+    ReadField(page, binding, record);
+  }
 }
 
 void LimitTextFields(HWND page, std::span<const FieldBinding> bindings) {

@@ -44,9 +44,14 @@ struct FieldBinding {
 // Sets the controls from the record, in table order. Programmatic changes notify nobody, so this marks
 // nothing changed.
 void ShowFields(HWND page, std::span<const FieldBinding> bindings, const options::JobOptions& record);
+// What reading a binding whose control the page lacks (its template has none, or the page removed
+// it) does: read it as unchecked, unselected and empty, or leave its field as it is.
+enum class AbsentControls { kReadAsEmpty, kKeepTheirFields };
+
 // Overwrites the bound fields of the record from the controls, in table order, whether or not a
 // control is enabled. Fields that no binding names keep their values.
-void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record);
+void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record,
+                AbsentControls absent = AbsentControls::kReadAsEmpty);
 
 // Limits each edit control of a text binding to its field's characters, what the user may type.
 void LimitTextFields(HWND page, std::span<const FieldBinding> bindings);

@@ -247,33 +247,12 @@ TEST_F(ColorPageTest, EveryListedControlMarksTheSheetChangedAndNoOtherDoes) {
   EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
 }
 
-// The other models' Color page, on a template made like theirs: template 104 with the same ids.
-constexpr const char* kColorTemplate = R"dlg(caption "Color"
-font "MS Sans Serif" 8
-size 263 210
-radio    1026 "Grayscale (1 Pass)"               23  34  73  13 auto group
-radio    1027 "Color (4 Pass)"                   23  21  65  14 auto
-radio    1028 "Contone"                         151  21  49  13 auto group
-radio    1029 "Screened"                        151  34  52  14 auto
-checkbox 1033 "RGB Monitor Color Correction"     12  73 115  11 auto tabstop group
-checkbox 1037 "CMYK Press Color Correction"       8 161 114  11 auto tabstop
-checkbox 1039 "Composite Spot Color Correction"   8 189 138  15 auto tabstop
-combo    1034 ""                                 83  88  87  40 vscroll tabstop
-combo    1035 ""                                 83 106  88  60 vscroll tabstop
-combo    1036 ""                                 83 122 113  40 vscroll tabstop
-combo    1058 ""                                 71 175  84 130 vscroll tabstop
-push     1064 "Defaults"                        200 185  50  14 tabstop
-checkbox 1103 "Press Simulation"                 23 139  70  10 auto tabstop
-)dlg";
+// The other models share template 104; model 1's library runs it.
+class OtherModelColorTest : public test_support::ModelPageFixture {};
 
-BOOL ColorPageOfModel1(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kColorPage, 1, page, message, wparam, lparam);
-}
-
-TEST_F(ColorPageTest, OtherModelsHaveNoPressSimulationAndKeepItsStoredValue) {
-  Store(RecordWith({{Field::PressSimulation, 1}, {Field::Gamma, 0}}, 1));
-  const test_support::HostedPage hosted(kColorTemplate, ColorPageOfModel1, handle_);
-  const HWND page = hosted.page();
+TEST_F(OtherModelColorTest, OtherModelsHaveNoPressSimulationAndKeepItsStoredValue) {
+  OpenPage(1, "COLORDLGPROC", 104, RecordWith({{Field::PressSimulation, 1}, {Field::Gamma, 0}}, 1));
+  const HWND page = page_;
   ASSERT_NE(page, 0);
   EXPECT_EQ(GetDlgItem(page, kPressSimulation), 0) << "removed";
   EXPECT_EQ(SendDlgItemMessage(page, kGamma, CB_GETCURSEL, 0, 0), 0);
@@ -285,7 +264,7 @@ TEST_F(ColorPageTest, OtherModelsHaveNoPressSimulationAndKeepItsStoredValue) {
   EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, kGamma)));
   EXPECT_EQ(SendDlgItemMessage(page, kGamma, CB_GETCURSEL, 0, 0), 3);
 
-  hosted.Notify(PSN_APPLY);
+  ApplyPage();
   options::JobOptions expected = RecordWith({{Field::PressSimulation, 1}}, 1);
   EXPECT_EQ(Stored().bytes, expected.bytes) << "the Color defaults, with PressSimulation as stored";
 }

@@ -195,43 +195,10 @@ TEST_F(ExtrasPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
   EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
 }
 
-// The other models' Extras page, on a template made like theirs.
-constexpr const char* kExtrasTemplate = R"dlg(caption "Extras"
-font "MS Sans Serif" 8
-size 263 210
-radio    1042 "Photographic"              20  20 80 8 auto group
-radio    1009 "Text/Graphics/Line Art"    20  30 80 8 auto
-groupbox 1091 "Original Type"             10  10 100 35
-radio    1041 "Favor Image"               20  60 80 8 auto group
-radio    1008 "Favor Text"                20  70 80 8 auto
-groupbox 1069 "Printing Style"            10  50 100 35
-checkbox 1049 "Document Mode"            120  10 80 8 auto tabstop group
-checkbox 1044 "Print Progresives"        120  20 80 8 auto tabstop
-checkbox 1045 "Auto Grayscale Detection" 120  30 80 8 auto tabstop
-checkbox 1063 "Print Control Strip"      120  40 80 8 auto tabstop
-checkbox 1047 "Save As TIFF"             120  50 80 8 auto tabstop
-checkbox 1084 "Variable Data"            120  60 80 8 auto tabstop hidden
-checkbox 1085 "Dynamic Edge Smoothing"   120  70 80 8 auto tabstop
-checkbox 1086 "Black Overprints"         120  80 80 8 auto tabstop
-checkbox 1087 "Alternate Black (unmixed)" 120 90 80 8 auto tabstop
-checkbox 1088 "Auto Trapping"            120 100 80 8 auto tabstop
-push     1066 "Defaults"                 200 185 50 14 tabstop
-static   1090 "Separations:"              10 100 40 8
-static     -1 "DPI"                       10 120 15 9
-static   1071 "Sharpness:"                10 140 40 8
-combo    1032 ""                          60 100 97 80 vscroll tabstop
-combo    1068 ""                          60 140 60 60 vscroll tabstop
-combo    1093 ""                          60 120 30 44 vscroll tabstop
-)dlg";
-
-template <int kModel>
-BOOL ExtrasPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kExtrasPage, kModel, page, message, wparam, lparam);
-}
-
-class OtherModelExtrasTest : public test_support::TextTemplatePageFixture {
+// The other models' Extras page, run by each model's library on template 108.
+class OtherModelExtrasTest : public test_support::ModelPageFixture {
  protected:
-  void Open(DLGPROC procedure, const options::JobOptions& stored) { OpenPage(procedure, kExtrasTemplate, stored); }
+  void Open(int model, const options::JobOptions& stored) { OpenPage(model, "EXTRADLGPROC", 108, stored); }
   void Apply() { ApplyPage(); }
   int Items(int list) { return static_cast<int>(SendDlgItemMessage(page_, list, CB_GETCOUNT, 0, 0)); }
   int Selection(int list) { return static_cast<int>(SendDlgItemMessage(page_, list, CB_GETCURSEL, 0, 0)); }
@@ -243,7 +210,7 @@ TEST_F(OtherModelExtrasTest, Model1ShowsAndReadsTheStyleControls) {
                                            {Field::InvertImage, 1}, {Field::ImageEnhancement, 1}},
                                           1);
   options::SetText(stored, Field::MasterPages, "42");
-  Open(ExtrasPageOfModel<1>, stored);
+  Open(1, stored);
   EXPECT_EQ(GetDlgItem(page_, kAutoTrapping), 0) << "removed";
   EXPECT_EQ(Items(kDpi), 3);
   EXPECT_EQ(Items(kSharpness), 5);
@@ -261,15 +228,31 @@ TEST_F(OtherModelExtrasTest, Model1ShowsAndReadsTheStyleControls) {
   options::SetWord(expected, Field::OriginalType, 0);
   options::SetWord(expected, Field::PrintingStyle, 0);
   options::SetWord(expected, Field::Sharpness, 5);
-  options::SetWord(expected, Field::QualityMode, 2);     // its buttons are on no template
-  options::SetWord(expected, Field::TrailingEdgeDeletion, 0);  // its box was removed
-  options::SetText(expected, Field::MasterPages, "");    // its edit control is on no template
-  EXPECT_EQ(Stored().bytes, expected.bytes) << "the image fields keep their stored values";
+  EXPECT_EQ(Stored().bytes, expected.bytes)
+      << "the image fields, the quality mode and master pages (on no template) keep their stored values";
+}
+
+TEST_F(OtherModelExtrasTest, ApplyKeepsTheFieldsOfControlsThatTheModelLacks) {
+  for (int model : {1, 2, 3, 4, 6, 8, 9, 11}) {
+    options::JobOptions stored = RecordWith({{Field::Sharpness, 4}, {Field::QualityMode, 0}, {Field::PrintingStyle, 1},
+                                             {Field::Seps, 5}, {Field::TrailingEdgeDeletion, 1}},
+                                            model);
+    options::SetText(stored, Field::MasterPages, "12");
+    Open(model, stored);
+    Apply();
+    EXPECT_EQ(Stored().bytes, stored.bytes) << "model " << model << ": an Apply with nothing changed";
+  }
+  Open(11, RecordWith({{Field::Seps, 5}, {Field::TrailingEdgeDeletion, 1}}, 11));
+  ASSERT_TRUE(input::Click(GetDlgItem(page_, kEdgeSmoothing)));
+  Apply();
+  EXPECT_EQ(options::Signed(Stored(), Field::EdgeSmoothing), 1);
+  EXPECT_EQ(options::Signed(Stored(), Field::Seps), 5) << "the Separations list is removed on model 11";
+  EXPECT_EQ(options::Signed(Stored(), Field::TrailingEdgeDeletion), 1) << "so is Auto Trapping";
 }
 
 TEST_F(OtherModelExtrasTest, EachModelRemovesItsControlsAndFillsItsLists) {
   struct Case {
-    DLGPROC procedure;
+    int model;
     std::vector<int> removed;
     int sharpness_items;
   };
@@ -278,25 +261,46 @@ TEST_F(OtherModelExtrasTest, EachModelRemovesItsControlsAndFillsItsLists) {
   std::vector<int> model11 = style;
   model11.insert(model11.end(), {kAutoTrapping, kSeparationsLabel, kSeparations});
   const Case cases[] = {
-      {ExtrasPageOfModel<2>, style, 0},
-      {ExtrasPageOfModel<3>, {kAutoTrapping, kSharpness, kSharpnessLabel}, 0},
-      {ExtrasPageOfModel<5>, {}, 0},
-      {ExtrasPageOfModel<6>, {kAutoTrapping}, 5},
-      {ExtrasPageOfModel<11>, model11, 0},
+      {2, style, 0},
+      {3, {kAutoTrapping, kSharpness, kSharpnessLabel}, 0},
+      {5, {}, 0},
+      {6, {kAutoTrapping}, 5},
+      {11, model11, 0},
   };
   const int every[] = {kFavorText, kTextGraphics, kSeparations, kFavorImage, kPhotographic, kDocumentMode,
                        kSharpness, kPrintingStyleGroup, kSharpnessLabel, kAutoTrapping, kSeparationsLabel,
                        kOriginalTypeGroup, kDpi, kSaveAsTiff, kEdgeSmoothing};
   for (const Case& c : cases) {
-    Open(c.procedure, RecordWith({}, 1));
+    Open(c.model, RecordWith({}, c.model));
     for (int control : every) {
       const bool removed = std::find(c.removed.begin(), c.removed.end(), control) != c.removed.end();
-      EXPECT_EQ(GetDlgItem(page_, control) == 0, removed) << "control " << control << ", " << c.removed.size();
+      EXPECT_EQ(GetDlgItem(page_, control) == 0, removed) << "model " << c.model << ", control " << control;
     }
     EXPECT_EQ(Items(kDpi), 3);
     if (GetDlgItem(page_, kSharpness) != 0) {
       EXPECT_EQ(Items(kSharpness), c.sharpness_items);
     }
+  }
+}
+
+TEST_F(OtherModelExtrasTest, Template108ShowsEachModelsResolutionsAndHidesVariableData) {
+  for (int model : {1, 2, 3, 4, 6, 8, 9, 11}) {
+    options::JobOptions stored = RecordWith({{Field::VariableData, 1}, {Field::SaveAsDPI, 1}}, model);
+    Open(model, stored);
+    EXPECT_EQ(DescribeWindow(page_)->caption, "Extras");
+    const std::vector<std::string> dpi = DescribeWindow(GetDlgItem(page_, kDpi))->items;
+    const bool high_resolution = model == 9 || model == 11;
+    EXPECT_EQ(dpi, high_resolution ? (std::vector<std::string>{"600", "300", "72"})
+                                   : (std::vector<std::string>{"400", "200", "72"}))
+        << "model " << model;
+    EXPECT_EQ(Selection(kDpi), 1);
+    EXPECT_FALSE(DescribeWindow(GetDlgItem(page_, kVariableData))->visible) << "model " << model;
+    EXPECT_EQ(IsDlgButtonChecked(page_, kVariableData), 1u) << "hidden but shown";
+    for (int absent : {kInvertImage, kMirrorImage, kImageEnhancement, 1107}) {
+      EXPECT_EQ(GetDlgItem(page_, absent), 0) << absent;
+    }
+    Apply();
+    EXPECT_EQ(options::Signed(Stored(), Field::VariableData), 1) << "read back from the hidden box";
   }
 }
 

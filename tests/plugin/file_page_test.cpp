@@ -139,29 +139,14 @@ TEST_F(FilePageTest, HelpAndUnhandledMessages) {
   EXPECT_TRUE(recording_host::Calls().empty());
 }
 
-// The Spool Options page of the other models, on a template made like theirs.
-constexpr const char* kSpoolOptionsTemplate = R"(caption "Spool Options"
-font "MS Sans Serif" 8
-size 263 210
-radio    1003 "Print and Delete"   26 27 71 10 auto group
-radio    1004 "Print and Save"     26 41 74  9 auto
-radio    1005 "Send and Hold"      26 55 72 11 auto
-push     1088 "Defaults"          200 185 50 14 tabstop
-groupbox   -1 "Spool Options"      13 12 90 68
-combo    1095 ""                   23 174 84 50 vscroll hidden disabled
-)";
-
-BOOL SpoolOptionsPageOfModel1(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kFilePage, 1, page, message, wparam, lparam);
-}
-
-class SpoolOptionsPageTest : public test_support::TextTemplatePageFixture {
+// The Spool Options page of the other models, run by each model's library on template 123.
+class SpoolOptionsPageTest : public test_support::ModelPageFixture {
  protected:
-  void Open(int spool) {
-    options::JobOptions record = options::FirstTimeDefaults(1);
+  void Open(int spool, int model = 1) {
+    options::JobOptions record = options::FirstTimeDefaults(model);
     options::SetWord(record, Field::Spool, static_cast<uint16_t>(spool));
     options::SetWord(record, Field::RasterHandling, 7);
-    OpenPage(SpoolOptionsPageOfModel1, kSpoolOptionsTemplate, record);
+    OpenPage(model, "SPOOLDLGPROC", 123, record);
   }
 };
 
@@ -183,6 +168,24 @@ TEST_F(SpoolOptionsPageTest, ButtonsShowAndStoreTheSpoolValue) {
   ApplyPage();
   EXPECT_EQ(options::Signed(Stored(), Field::Spool), 2) << "no button checked reads as Send and Hold";
   EXPECT_TRUE(DescribeWindow(GetDlgItem(page_, kList))->items.empty()) << "no list on these models";
+}
+
+TEST_F(SpoolOptionsPageTest, EveryModelButTenHasTheSameThreeButtonsAndAHiddenList) {
+  for (int model : {1, 2, 3, 4, 5, 6, 7, 8, 9, 11}) {
+    Open(1, model);
+    EXPECT_EQ(DescribeWindow(page_)->caption, "Spool Options");
+    EXPECT_EQ(DescribeWindow(GetDlgItem(page_, kPrint))->caption, "Print and Delete");
+    EXPECT_EQ(DescribeWindow(GetDlgItem(page_, kHold))->caption, "Print and Save");
+    EXPECT_EQ(DescribeWindow(GetDlgItem(page_, kPreflight))->caption, "Send and Hold");
+    EXPECT_EQ(IsDlgButtonChecked(page_, kHold), 1u) << "model " << model;
+    const platform::WindowInfo list = *DescribeWindow(GetDlgItem(page_, kList));
+    EXPECT_FALSE(list.visible);
+    ASSERT_TRUE(input::Click(GetDlgItem(page_, kPrint)));
+    EXPECT_FALSE(DescribeWindow(GetDlgItem(page_, kList))->visible) << "enabling the hidden list shows nothing";
+    EXPECT_TRUE(hosted_->change_marks() > 0);
+    ApplyPage();
+    EXPECT_EQ(options::Signed(Stored(), Field::Spool), 0) << "model " << model;
+  }
 }
 
 }  // namespace

@@ -1,20 +1,21 @@
-// A page of the plug-in made outside any property sheet, as a host may open one, from the plug-in's
-// own template or from a template text of the test's (for the pages of other models), with a parent
-// window that counts the page's change marks (PSM_CHANGED), which a sheet only shows as changed or
-// not.
+// A page of the plug-in made outside any property sheet, as a host may open one, from a plug-in's
+// own template, with a parent window that counts the page's change marks (PSM_CHANGED), which a
+// sheet only shows as changed or not.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/property_sheet_page.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/support/plugin_under_test.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace test_support {
@@ -26,13 +27,6 @@ class HostedPage {
     page_ = CreateDialogParam(plugin, record_.pszTemplate, owner_, procedure,
                               reinterpret_cast<LPARAM>(&record_));
     EXPECT_NE(page_, 0) << "template " << template_id;
-  }
-  HostedPage(std::string_view dialog_template, DLGPROC procedure, WORD session)
-      : HostedPage(procedure, session, 0, nullptr) {
-    std::string error;
-    page_ = platform::CreateDialogFromText(0, dialog_template, owner_, procedure,
-                                           reinterpret_cast<LPARAM>(&record_), &error);
-    EXPECT_NE(page_, 0) << error;
   }
   ~HostedPage() {
     DestroyWindow(page_);
@@ -86,22 +80,27 @@ class HostedPage {
   HWND page_ = 0;
 };
 
-// A sheet fixture whose tests open one page, of any copier model, on a template text of their own.
-class TextTemplatePageFixture : public SheetFixture {
+// A sheet fixture whose tests open one page of another copier model as that model's plug-in runs
+// it: the model's own library, its page procedure and its own template, on the fixture's session.
+class ModelPageFixture : public SheetFixture {
  protected:
   void TearDown() override {
     hosted_.reset();
+    models_.clear();
     SheetFixture::TearDown();
   }
   // Stores the record and opens the page on it, in place of the page opened before.
-  void OpenPage(DLGPROC procedure, std::string_view dialog_template, const options::JobOptions& stored) {
+  void OpenPage(int model, const char* procedure, int template_id, const options::JobOptions& stored) {
     hosted_.reset();
+    std::unique_ptr<PluginUnderTest>& plugin = models_[model];
+    if (!plugin) plugin = std::make_unique<PluginUnderTest>(model);  // loading clears the recording host
     Store(stored);
-    hosted_.emplace(dialog_template, procedure, handle_);
+    hosted_.emplace(plugin->module(), template_id, plugin->Export<DLGPROC>(procedure), handle_);
     page_ = hosted_->page();
   }
   void ApplyPage() { hosted_->Notify(PSN_APPLY); }
 
+  std::map<int, std::unique_ptr<PluginUnderTest>> models_;
   std::optional<HostedPage> hosted_;
   HWND page_ = 0;
 };

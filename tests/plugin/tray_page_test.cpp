@@ -1,5 +1,5 @@
 // The Tray page, clicked as a user clicks it: media buttons, lists, the staple rule with its
-// pictures, Defaults, and the other models' rows on templates made like theirs.
+// pictures, Defaults, and the other models' rows on their own templates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -310,81 +310,55 @@ TEST_F(TrayPageTest, EveryMessageLoadsTheRecordAndApplyUsesThatLoad) {
   EXPECT_EQ(options::Text(Stored(), Field::DocOwner), "someone");
 }
 
-// The tray pages of the other models, on templates made like theirs. Hidden controls are shown here
-// so that a test can click them.
-constexpr const char* kDuplexButtonsTemplate = R"(caption "Tray Options"
-font "MS Sans Serif" 8
-size 263 210
-radio    1013 "Normal Paper"        10  10 80 8 auto group
-radio    1015 "Heavy Weight Paper"  10  20 80 8 auto
-radio    1016 "Transparency Interleave" 10 30 80 8 auto
-radio    1014 "Transparency"        10  40 80 8 auto
-radio    1050 "Imaged Interleave"   10  50 80 8 auto
-radio    1023 "No Duplex"          100  10 80 8 auto group
-radio    1027 "Long Edge Binding"  100  20 80 8 auto
-radio    1026 "Short Edge Binding" 100  30 80 8 auto
-checkbox 1018 "Use Sorter"         100  50 80 8 auto tabstop
-checkbox 1019 "Staple"             100  60 80 8 auto tabstop
-checkbox 1020 "Face Up"            100  70 80 8 auto tabstop
-checkbox 1021 "Collate"            100  80 80 8 auto tabstop
-checkbox 1022 "Reverse Page Order" 100  90 80 8 auto tabstop
-checkbox 1024 "Production Mode"    100 100 80 8 auto tabstop
-push     1067 "Defaults"           197 185 50 14 tabstop
-combo    1033 ""                    10 120 98 106 vscroll tabstop
-)";
-
-constexpr const char* kManualDuplexTemplate = R"(caption "Tray Options"
-font "MS Sans Serif" 8
-size 263 210
-radio    1013 "Normal Paper"        10  10 80 8 auto group
-radio    1015 "Heavy Weight Paper"  10  20 80 8 auto
-radio    1040 "Transparency"        10  30 80 8 auto
-radio    1023 "Single Step Transfer" 10 40 80 8 auto
-radio    1024 "Labels"              10  50 80 8 auto
-checkbox 1018 "Use Sorter"         100  50 80 8 auto tabstop group
-checkbox 1021 "Collate"            100  80 80 8 auto tabstop
-checkbox 1022 "Reverse Page Order" 100  90 80 8 auto tabstop
-checkbox 1026 "Manual Duplex"      100 100 80 8 auto tabstop
-push     1067 "Defaults"           197 185 50 14 tabstop
-)";
-
-template <int kModel>
-BOOL TrayPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kTrayPage, kModel, page, message, wparam, lparam);
-}
-
-class OtherModelTrayTest : public test_support::TextTemplatePageFixture {
+// The tray pages of the other models, each run by its model's library on its own template.
+class OtherModelTrayTest : public test_support::ModelPageFixture {
  protected:
-  void Open(DLGPROC procedure, const char* dialog_template, const options::JobOptions& stored) {
-    OpenPage(procedure, dialog_template, stored);
+  void Open(int model, int template_id, const options::JobOptions& stored) {
+    OpenPage(model, "TRAYDLGPROC", template_id, stored);
   }
   void Apply() { ApplyPage(); }
   bool Click(int id) { return input::Click(GetDlgItem(page_, id)); }
   UINT Checked(int id) { return IsDlgButtonChecked(page_, id); }
+  bool Visible(int id) { return DescribeWindow(GetDlgItem(page_, id))->visible; }
+  std::string Caption(int id) { return DescribeWindow(GetDlgItem(page_, id))->caption; }
   int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+  // A check box that its template hides: the page shows and reads it all the same, and its command
+  // runs when the program sets it as the platform lets a program do.
+  void SetHiddenBox(int id, UINT state) {
+    CheckDlgButton(page_, id, state);
+    hosted_->Send(WM_COMMAND, static_cast<WPARAM>(id), 0);
+  }
 };
 
-TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndProductionModeOverTheirMediaRows) {
-  Open(TrayPageOfModel<9>, kDuplexButtonsTemplate,
+TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndItsHiddenBoxesOverTheirMediaRows) {
+  Open(9, 118,
        RecordWith({{Field::Bypass, 14}, {Field::Duplex, 1}, {Field::Staple, 1}, {Field::ProductionMode, 0},
                    {Field::OutputBin, 2}, {Field::OutputFaceUp, 1}},
                   9));
+  EXPECT_EQ(DescribeWindow(page_)->caption, "Tray Options");
+  for (int hidden : {kSorter, kStapleBox, kProductionMode, 1093}) EXPECT_FALSE(Visible(hidden)) << hidden;
+  for (int shown : {kNoDuplex, kLongEdge, kShortEdge, kFaceUp, kCollate, kReverse, kOutputList}) {
+    EXPECT_TRUE(Visible(shown)) << shown;
+  }
+  for (int absent : {kStapleList, kDuplexList, kRotate, kImposition, 1111}) EXPECT_EQ(GetDlgItem(page_, absent), 0);
   EXPECT_EQ(Checked(kNoDuplex), 0u) << "the duplex field overrides the media rule";
+  EXPECT_EQ(Checked(1093), 1u) << "code 14 is \"Thin Paper\" too";
   EXPECT_EQ(Checked(kLongEdge), 1u);
-  EXPECT_EQ(Checked(kStapleBox), 1u);
+  EXPECT_EQ(Checked(kStapleBox), 1u) << "hidden but shown";
   EXPECT_EQ(Checked(kFaceUp), 1u);
   const platform::WindowInfo output = *DescribeWindow(GetDlgItem(page_, kOutputList));
   EXPECT_EQ(output.items.size(), 11u);
   EXPECT_EQ(output.selection, 2);
 
   Apply();
-  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "no media button checked keeps the stored medium";
+  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "the hidden \"Thin Paper\" keeps the stored medium";
   EXPECT_EQ(StoredValue(Field::Duplex), 1);
+  EXPECT_EQ(StoredValue(Field::Staple), 1);
 
-  ASSERT_TRUE(Click(kProductionMode));
+  SetHiddenBox(kProductionMode, 1);
   Apply();
   EXPECT_EQ(StoredValue(Field::ProductionMode), 1);
-  EXPECT_EQ(StoredValue(Field::Bypass), 15) << "Production Mode is read as a media row too";
+  EXPECT_EQ(StoredValue(Field::Bypass), 15) << "Production Mode is read as a media row before Thin Paper";
 
   ASSERT_TRUE(Click(kShortEdge));
   ASSERT_TRUE(Click(kTransparency));
@@ -394,26 +368,32 @@ TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndProductionModeOverTheirMediaRows)
 }
 
 TEST_F(OtherModelTrayTest, Model11RemovesTheStapleBoxAndLeavesProductionModeAlone) {
-  Open(TrayPageOfModel<11>, kDuplexButtonsTemplate,
-       RecordWith({{Field::Staple, 1}, {Field::ProductionMode, 1}, {Field::Duplex, 0}}, 11));
+  Open(11, 118, RecordWith({{Field::Staple, 1}, {Field::ProductionMode, 1}, {Field::Duplex, 0}, {Field::Bypass, 99}}, 11));
   EXPECT_EQ(GetDlgItem(page_, kStapleBox), 0);
-  EXPECT_EQ(Checked(kProductionMode), 0u) << "not shown on model 11";
+  EXPECT_EQ(Checked(kProductionMode), 0u) << "its field is not shown on model 11";
+  EXPECT_EQ(Checked(kNoDuplex), 1u);
   Apply();
   EXPECT_EQ(StoredValue(Field::Staple), 0);
-  EXPECT_EQ(StoredValue(Field::ProductionMode), 1);
+  EXPECT_EQ(StoredValue(Field::ProductionMode), 1) << "not read on model 11";
   EXPECT_EQ(StoredValue(Field::Duplex), 0);
+  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "\"No Duplex\" is read as a media row";
 }
 
 TEST_F(OtherModelTrayTest, Model2CollatesWhenStapleOrProductionModeIsChecked) {
-  Open(TrayPageOfModel<2>, kDuplexButtonsTemplate, RecordWith({{Field::OutputBin, 5}}, 2));
-  EXPECT_TRUE(DescribeWindow(GetDlgItem(page_, kOutputList))->items.empty()) << "model 2 fills no list";
-  for (int box : {kStapleBox, kProductionMode}) {
-    ASSERT_TRUE(Click(box));
-    EXPECT_EQ(Checked(kCollate), 1u) << box;
-    ASSERT_TRUE(Click(kCollate));
-    ASSERT_TRUE(Click(box));
-    EXPECT_EQ(Checked(kCollate), 0u) << "unchecking " << box << " leaves Collate";
-  }
+  Open(2, 103, RecordWith({{Field::OutputBin, 5}}, 2));
+  EXPECT_EQ(GetDlgItem(page_, kOutputList), 0) << "template 103 has no Output list";
+  EXPECT_FALSE(Visible(kProductionMode));
+  ASSERT_TRUE(Click(kStapleBox));
+  EXPECT_EQ(Checked(kCollate), 1u);
+  ASSERT_TRUE(Click(kCollate));
+  ASSERT_TRUE(Click(kStapleBox));
+  EXPECT_EQ(Checked(kCollate), 0u) << "unchecking Staple leaves Collate";
+  SetHiddenBox(kProductionMode, 1);
+  EXPECT_EQ(Checked(kCollate), 1u) << "production mode collates";
+  ASSERT_TRUE(Click(kCollate));
+  SetHiddenBox(kProductionMode, 0);
+  EXPECT_EQ(Checked(kCollate), 0u);
+
   ASSERT_TRUE(Click(kStapleBox));
   Apply();
   EXPECT_EQ(StoredValue(Field::Staple), 1);
@@ -421,18 +401,47 @@ TEST_F(OtherModelTrayTest, Model2CollatesWhenStapleOrProductionModeIsChecked) {
   EXPECT_EQ(StoredValue(Field::OutputBin), 0) << "no Output list: 0";
 }
 
+TEST_F(OtherModelTrayTest, Model2sMediaIncludeThoseOnlyTemplate103Holds) {
+  struct Case {
+    int button;
+    const char* caption;
+    int code;
+  };
+  const Case cases[] = {{1051, "Paper Backed Transparency", 30}, {1017, "Opaque Film", 6},
+                        {kTransparency, "Transparency", 5},     {kInterleave, "Transparency Interleave", 3},
+                        {kHeavyWeight, "Heavy Weight Paper", 1}, {kNormalPaper, "Normal Paper", 0}};
+  for (const Case& c : cases) {
+    Open(2, 103, RecordWith({{Field::Bypass, 9}}, 2));
+    EXPECT_EQ(Caption(c.button), c.caption);
+    ASSERT_TRUE(Click(c.button)) << c.caption;
+    Apply();
+    EXPECT_EQ(StoredValue(Field::Bypass), c.code) << c.caption;
+  }
+  for (int absent : {1040, 1025, 1046, 1032, 1050, 1091}) EXPECT_EQ(GetDlgItem(page_, absent), 0) << absent;
+
+  Open(2, 103, RecordWith({{Field::Bypass, 99}, {Field::Duplex, 0}}, 2));
+  Apply();
+  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "with no medium checked \"No Duplex\" counts as media row 12";
+}
+
 TEST_F(OtherModelTrayTest, Model5ShowsFaceUpInverted) {
-  Open(TrayPageOfModel<5>, kDuplexButtonsTemplate, RecordWith({{Field::OutputFaceUp, 0}}, 5));
+  // Model 5 names a template that the plug-in does not hold; its rules show on a template with the
+  // same controls.
+  Open(5, 118, RecordWith({{Field::OutputFaceUp, 0}}, 5));
   EXPECT_EQ(Checked(kFaceUp), 1u);
+  EXPECT_TRUE(DescribeWindow(GetDlgItem(page_, kOutputList))->items.empty()) << "model 5 fills no list";
   ASSERT_TRUE(Click(kFaceUp));
   Apply();
   EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1);
+  EXPECT_EQ(StoredValue(Field::OutputBin), 0);
 }
 
-TEST_F(OtherModelTrayTest, ManualDuplexModelsAndTheSorterCouplingOfModels3And4) {
-  for (DLGPROC procedure : {TrayPageOfModel<3>, TrayPageOfModel<4>}) {
-    Open(procedure, kManualDuplexTemplate, RecordWith({{Field::DuplexFlag, 1}, {Field::OutputBin, 4}}, 3));
+TEST_F(OtherModelTrayTest, ManualDuplexAndTheSorterCouplingOfModels3And4) {
+  for (int model : {3, 4}) {
+    Open(model, 111, RecordWith({{Field::DuplexFlag, 1}, {Field::OutputBin, 4}}, model));
+    EXPECT_EQ(Caption(kShortEdge), "Manual Duplex");
     EXPECT_EQ(Checked(kShortEdge), 1u) << "1026 is the Manual Duplex box";
+    EXPECT_EQ(GetDlgItem(page_, kFaceUp), 0) << "template 111 has no Face Up box";
     ASSERT_TRUE(Click(kSorter));
     EXPECT_EQ(Checked(kCollate), 1u) << "sorting collates";
     ASSERT_TRUE(Click(kCollate));
@@ -441,17 +450,51 @@ TEST_F(OtherModelTrayTest, ManualDuplexModelsAndTheSorterCouplingOfModels3And4) 
     Apply();
     EXPECT_EQ(StoredValue(Field::DuplexFlag), 0);
     EXPECT_EQ(StoredValue(Field::OutputBin), 0);
+    EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1) << "no Face Up box: not read";
   }
-  Open(TrayPageOfModel<1>, kManualDuplexTemplate, RecordWith({}, 1));
-  ASSERT_TRUE(Click(kSorter));
-  EXPECT_EQ(Checked(kCollate), 0u) << "model 1 has no coupling";
-  ASSERT_TRUE(Click(1023));
-  Apply();
-  EXPECT_EQ(StoredValue(Field::Bypass), 14) << "\"Single Step Transfer\" on template 111";
-  EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1) << "no Face Up box: not read";
-  ASSERT_TRUE(Click(kDefaults));
-  EXPECT_EQ(Checked(kNormalPaper), 1u);
-  EXPECT_EQ(Checked(kSorter), 0u);
+}
+
+TEST_F(OtherModelTrayTest, Template111sMediaIncludeTheButtonsOnTheDuplexAndProductionModeIds) {
+  struct Case {
+    int button;
+    const char* caption;
+    int code;
+  };
+  const Case cases[] = {{1023, "Single Step Transfer", 14}, {1024, "Labels", 15}, {1032, "Special Heavy Paper", 9},
+                        {1040, "Transparency", 2},          {1025, "Coated Paper", 4}, {1046, "Tack Film", 7}};
+  for (const Case& c : cases) {
+    Open(3, 111, RecordWith({}, 3));
+    EXPECT_EQ(Caption(c.button), c.caption);
+    ASSERT_TRUE(Click(c.button)) << c.caption;
+    Apply();
+    EXPECT_EQ(StoredValue(Field::Bypass), c.code) << c.caption;
+  }
+  Open(3, 111, RecordWith({{Field::Bypass, 15}}, 3));
+  EXPECT_EQ(Checked(1024), 1u) << "a stored 15 is \"Labels\" here";
+}
+
+TEST_F(OtherModelTrayTest, Models1_6And8HaveNoCouplingAndTheirOwnMedia) {
+  for (int model : {1, 6, 8}) {
+    Open(model, 110, RecordWith({{Field::Bypass, 7}}, model));
+    EXPECT_EQ(Checked(1046), 1u) << "Tack Film";
+    for (int absent : {kFaceUp, kNoDuplex, kProductionMode, kStapleBox, kOutputList, kTransparency}) {
+      EXPECT_EQ(GetDlgItem(page_, absent), 0) << absent;
+    }
+    ASSERT_TRUE(Click(kSorter));
+    EXPECT_EQ(Checked(kCollate), 0u) << "no coupling on model " << model;
+    ASSERT_TRUE(Click(1040));
+    ASSERT_TRUE(Click(kShortEdge));
+    Apply();
+    EXPECT_EQ(StoredValue(Field::Bypass), 2) << "\"Transparency\" is code 2 on template 110";
+    EXPECT_EQ(StoredValue(Field::DuplexFlag), 1);
+    EXPECT_EQ(StoredValue(Field::Sorter), 1);
+    EXPECT_EQ(StoredValue(Field::OutputFaceUp), 1) << "no Face Up box: not read";
+    ASSERT_TRUE(Click(kDefaults));
+    EXPECT_EQ(Checked(kNormalPaper), 1u);
+    EXPECT_EQ(Checked(1040), 0u);
+    EXPECT_EQ(Checked(kSorter), 0u);
+    EXPECT_EQ(Checked(kShortEdge), 0u);
+  }
 }
 
 }  // namespace
