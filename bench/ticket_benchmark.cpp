@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 #include "host/printer.h"
@@ -43,23 +44,60 @@ void TicketOnRecordingHost(benchmark::State& state) {
 }
 BENCHMARK(TicketOnRecordingHost);
 
+// A store in a folder of its own, with the printer "Benchmark" installed; removed at the end.
+class BenchmarkStore {
+ public:
+  BenchmarkStore() {
+    folder_ = (std::filesystem::temp_directory_path() / "tarken-bench-XXXXXX").string();
+    if (mkdtemp(folder_.data()) == nullptr) throw std::runtime_error("no temporary folder");
+    tarken::host::Printer::Add(*tarken::host::SettingsStore::Open(path()), kPrinter, 10);
+  }
+  ~BenchmarkStore() { std::filesystem::remove_all(folder_); }
+  BenchmarkStore(const BenchmarkStore&) = delete;
+  BenchmarkStore& operator=(const BenchmarkStore&) = delete;
+
+  std::string path() const { return folder_ + "/settings.db"; }
+
+  static constexpr const char* kPrinter = "Benchmark";
+
+ private:
+  std::string folder_;
+};
+
+// The ticket of an open printer: the record read from the store, the ticket built from it.
 void TicketOnSqliteHost(benchmark::State& state) {
-  std::string folder = (std::filesystem::temp_directory_path() / "tarken-bench-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
+  const BenchmarkStore stored;
+  const auto store = tarken::host::SettingsStore::Open(stored.path());
+  tarken::host::Printer printer(*store, BenchmarkStore::kPrinter);
+  for (auto _ : state) {
+    const std::string ticket = printer.JobTicket();
+    benchmark::DoNotOptimize(ticket.data());
   }
-  {
-    const auto store = tarken::host::SettingsStore::Open(folder + "/settings.db");
-    tarken::host::Printer printer(*store, "Benchmark");
-    for (auto _ : state) {
-      const std::string ticket = printer.JobTicket();
-      benchmark::DoNotOptimize(ticket.data());
-    }
-  }
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(TicketOnSqliteHost);
+
+// What every command pays first: opening the store, with its check.
+void OpenStore(benchmark::State& state) {
+  const BenchmarkStore stored;
+  for (auto _ : state) {
+    const auto store = tarken::host::SettingsStore::Open(stored.path());
+    benchmark::DoNotOptimize(store.get());
+  }
+}
+BENCHMARK(OpenStore);
+
+// `tarken ticket` less the process: the store opened, the printer's session opened on the plug-in,
+// the ticket read, all closed again.
+void TicketCommandInProcess(benchmark::State& state) {
+  const BenchmarkStore stored;
+  for (auto _ : state) {
+    const auto store = tarken::host::SettingsStore::Open(stored.path());
+    tarken::host::Printer printer(*store, BenchmarkStore::kPrinter);
+    const std::string ticket = printer.JobTicket();
+    benchmark::DoNotOptimize(ticket.data());
+  }
+}
+BENCHMARK(TicketCommandInProcess);
 
 }  // namespace
 

@@ -29,7 +29,8 @@ std::string HostLibraryPath() {
   if (dladdr(reinterpret_cast<void*>(&HostLibraryPath), &info) == 0 || info.dli_fname == nullptr) {
     throw HostError("cannot find the host library's own file");
   }
-  return info.dli_fname;
+  // The loader names the file by the search path it came through, such as "bin/../lib/...".
+  return std::filesystem::path(info.dli_fname).lexically_normal().string();
 }
 
 std::string PluginLibraryPath(int model) {

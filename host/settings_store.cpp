@@ -30,7 +30,6 @@ constexpr const char* kCreateTables =
     "  PRIMARY KEY (printer, key)) WITHOUT ROWID;";
 
 // Added to the layout later: a store made before it gains the table when it is opened.
-constexpr const char* kRegistryTable = "registry_texts";
 constexpr const char* kCreateRegistryTable =
     "CREATE TABLE IF NOT EXISTS registry_texts ("
     "  printer TEXT NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,"
@@ -117,13 +116,15 @@ class Statement {
   bool owned_;
 };
 
-enum class StoreContents { kNothing, kOurTables };
+// kOlderTables: a store of ours made before a table was added to the layout.
+enum class StoreContents { kNothing, kOlderTables, kOurTables };
 
 // Only reads: a file that is not a database, or a database of some other program, is refused
 // before anything is written to it.
 StoreContents Inspect(sqlite3* database, const std::string& path) {
   Statement tables(database, path,
-                   "SELECT count(*), total(name = 'store_format') FROM sqlite_master WHERE type = 'table'");
+                   "SELECT count(*), total(name = 'store_format'), total(name = 'registry_texts')"
+                   " FROM sqlite_master WHERE type = 'table'");
   tables.Step();
   if (tables.Integer(0) == 0) return StoreContents::kNothing;
   if (tables.Integer(1) == 0) throw StoreError(path, "the database is not a settings store");
@@ -131,7 +132,7 @@ StoreContents Inspect(sqlite3* database, const std::string& path) {
   if (!format.Step() || format.Integer(0) != kStoreFormat) {
     throw StoreError(path, "the settings store has a layout this program does not know");
   }
-  return StoreContents::kOurTables;
+  return tables.Integer(2) == 0 ? StoreContents::kOlderTables : StoreContents::kOurTables;
 }
 
 // The write-ahead log lets readers go on while another process commits, and a commit cut short by
@@ -146,12 +147,6 @@ void UseWriteAheadLog(sqlite3* database, const std::string& path, std::chrono::m
     if (result != SQLITE_BUSY || std::chrono::steady_clock::now() >= give_up) Fail(database, path);
     sqlite3_sleep(kRetryMilliseconds);
   }
-}
-
-bool HasTable(sqlite3* database, const std::string& path, const char* table) {
-  Statement find(database, path, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
-  find.Bind(1, table);
-  return find.Step();
 }
 
 // Every page of the file is walked once: a truncated or overwritten store fails here, at open,
@@ -203,10 +198,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
 
   const StoreContents contents = Inspect(database, path);
   UseWriteAheadLog(database, path, busy_timeout);
-  if (contents == StoreContents::kOurTables) CheckIntact(database, path);
+  if (contents != StoreContents::kNothing) CheckIntact(database, path);
   // A commit that has returned is on the disk, also when the power fails right after it.
   Execute(database, path, "PRAGMA synchronous = FULL");
-  if (contents == StoreContents::kNothing || !HasTable(database, path, kRegistryTable)) {
+  if (contents != StoreContents::kOurTables) {
     CreateTables(*store, database, path);
   }
   return store;
