@@ -105,13 +105,6 @@ std::span<const FieldInfo> FieldTable() { return kFields; }
 
 const FieldInfo& Info(Field field) { return kFields[static_cast<std::size_t>(field)]; }
 
-std::optional<Field> FindField(std::string_view name) {
-  for (const FieldInfo& info : kFields) {
-    if (name == info.name) return info.field;
-  }
-  return std::nullopt;
-}
-
 uint16_t Word(const JobOptions& record, Field field) {
   const uint16_t offset = Info(field).offset;
   return static_cast<uint16_t>(record.bytes[offset] | record.bytes[offset + 1] << 8);

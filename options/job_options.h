@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string_view>
 
@@ -52,7 +51,6 @@ struct FieldInfo {
 // Every named field, in record order.
 std::span<const FieldInfo> FieldTable();
 const FieldInfo& Info(Field field);
-std::optional<Field> FindField(std::string_view name);
 
 // A 16-bit number field.
 uint16_t Word(const JobOptions& record, Field field);

@@ -28,7 +28,7 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
   option.label = rule.label;
   option.kind = rule.kind;
   option.page = PageShownOn(rule.page, model) ? rule.page : Page::kNone;
-  option.ticket_words = rule.words;
+  option.ticket_words = rule.has_words() ? &rule.words : nullptr;
   for (std::size_t i = 0; i < rule.choices.size(); ++i) {
     option.choices.push_back({rule.choices[i].value, std::string(NameOfChoice(rule, i).view()),
                               std::string(LabelOfChoice(rule, i))});

@@ -61,7 +61,7 @@ struct Option {
   uint16_t text_bytes;     // texts: the most bytes the field holds, its NUL not counted
   uint16_t default_number; // the model's first-time default (numbers, choices, flags)
   std::string default_text;  // the model's first-time default (texts)
-  const WordTable* ticket_words;  // the ticket's words for this field on this model, or null
+  const WordTable* ticket_words;  // the words the ticket writes for this field on this model, or null
 
   const Choice* FindChoice(std::string_view choice_name) const;  // in any case
   const Choice* ChoiceOf(uint16_t value) const;

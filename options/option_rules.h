@@ -28,7 +28,11 @@ struct OptionRule {
   Page page;
   const char* label;
   std::span<const ChoiceSpec> choices = {};
-  const WordTable* words = nullptr;  // the ticket's words on these models, when it writes words
+  // The ticket's words on these models, when it writes words; empty (no `otherwise`) when not. Held
+  // by value: compile-time checks may not compare addresses of tables defined in other headers.
+  WordTable words = {};
+
+  constexpr bool has_words() const { return words.otherwise != nullptr; }
 };
 
 // A choice's name, made at compile time: the ticket's word for the value when it has one of its own
@@ -69,13 +73,13 @@ constexpr ChoiceName FromText(std::string_view text, bool letters_and_digits_onl
 }
 
 constexpr const char* TicketWord(const OptionRule& rule, std::size_t index) {
-  if (rule.words == nullptr) return nullptr;
+  if (!rule.has_words()) return nullptr;
   const ChoiceSpec& choice = rule.choices[index];
-  const char* word = rule.words->WordFor(choice.value);
+  const char* word = rule.words.WordFor(choice.value);
   if (std::string_view(word) == words::kUnknown) return nullptr;
   if (choice.caption != nullptr && IsDecimalOf(word, choice.value)) return nullptr;
   for (std::size_t earlier = 0; earlier < index; ++earlier) {
-    if (std::string_view(rule.words->WordFor(rule.choices[earlier].value)) == word) return nullptr;
+    if (std::string_view(rule.words.WordFor(rule.choices[earlier].value)) == word) return nullptr;
   }
   return word;
 }
@@ -94,7 +98,7 @@ constexpr ChoiceName NameOfChoice(const OptionRule& rule, std::size_t index) {
 constexpr std::string_view LabelOfChoice(const OptionRule& rule, std::size_t index) {
   const char* caption = rule.choices[index].caption;
   if (caption != nullptr) return caption;
-  return rule.words == nullptr ? std::string_view{} : rule.words->WordFor(rule.choices[index].value);
+  return rule.has_words() ? rule.words.WordFor(rule.choices[index].value) : std::string_view{};
 }
 
 // Every rule, grouped by field in record order.

@@ -125,7 +125,7 @@ TEST_F(OptionNamesTest, EveryModelListsEveryField) {
 }
 
 TEST_F(OptionNamesTest, ShowNamesChoicesAndJsonKeepsItsShape) {
-  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "DocOwner=Zo\xC3\xAB"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "DocOwner=Zo\xC3\xAB", "AccountNumber=\xE9t\xC3\xA9"}).exit_code, 0);
   const ProgramResult shown = Tarken({"options", "show"});
   EXPECT_NE(shown.out.find("ColorModel=0 (Gray)\n"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("Gamma=3 (4)\n"), std::string::npos);
@@ -133,6 +133,8 @@ TEST_F(OptionNamesTest, ShowNamesChoicesAndJsonKeepsItsShape) {
   const ProgramResult json = Tarken({"options", "show", "--json"});
   EXPECT_NE(json.out.find("\"ColorModel\": 0, "), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"DocOwner\": \"Zo\xC3\xAB\""), std::string::npos) << "UTF-8 stays UTF-8";
+  EXPECT_NE(json.out.find("\"AccountNumber\": \"\\u00e9t\xC3\xA9\""), std::string::npos)
+      << "a byte that is no UTF-8 is the character of its number";
 }
 
 TEST_F(OptionNamesTest, ResetOfSingleFields) {

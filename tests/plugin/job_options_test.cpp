@@ -104,14 +104,12 @@ TEST(JobOptionsRecord, FieldTableCoversTheRecordWithoutOverlap) {
       EXPECT_EQ(owner[b], -1) << info.name << " overlaps at byte " << b;
       owner[b] = static_cast<int>(info.field);
     }
-    EXPECT_EQ(options::FindField(info.name), info.field);
   }
   for (std::size_t reserved : {0u, 4u, 9u, 10u, 11u, 58u, 59u, 274u, 279u}) {
     EXPECT_EQ(owner[reserved], -1) << "byte " << reserved << " is reserved";
   }
   EXPECT_EQ(owner[12], static_cast<int>(Field::Bypass));
   EXPECT_EQ(owner[273], static_cast<int>(Field::AccountNumber));
-  EXPECT_FALSE(options::FindField("Nonsense"));
 }
 
 TEST(JobOptionsRecord, BlockDefaultsTouchOnlyTheirBlock) {

@@ -176,7 +176,10 @@ TEST(OptionModel, TheTicketWritesWithTheModelsOwnWords) {
     for (const ticket::TicketLine& line : ticket::TicketLines()) {
       if (!ticket::Includes(line.models, model) || line.kind != ticket::ValueKind::Words) continue;
       const options::Option& option = options_model.Get(line.field);
-      EXPECT_EQ(option.ticket_words, line.words) << "model " << model << " " << line.keyword;
+      ASSERT_NE(option.ticket_words, nullptr) << "model " << model << " " << line.keyword;
+      EXPECT_EQ(option.ticket_words->entries.data(), line.words->entries.data()) << line.keyword;
+      EXPECT_EQ(option.ticket_words->entries.size(), line.words->entries.size()) << line.keyword;
+      EXPECT_STREQ(option.ticket_words->otherwise, line.words->otherwise) << line.keyword;
       EXPECT_TRUE(option.kind == OptionKind::kChoice || option.kind == OptionKind::kFlag) << line.keyword;
     }
   }
