@@ -65,7 +65,6 @@ struct Option {
 
   const Choice* FindChoice(std::string_view choice_name) const;  // in any case
   const Choice* ChoiceOf(uint16_t value) const;
-  bool IsNumeric() const { return kind != OptionKind::kText; }
 };
 
 // Bad input: an unknown field, a value that is not one of the field's, a malformed number.

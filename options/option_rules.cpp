@@ -135,7 +135,7 @@ constexpr OptionRule kRules[] = {
     Flag(F::Staple, Models({2, 5}), P::kTray, "Staple"),
     Flag(F::Staple, AllModelsBut({2, 5, 10}), P::kNone, "Staple"),
     Number(F::Staple, kModel10, "Staple"),
-    Choice(F::StaplePosition, kModel10, P::kTray, "Staple", kStaplePositions,
+    Choice(F::StaplePosition, kModel10, P::kTray, "Staple Position", kStaplePositions,
            words::kStaplePosition),
     Number(F::StaplePosition, kNot10, "Staple Position"),
     Flag(F::RotatePages, kModel10, P::kTray, "Rotate Pages"),
