@@ -10,7 +10,10 @@
 #include "options/job_options.h"
 #include "ticket/job_ticket.h"
 #include "ticket/ticket_lines.h"
+#include "platform/dialog_items.h"
+#include "platform/window_messages.h"
 #include "tests/support/session_fixture.h"
+#include "tests/support/sheet_under_test.h"
 
 namespace {
 
@@ -336,6 +339,44 @@ TEST(OptionModel, StrictIntegers) {
       {"1e3", std::nullopt}, {"--1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(options::ParseStrictInteger(c.text), c.value) << c.text;
+}
+
+}  // namespace
+
+namespace {
+
+class OptionModelSheetTest : public test_support::SheetFixture {};
+
+// The labels of a choice field are what the page's list shows for its values, entry by entry.
+TEST_F(OptionModelSheetTest, ListChoicesAreLabelledAsTheirPagesListThem) {
+  OpenSheet();
+  const OptionModel model(10);
+  const struct {
+    Field field;
+    const char* page;
+    int list;  // entry i shows value i
+  } lists[] = {
+      {Field::RenderingStyle, "Color", 1034}, {Field::Gamma, "Color", 1035},
+      {Field::WhitePoint, "Color", 1036},     {Field::PressProfile, "Color", 1058},
+      {Field::Seps, "Extras", 1032},          {Field::SaveAsDPI, "Extras", 1093},
+      {Field::OutputBin, "Tray", 1033},       {Field::StaplePosition, "Tray", 1100},
+      {Field::Duplex, "Tray", 1097},          {Field::ImageFileHandling, "File", 1095},
+  };
+  for (const auto& list : lists) {
+    const options::Option& option = model.Get(list.field);
+    SCOPED_TRACE(std::string(option.name));
+    EXPECT_EQ(options::PageName(option.page), std::string(list.page));
+    const HWND page = Page(list.page);
+    const auto count = SendDlgItemMessage(page, list.list, CB_GETCOUNT, 0, 0);
+    ASSERT_EQ(static_cast<std::size_t>(count), option.choices.size());
+    for (int entry = 0; entry < count; ++entry) {
+      char text[256] = {};
+      SendDlgItemMessage(page, list.list, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(text));
+      const options::Choice* choice = option.ChoiceOf(static_cast<uint16_t>(entry));
+      ASSERT_NE(choice, nullptr);
+      EXPECT_EQ(choice->label, text);
+    }
+  }
 }
 
 }  // namespace
