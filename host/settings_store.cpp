@@ -35,7 +35,7 @@ constexpr const char* kCreateRegistryTable =
     "  printer TEXT NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,"
     "  PRIMARY KEY (printer, path, name)) WITHOUT ROWID;";
 
-constexpr const char* kDamaged = "the settings store is damaged";
+constexpr const char* kDamaged = "the file is damaged";
 
 [[noreturn]] void Fail(sqlite3* database, const std::string& path) {
   const int code = sqlite3_errcode(database) & 0xFF;

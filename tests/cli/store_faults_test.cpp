@@ -28,7 +28,7 @@ TEST(StoreFaultsTest, ADamagedStoreIsReportedByNameAndNothingRunsOnIt) {
     arguments.insert(arguments.end(), command.begin(), command.end());
     const ProgramResult run = RunProgram(TarkenPath(), arguments);
     EXPECT_EQ(run.exit_code, 1) << command[0];
-    EXPECT_TRUE(Holds(run.err, store + ": the settings store is damaged")) << run.err;
+    EXPECT_TRUE(Holds(run.err, store + ": the file is damaged")) << run.err;
     EXPECT_EQ(run.out, "");
   }
 }

@@ -325,7 +325,7 @@ TEST(SettingsStoreTest, ADamagedStoreIsRefusedAtOpenAsDamaged) {
       SettingsStore::Open(path);
       ADD_FAILURE() << "opened a damaged store";
     } catch (const StoreError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(path + ": the settings store is damaged (", 0), 0u) << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind(path + ": the file is damaged (", 0), 0u) << error.what();
     }
   }
 }
