@@ -28,6 +28,16 @@ using test_support::TarkenPath;
 
 constexpr int kDefaultModel = 10;
 
+// Each command runs about ten times slower under the address sanitizer; there the races run fewer
+// rounds, which still take every path, and the plain build runs them all.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kRoundsDivisor = 5;
+constexpr int kSlowdown = 10;
+#else
+constexpr int kRoundsDivisor = 1;
+constexpr int kSlowdown = 1;
+#endif
+
 std::vector<std::string> WithStore(const std::string& store, std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), {"--store", store});
   return arguments;
@@ -58,7 +68,7 @@ std::vector<std::pair<Field, uint16_t>> ChangedNumbers(std::size_t count) {
 }
 
 TEST(ConcurrentCommandsTest, TwentyWritersOfDifferentFieldsKeepAllTwenty) {
-  constexpr int kTrials = 10;
+  constexpr int kTrials = 10 / kRoundsDivisor;
   const auto changes = ChangedNumbers(20);
   for (int trial = 0; trial < kTrials; ++trial) {
     SCOPED_TRACE("trial " + std::to_string(trial));
@@ -132,7 +142,7 @@ class StoreUnderLoadTest : public ::testing::Test {
 
 TEST_F(StoreUnderLoadTest, ReadersNeverSeeAMixOfTwoRecordsWhileImportsAlternate) {
   constexpr int kReaders = 4;
-  constexpr int kReadsEach = 500;
+  constexpr int kReadsEach = 500 / kRoundsDivisor;
   std::atomic<bool> reading{true};
   std::atomic<int> imports{0};
   std::thread importer([&] {
@@ -172,14 +182,14 @@ TEST_F(StoreUnderLoadTest, ReadersNeverSeeAMixOfTwoRecordsWhileImportsAlternate)
   EXPECT_EQ(mixed, 0) << "of " << kReaders * kReadsEach << " reads";
   EXPECT_EQ(failed, 0);
   // The imports must have fallen among the reads for the count to prove anything.
-  EXPECT_GT(imports, 20);
+  EXPECT_GT(imports, 20 / kRoundsDivisor);
   EXPECT_GT(seen_a, 0);
   EXPECT_GT(seen_b, 0);
 }
 
 TEST_F(StoreUnderLoadTest, WritersKilledAtAnyMomentLeaveASoundStoreWithOneWholeRecord) {
-  constexpr int kRounds = 30;
-  constexpr int kLongestLifeMicroseconds = 8000;
+  constexpr int kRounds = 30 / kRoundsDivisor;
+  constexpr int kLongestLifeMicroseconds = 8000 * kSlowdown;
   const unsigned seed = std::random_device()();
   SCOPED_TRACE("random seed " + std::to_string(seed));
   std::mt19937 random(seed);
