@@ -38,25 +38,6 @@ std::optional<std::string> PageCaption(const PROPSHEETPAGE& record) {
   return dialog_template->caption;
 }
 
-// Why the record makes no working page; empty when it makes one.
-std::string WhyLeftOut(const PROPSHEETPAGE& record) {
-  if (record.dwSize != kPropSheetPageSize) {
-    return "its size tag is " + std::to_string(record.dwSize) + ", not " + std::to_string(kPropSheetPageSize);
-  }
-  std::vector<std::string> reasons;
-  if (record.pszTemplate == nullptr) {
-    reasons.push_back("it chooses no template");
-  } else if (!PageCaption(record)) {
-    reasons.push_back(IS_INTRESOURCE(record.pszTemplate)
-                          ? "the plug-in holds no template " + std::to_string(RESOURCE_ID(record.pszTemplate))
-                          : "the plug-in holds no template \"" + std::string(record.pszTemplate) + "\"");
-  }
-  if (record.pfnDlgProc == nullptr) reasons.push_back("it gives no dialog procedure");
-  std::string joined;
-  for (const std::string& reason : reasons) joined += (joined.empty() ? "" : " and ") + reason;
-  return joined;
-}
-
 SheetPage DescribePage(HWND window, const PROPSHEETPAGE& record) {
   SheetPage page;
   page.window = window;
@@ -78,6 +59,24 @@ bool SameInAnyCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string WhyRecordMakesNoPage(const PROPSHEETPAGE& record) {
+  if (record.dwSize != kPropSheetPageSize) {
+    return "its size tag is " + std::to_string(record.dwSize) + ", not " + std::to_string(kPropSheetPageSize);
+  }
+  std::vector<std::string> reasons;
+  if (record.pszTemplate == nullptr) {
+    reasons.push_back("it chooses no template");
+  } else if (!PageCaption(record)) {
+    reasons.push_back(IS_INTRESOURCE(record.pszTemplate)
+                          ? "the plug-in holds no template " + std::to_string(RESOURCE_ID(record.pszTemplate))
+                          : "the plug-in holds no template \"" + std::string(record.pszTemplate) + "\"");
+  }
+  if (record.pfnDlgProc == nullptr) reasons.push_back("it gives no dialog procedure");
+  std::string joined;
+  for (const std::string& reason : reasons) joined += (joined.empty() ? "" : " and ") + reason;
+  return joined;
+}
+
 SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), session_(printer.session()) {
   settings_.Refresh();
   records_.assign(kPageRecordRoom, PROPSHEETPAGE{});
@@ -94,7 +93,7 @@ SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), sess
   records_.resize(count);
   std::erase_if(records_, [this, position = 0u](const PROPSHEETPAGE& record) mutable {
     ++position;
-    std::string reason = WhyLeftOut(record);
+    std::string reason = WhyRecordMakesNoPage(record);
     if (reason.empty()) return false;
     const UINT template_id = IS_INTRESOURCE(record.pszTemplate) ? RESOURCE_ID(record.pszTemplate) : 0;
     left_out_.push_back({position, template_id, std::move(reason)});

@@ -55,6 +55,11 @@ struct LeftOutRecord {
   std::string reason;     // "the plug-in holds no template 113", ...
 };
 
+// Why the sheet cannot make a working page of the record: its size tag is not 38, it chooses no
+// template, its module holds no such template, or it gives no dialog procedure (the last two may
+// come together, joined by "and"). Empty when the record makes a working page.
+TARKEN_API std::string WhyRecordMakesNoPage(const PROPSHEETPAGE& record);
+
 class TARKEN_API SheetDriver {
  public:
   // Opens the printer's sheet, captioned with the printer's name. Throws HostError when the plug-in

@@ -119,6 +119,34 @@ TEST_F(SheetDriverTest, EachModelShowsThePagesItsRecordsMakeAndListsTheOthers) {
   }
 }
 
+TEST_F(SheetDriverTest, ARecordThatCannotMakeAWorkingPageSaysWhy) {
+  const HMODULE plugin = printer_.session().plugin();
+  const auto procedure = reinterpret_cast<DLGPROC>(GetProcAddress(plugin, "SPOOLDLGPROC"));
+  const auto record = [&](DWORD size, const char* page_template, DLGPROC page_procedure) {
+    PROPSHEETPAGE page{};
+    page.dwSize = size;
+    page.hInstance = plugin;
+    page.pszTemplate = page_template;
+    page.pfnDlgProc = page_procedure;
+    return page;
+  };
+  struct Case {
+    PROPSHEETPAGE record;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {record(38, MAKEINTRESOURCE(123), procedure), ""},
+      {record(40, MAKEINTRESOURCE(123), procedure), "its size tag is 40, not 38"},
+      {record(38, nullptr, procedure), "it chooses no template"},
+      {record(38, MAKEINTRESOURCE(116), procedure), "the plug-in holds no template 116"},
+      {record(38, "SPOOL", procedure), "the plug-in holds no template \"SPOOL\""},
+      {record(38, MAKEINTRESOURCE(123), nullptr), "it gives no dialog procedure"},
+      {record(38, MAKEINTRESOURCE(113), nullptr),
+       "the plug-in holds no template 113 and it gives no dialog procedure"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WhyRecordMakesNoPage(c.record), c.reason);
+}
+
 TEST_F(SheetDriverTest, EndingWithTheSheetOpenStoresNothing) {
   {
     SheetDriver driver(printer_);
