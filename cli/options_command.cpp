@@ -90,13 +90,10 @@ int Export(tarken::host::Printer& printer, const std::string& path) {
   }
   const JobOptions record = printer.LoadOptions();
   const int16_t job = OpenJob(path.c_str(), "options", 0);
-  if (job <= 0) throw std::runtime_error("cannot write " + platform::LastSpoolError());
-  if (WriteSpool(job, record.bytes.data(), static_cast<uint16_t>(record.bytes.size())) < 0) {
-    const std::string cause = platform::LastSpoolError();
-    DeleteJob(job, 0);
-    throw std::runtime_error("cannot write " + cause);
-  }
-  if (CloseJob(job) < 0) throw std::runtime_error("cannot write " + platform::LastSpoolError());
+  if (job <= 0) throw std::runtime_error("cannot export the record: " + platform::LastSpoolError());
+  // A failed write fails the job, and closing a failed job leaves no file of it.
+  const int16_t written = WriteSpool(job, record.bytes.data(), static_cast<uint16_t>(record.bytes.size()));
+  if (CloseJob(job) < 0 || written < 0) throw std::runtime_error("cannot export the record: " + platform::LastSpoolError());
   // The record holds the password in clear: the file is its owner's alone, also when it replaced one.
   struct stat status {};
   if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
@@ -106,22 +103,25 @@ int Export(tarken::host::Printer& printer, const std::string& path) {
   return kExitSuccess;
 }
 
+// The record from a descriptor; a source that is no record is bad input.
+JobOptions ReadRecordFrom(int fd, const std::string& source) {
+  try {
+    return options::ReadRecord(fd, source);
+  } catch (const options::OptionError& error) {
+    throw UsageError(error.what());
+  }
+}
+
 // The record that `options import` stores, read before the store is locked for writing.
 JobOptions ReadImportedRecord(const std::string& path) {
-  const bool from_input = path == "-";
-  const int fd = from_input ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (path == "-") return ReadRecordFrom(STDIN_FILENO, "the input");
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-  try {
-    const JobOptions record = options::ReadRecord(fd, from_input ? "the input" : path);
-    if (!from_input) ::close(fd);
-    return record;
-  } catch (const options::OptionError& error) {
-    if (!from_input) ::close(fd);
-    throw UsageError(error.what());
-  } catch (...) {
-    if (!from_input) ::close(fd);
-    throw;
-  }
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  return ReadRecordFrom(fd, path);
 }
 
 bool TakesJsonOnly(const std::vector<std::string>& rest) {

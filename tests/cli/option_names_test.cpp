@@ -207,7 +207,11 @@ TEST_F(OptionNamesTest, ExportIsPrivateAndWholeAndImportReadsNoMoreThanARecord) 
 
   const ProgramResult into_folder = Tarken({"options", "export", root_.string()});
   EXPECT_EQ(into_folder.exit_code, 1);
-  EXPECT_NE(into_folder.err.find("cannot write"), std::string::npos) << into_folder.err;
+  EXPECT_NE(into_folder.err.find("cannot export the record: "), std::string::npos) << into_folder.err;
+
+  const ProgramResult full = Tarken({"options", "export", "/dev/full"});
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_NE(full.err.find("cannot export the record: No space left on device: /dev/full"), std::string::npos) << full.err;
 
   const ProgramResult endless = Tarken({"options", "import", "/dev/zero"});
   EXPECT_EQ(endless.exit_code, 2);
@@ -217,6 +221,13 @@ TEST_F(OptionNamesTest, ExportIsPrivateAndWholeAndImportReadsNoMoreThanARecord) 
   EXPECT_NE(short_input.err.find("the input holds 12 bytes"), std::string::npos) << short_input.err;
   EXPECT_EQ(ReadFile(exported), StoredRecord()) << "a refused import stores nothing";
   EXPECT_EQ(Tarken({"options", "import", exported.string()}).exit_code, 0);
+
+  const ProgramResult missing = Tarken({"options", "import", (root_ / "missing.bin").string()});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("missing.bin: No such file or directory"), std::string::npos) << missing.err;
+  const ProgramResult folder = Tarken({"options", "import", root_.string()});
+  EXPECT_EQ(folder.exit_code, 1);
+  EXPECT_NE(folder.err.find("cannot read " + root_.string() + ": Is a directory"), std::string::npos) << folder.err;
 }
 
 // `options export -` with a terminal on standard output.
