@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string_view>
+#include <utility>
+
+#include "host/dsc_data_section.h"
 
 namespace tarken::host {
 namespace {
@@ -14,7 +18,8 @@ constexpr std::string_view kAddedLineEnd = "\r\n";
 constexpr std::string_view kEndComments = "%%EndComments";
 // Comments that begin a part of the document after the header.
 constexpr std::string_view kLaterParts[] = {"%%BeginDefaults", "%%BeginProlog", "%%BeginSetup",
-                                            "%%Page:",         "%%Trailer",     "%%BeginDocument"};
+                                            "%%Page:",         "%%Trailer",     "%%BeginDocument",
+                                            kBeginData,        kBeginBinary};
 constexpr std::string_view kPage = "%%Page:";
 constexpr std::string_view kBeginDocument = "%%BeginDocument";
 constexpr std::string_view kEndDocument = "%%EndDocument";
@@ -26,97 +31,238 @@ constexpr std::size_t LongestLineStart() {
 }
 static_assert(LongestLineStart() == DscScanner::kLongestLineStart);
 
-bool IsLineEnd(char c) { return c == kLineFeed || c == kCarriageReturn; }
-
-bool Begins(std::string_view line, std::string_view keyword) { return line.starts_with(keyword); }
-
 bool EndsHeader(std::string_view line) {
-  if (line.empty() || line.front() != '%' || Begins(line, kEndComments)) return true;
+  if (line.empty() || line.front() != '%' || line.starts_with(kEndComments)) return true;
   return std::any_of(std::begin(kLaterParts), std::end(kLaterParts),
-                     [line](std::string_view part) { return Begins(line, part); });
+                     [line](std::string_view part) { return line.starts_with(part); });
+}
+
+bool DeclaresSection(std::string_view line) {
+  return line.starts_with(kBeginData) || line.starts_with(kBeginBinary);
 }
 
 }  // namespace
 
+// The bytes of one Scan call, with the line ends found in them so far. The next LF is looked for
+// with memchr, and a CR only before it; what each search found, or that a span holds no CR, is kept
+// for the calls after it (whose positions only grow), so that the searches of one call never cover
+// a byte twice, whatever mix of line ends the input has.
+class DscScanner::Input {
+ public:
+  Input(DscScanner& scanner, const char* bytes, std::size_t size, bool end_of_input)
+      : scanner_(scanner), bytes_(bytes), size_(size), end_of_input_(end_of_input) {}
+
+  const char* bytes() const { return bytes_; }
+  std::size_t size() const { return size_; }
+  bool end_of_input() const { return end_of_input_; }
+  char operator[](std::size_t at) const { return bytes_[at]; }
+
+  bool IsLineStart(std::size_t at) const {
+    const char previous = at == 0 ? scanner_.previous_byte_ : bytes_[at - 1];
+    return previous == kLineFeed || (previous == kCarriageReturn && bytes_[at] != kLineFeed);
+  }
+
+  // The first LF or CR at or after `from`; size() when there is none.
+  std::size_t NextLineEnd(std::size_t from) {
+    if (!searched_ || line_feed_ < from) line_feed_ = Find(kLineFeed, from, size_);
+    // Either the CR found is still ahead, or the span searched without finding one may grow.
+    const bool none_up_to_searched = searched_ && carriage_return_ == searched_to_;
+    if (!searched_ || carriage_return_ < from || (none_up_to_searched && searched_to_ < line_feed_)) {
+      const std::size_t start = none_up_to_searched ? std::max(from, searched_to_) : from;
+      carriage_return_ = Find(kCarriageReturn, start, line_feed_);
+      searched_to_ = line_feed_;
+    }
+    searched_ = true;
+    return std::min(carriage_return_, line_feed_);
+  }
+
+  // Where the line that holds `at` ends, past its line end; size() when it does not end here.
+  std::size_t AfterLine(std::size_t at) {
+    const std::size_t end = NextLineEnd(at);
+    return end == size_ ? size_ : end + 1;
+  }
+
+  // The next '%' at or after `from`; size() when there is none.
+  std::size_t NextPercent(std::size_t from) const { return Find('%', from, size_); }
+
+  // The start of a line at `at`, as much of it as tells what it is.
+  std::string_view LineStart(std::size_t at) const {
+    return std::string_view(bytes_ + at, std::min(size_ - at, kLongestLineStart));
+  }
+
+  // Whether a line that starts at `at` can be told apart yet, or must wait for more input.
+  bool NeedsMoreInput(std::size_t at) const { return size_ - at < kLongestLineStart && !end_of_input_; }
+
+  // Passes on the bytes up to `to` that have not been passed on yet.
+  void SendUpTo(std::size_t to) {
+    if (to > sent_) scanner_.events_.Data(bytes_ + sent_, to - sent_);
+    sent_ = std::max(sent_, to);
+  }
+
+ private:
+  // The first `wanted` in [from, to); `to` when there is none.
+  std::size_t Find(char wanted, std::size_t from, std::size_t to) const {
+    if (from >= to) return to;
+    const void* found = std::memchr(bytes_ + from, wanted, to - from);
+    return found == nullptr ? to : static_cast<std::size_t>(static_cast<const char*>(found) - bytes_);
+  }
+
+  DscScanner& scanner_;
+  const char* bytes_;
+  std::size_t size_;
+  bool end_of_input_;
+  std::size_t sent_ = 0;
+  bool searched_ = false;
+  // The first LF at or after the last search's start.
+  std::size_t line_feed_ = 0;
+  // The first CR found from the last search's start up to searched_to_; searched_to_ when none.
+  std::size_t carriage_return_ = 0;
+  std::size_t searched_to_ = 0;
+};
+
 DscEvents::~DscEvents() = default;
 
-bool DscScanner::IsLineStart(const char* bytes, std::size_t at) const {
-  const char previous = at == 0 ? previous_byte_ : bytes[at - 1];
-  return previous == kLineFeed || (previous == kCarriageReturn && bytes[at] != kLineFeed);
-}
-
-void DscScanner::Emit(const char* bytes, std::size_t from, std::size_t to) {
-  if (to > from) events_.Data(bytes + from, to - from);
-}
-
 std::size_t DscScanner::Scan(const char* bytes, std::size_t size, bool end_of_input) {
-  std::size_t consumed = 0;
-  if (in_header_) consumed = ScanHeader(bytes, size, end_of_input);
-  if (!in_header_ && (consumed < size)) consumed = ScanBody(bytes, consumed, size, end_of_input);
-  if (consumed > 0) previous_byte_ = bytes[consumed - 1];
-  if (in_header_ && end_of_input) {
-    if (!IsLineEnd(previous_byte_)) events_.Data(kAddedLineEnd.data(), kAddedLineEnd.size());
-    in_header_ = false;
-    events_.HeaderEnd();
-  }
-  return consumed;
-}
-
-// Walks the header line by line, up to the line before which it ends. Returns where it stopped:
-// the header's end, the start of a line it cannot tell yet, or the end of the bytes.
-std::size_t DscScanner::ScanHeader(const char* bytes, std::size_t size, bool end_of_input) {
+  Input input(*this, bytes, size, end_of_input);
   std::size_t at = 0;
-  while (at < size) {
-    if (IsLineStart(bytes, at)) {
-      const std::size_t left = size - at;
-      if (left < kLongestLineStart && !end_of_input) break;
-      if (EndsHeader(std::string_view(bytes + at, std::min(left, kLongestLineStart)))) {
-        Emit(bytes, 0, at);
-        in_header_ = false;
-        events_.HeaderEnd();
-        return at;
-      }
+  bool waiting = false;
+  while (at < size && !waiting) {
+    switch (state_) {
+      case State::kHeader:
+        waiting = ScanHeader(input, at);
+        break;
+      case State::kBody:
+        waiting = ScanBody(input, at);
+        break;
+      case State::kSectionLine:
+        ReadSectionLine(input, at);
+        break;
+      case State::kSection:
+        SkipSection(input, at);
+        break;
     }
-    const char* line_end = std::find_if(bytes + at, bytes + size, IsLineEnd);
-    at = line_end == bytes + size ? size : static_cast<std::size_t>(line_end - bytes) + 1;
   }
-  Emit(bytes, 0, at);
+  input.SendUpTo(at);
+  if (at > 0) previous_byte_ = bytes[at - 1];
+  if (state_ == State::kHeader && end_of_input) {
+    if (previous_byte_ != kLineFeed && previous_byte_ != kCarriageReturn) {
+      events_.Data(kAddedLineEnd.data(), kAddedLineEnd.size());
+    }
+    EndHeader();
+  }
   return at;
 }
 
-// Finds the lines that begin with '%' and acts on those that start or end pages or embedded
-// documents; every other byte is passed on in spans as large as the input's.
-std::size_t DscScanner::ScanBody(const char* bytes, std::size_t from, std::size_t size,
-                                 bool end_of_input) {
-  std::size_t pending = from;
-  std::size_t at = from;
-  while (at < size) {
-    const void* found = std::memchr(bytes + at, '%', size - at);
-    if (found == nullptr) break;
-    const std::size_t percent = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
-    at = percent + 1;
-    if (!IsLineStart(bytes, percent)) continue;
-    const std::size_t left = size - percent;
-    if (left < kLongestLineStart && !end_of_input) {
-      Emit(bytes, pending, percent);
-      return percent;
+void DscScanner::EndHeader() {
+  state_ = State::kBody;
+  events_.HeaderEnd();
+}
+
+// Walks the header line by line, up to the line before which it ends. True when it stopped at the
+// start of a line that it cannot tell yet.
+bool DscScanner::ScanHeader(Input& input, std::size_t& at) {
+  while (at < input.size()) {
+    if (input.IsLineStart(at)) {
+      if (input.NeedsMoreInput(at)) return true;
+      if (EndsHeader(input.LineStart(at))) {
+        input.SendUpTo(at);
+        EndHeader();
+        return false;
+      }
     }
-    const std::string_view line(bytes + percent, std::min(left, kLongestLineStart));
-    if (Begins(line, kBeginDocument)) {
+    at = input.AfterLine(at);
+  }
+  return false;
+}
+
+// Finds the lines that begin with '%' and acts on those that start or end pages, embedded
+// documents or data sections. After a '%' the rest of its line is skipped, so a run of '%' costs
+// one search for its line's end. True when it stopped at the start of a line it cannot tell yet.
+bool DscScanner::ScanBody(Input& input, std::size_t& at) {
+  while (at < input.size()) {
+    const std::size_t percent = input.NextPercent(at);
+    if (percent == input.size()) {
+      at = percent;
+      return false;
+    }
+    if (!input.IsLineStart(percent)) {
+      at = input.AfterLine(percent);
+      continue;
+    }
+    if (input.NeedsMoreInput(percent)) {
+      at = percent;
+      return true;
+    }
+    const std::string_view line = input.LineStart(percent);
+    if (DeclaresSection(line)) {
+      state_ = State::kSectionLine;
+      section_line_.clear();
+      at = percent;
+      return false;
+    }
+    if (line.starts_with(kBeginDocument)) {
       ++embedded_documents_;
-    } else if (Begins(line, kEndDocument)) {
+    } else if (line.starts_with(kEndDocument)) {
       if (embedded_documents_ > 0) --embedded_documents_;
-    } else if (Begins(line, kPage) && embedded_documents_ == 0) {
+    } else if (line.starts_with(kPage) && embedded_documents_ == 0) {
       if (first_page_seen_) {
-        Emit(bytes, pending, percent);
-        pending = percent;
+        input.SendUpTo(percent);
         events_.NextPage();
       }
       first_page_seen_ = true;
     }
+    at = input.AfterLine(percent);
   }
-  Emit(bytes, pending, size);
-  return size;
+  return false;
+}
+
+// Reads the line that declares a data section, up to its line end, and starts the section.
+void DscScanner::ReadSectionLine(Input& input, std::size_t& at) {
+  const std::size_t end = input.NextLineEnd(at);
+  const std::size_t room = kLongestSectionLine - section_line_.size();
+  section_line_.append(input.bytes() + at, std::min(end - at, room));
+  if (end == input.size()) {
+    at = end;
+    return;
+  }
+  at = end + 1;
+  const std::optional<DataSection> section = ParseDataSection(section_line_);
+  if (!section || section->count == 0) {
+    state_ = State::kBody;
+    return;
+  }
+  state_ = State::kSection;
+  section_left_ = section->count;
+  section_in_lines_ = section->in_lines;
+  line_feed_may_follow_ = input[end] == kCarriageReturn;
+}
+
+// Passes over the section's data: its count of bytes, or of lines.
+void DscScanner::SkipSection(Input& input, std::size_t& at) {
+  if (std::exchange(line_feed_may_follow_, false) && input[at] == kLineFeed) {
+    if (++at == input.size()) return;
+  }
+  if (!section_in_lines_) {
+    const uint64_t taken = std::min<uint64_t>(section_left_, input.size() - at);
+    at += static_cast<std::size_t>(taken);
+    section_left_ -= taken;
+  }
+  while (section_in_lines_ && section_left_ > 0 && at < input.size()) {
+    const std::size_t end = input.NextLineEnd(at);
+    if (end == input.size()) {
+      at = end;
+      return;
+    }
+    --section_left_;
+    at = end + 1;
+    if (input[end] != kCarriageReturn) continue;
+    if (at < input.size()) {
+      if (input[at] == kLineFeed) ++at;
+    } else {
+      line_feed_may_follow_ = section_left_ > 0;
+    }
+  }
+  if (section_left_ == 0) state_ = State::kBody;
 }
 
 }  // namespace tarken::host
