@@ -2,8 +2,11 @@
 
 #include <cassert>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <utility>
 
 #include "host/dsc_scanner.h"
 #include "platform/module.h"
@@ -67,22 +70,80 @@ struct PluginExports {
   decltype(&OEMINSERTPSAFTER) insert_after;
 };
 
-// Reads the document from its descriptor.
-class DocumentInput {
+// The document's bytes as the scanner sees them. Each read fills the buffer's read area, which is
+// page-aligned and a whole chunk long, and the few bytes that the scanner left from the last read
+// go just before it; so reads stay large and aligned whatever the scanner leaves.
+class DocumentBuffer {
  public:
-  explicit DocumentInput(const PrintRequest& request) : request_(request) {}
+  explicit DocumentBuffer(const PrintRequest& request)
+      : request_(request),
+        storage_(static_cast<char*>(std::aligned_alloc(kPageSize, kPageSize + RoundedToPages(request.chunk_size)))),
+        read_area_(storage_.get() + kPageSize),
+        held_(read_area_) {
+    if (storage_ == nullptr) throw HostError("cannot print: no memory for the document's buffer");
+  }
 
-  // Reads up to `room` bytes into `into`; 0 at the end of the input.
-  std::size_t Read(char* into, std::size_t room) {
+  const char* data() const { return held_; }
+  std::size_t size() const { return held_size_; }
+  const char* storage() const { return storage_.get(); }
+  std::size_t storage_size() const { return kPageSize + RoundedToPages(request_.chunk_size); }
+
+  // Keeps the last `kept` bytes of what is held and reads more after them. False at the end of the
+  // input.
+  bool ReadMore(std::size_t kept) {
+    assert(kept <= held_size_ && kept <= kPageSize);
+    char* kept_to = read_area_ - kept;
+    std::memmove(kept_to, held_ + held_size_ - kept, kept);
+    const std::size_t count = Read();
+    held_ = kept_to;
+    held_size_ = kept + count;
+    return count > 0;
+  }
+
+ private:
+  static constexpr std::size_t kPageSize = 4096;
+  static std::size_t RoundedToPages(std::size_t size) { return (size + kPageSize - 1) / kPageSize * kPageSize; }
+
+  std::size_t Read() {
     while (true) {
-      const ssize_t count = ::read(request_.input, into, room);
+      const ssize_t count = ::read(request_.input, read_area_, request_.chunk_size);
       if (count >= 0) return static_cast<std::size_t>(count);
       if (errno != EINTR) throw HostError("cannot read " + request_.input_name + ": " + std::strerror(errno));
     }
   }
 
- private:
+  struct Free {
+    void operator()(char* storage) const { std::free(storage); }
+  };
+
   const PrintRequest& request_;
+  std::unique_ptr<char, Free> storage_;
+  char* read_area_;
+  const char* held_;
+  std::size_t held_size_ = 0;
+};
+
+// The document buffer lent to the spooler for one scan at a time (see LendSpoolBuffer), so that
+// its bytes are written from where they were read. A loan still open when the print fails ends
+// after the job is deleted, so that nothing more of a failed job is written.
+class BufferLoan {
+ public:
+  explicit BufferLoan(const DocumentBuffer& buffer) : buffer_(buffer) {}
+  ~BufferLoan() { Return(); }
+  BufferLoan(const BufferLoan&) = delete;
+  BufferLoan& operator=(const BufferLoan&) = delete;
+
+  void Lend() {
+    platform::LendSpoolBuffer(buffer_.storage(), buffer_.storage_size());
+    lent_ = true;
+  }
+  void Return() {
+    if (std::exchange(lent_, false)) platform::ReturnSpoolBuffer();
+  }
+
+ private:
+  const DocumentBuffer& buffer_;
+  bool lent_ = false;
 };
 
 // An open spool job: the scanned document goes into it, with the plug-in's insertions at the end of
@@ -140,20 +201,16 @@ class SpoolJobWriter final : public DscEvents {
   uint64_t bytes_ = 0;
 };
 
-// Streams the rest of the document through the scanner into the job. `buffer` already holds the
-// first `held` bytes.
-void Stream(DocumentInput& input, std::vector<char>& buffer, std::size_t held, bool end_of_input,
-            SpoolJobWriter& writer) {
+// Streams the document, from what the buffer already holds, through the scanner into the job.
+void Stream(DocumentBuffer& document, bool end_of_input, BufferLoan& loan, SpoolJobWriter& writer) {
   DscScanner scanner(writer);
   writer.StartPage();
   while (true) {
-    const std::size_t consumed = scanner.Scan(buffer.data(), held, end_of_input);
+    loan.Lend();
+    const std::size_t consumed = scanner.Scan(document.data(), document.size(), end_of_input);
+    loan.Return();
     if (end_of_input) break;
-    held -= consumed;
-    std::memmove(buffer.data(), buffer.data() + consumed, held);
-    const std::size_t count = input.Read(buffer.data() + held, buffer.size() - held);
-    end_of_input = count == 0;
-    held += count;
+    end_of_input = !document.ReadMore(document.size() - consumed);
   }
   writer.EndPage();
 }
@@ -171,16 +228,12 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   const PluginExports plugin(session);
 
   // The start of the document decides whether it is PostScript before any job exists.
-  DocumentInput input(request);
-  std::vector<char> buffer(request.chunk_size + DscScanner::kLongestLineStart);
-  std::size_t held = 0;
+  DocumentBuffer document(request);
   bool end_of_input = false;
-  while (held < 2 && !end_of_input) {
-    const std::size_t count = input.Read(buffer.data() + held, buffer.size() - held);
-    end_of_input = count == 0;
-    held += count;
+  while (document.size() < 2 && !end_of_input) end_of_input = !document.ReadMore(document.size());
+  if (document.size() < 2 || document.data()[0] != '%' || document.data()[1] != '!') {
+    throw NotPostScriptError(request.input_name);
   }
-  if (held < 2 || buffer[0] != '%' || buffer[1] != '!') throw NotPostScriptError(request.input_name);
 
   // Record i names the i-th chained library; the last one stands for the platform spooler.
   std::vector<SpoolChainEntry> chain(request.chain.size() + 1);
@@ -193,8 +246,9 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   if (job == 0) throw HostError("cannot open the print job" + SpoolCause());
 
   SpoolJobWriter writer(session, plugin, static_cast<WORD>(job));
+  BufferLoan loan(document);
   try {
-    Stream(input, buffer, held, end_of_input, writer);
+    Stream(document, end_of_input, loan, writer);
   } catch (...) {
     plugin.delete_job(static_cast<WORD>(job), 0);
     throw;

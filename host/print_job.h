@@ -1,11 +1,14 @@
 // The host's print pipeline: streams a PostScript document through the plug-in into a spool job.
 //
-// The document is read in chunks of a fixed size and never held whole, so memory use does not
-// depend on its size. At the end of its header (injection point 20) the host asks the plug-in what
-// to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and puts the answers there. Every
-// other byte passes through unchanged and in order. The job is spooled through the plug-in's six
-// spool exports, in writes of at most 32767 bytes, one spool page per page of the document (the
-// first page also holding the header and the prolog; see DscScanner).
+// The document is read in chunks of a fixed size (1 MiB, into a page-aligned buffer) and never held
+// whole, so memory use does not depend on its size. At the end of its header (injection point 20)
+// the host asks the plug-in what to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and
+// puts the answers there. Every other byte passes through unchanged and in order. The job is
+// spooled through the plug-in's six spool exports, in writes of at most 32767 bytes, every piece
+// through OEMWRITESPOOL (so a chained spool library sees every byte), one spool page per page of
+// the document (the first page also holding the header and the prolog; see DscScanner). Each chunk
+// is lent to the spooler while it is scanned (LendSpoolBuffer), so the document's bytes go from the
+// read buffer to the output without another copy in user space.
 //
 // A job that fails is deleted, so it leaves nothing that looks finished.
 #pragma once
@@ -23,7 +26,7 @@
 
 namespace tarken::host {
 
-inline constexpr std::size_t kPrintChunkSize = 256 * 1024;
+inline constexpr std::size_t kPrintChunkSize = 1024 * 1024;
 
 struct PrintRequest {
   int input = STDIN_FILENO;  // the document is read from it; it is not closed

@@ -1,21 +1,24 @@
 #include "platform/spool_file.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <random>
 #include <utility>
+
+#include "platform/partial_job_files.h"
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1u << 20;
-// Attempts at a free temporary name, and at a free numbered final name in the spool directory.
+// Pieces pending at most; they are few in practice, since adjacent ones merge.
+constexpr std::size_t kMostPieces = 64;
+// Attempts at a free numbered final name in the spool directory.
 constexpr int kNameAttempts = 100;
 constexpr mode_t kJobFileMode = 0600;
 
@@ -23,17 +26,25 @@ int write_fault = 0;
 int sync_fault = 0;
 unsigned buffer_faults = 0;
 
-int WriteAll(int fd, const char* data, std::size_t length) {
-  if (length == 0) return 0;
+// Writes all the pieces, however much each writev takes. The pieces are used up on the way.
+int WriteGathered(int fd, iovec* pieces, std::size_t count) {
   if (const int fault = std::exchange(write_fault, 0)) return fault;
-  while (length > 0) {
-    const ssize_t written = ::write(fd, data, length);
+  while (count > 0) {
+    const ssize_t written = ::writev(fd, pieces, static_cast<int>(count));
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return errno;
     // A write that takes nothing would repeat forever; a device that does it has failed.
     if (written == 0) return EIO;
-    data += written;
-    length -= static_cast<std::size_t>(written);
+    auto left = static_cast<std::size_t>(written);
+    while (count > 0 && left >= pieces->iov_len) {
+      left -= pieces->iov_len;
+      ++pieces;
+      --count;
+    }
+    if (count > 0) {
+      pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
+      pieces->iov_len -= left;
+    }
   }
   return 0;
 }
@@ -53,15 +64,6 @@ int SyncFolder(int fd) {
 int CloseDescriptor(int fd) {
   // On Linux the descriptor is released even when close reports an error, so it is never retried.
   return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
-}
-
-std::string TemporaryName() {
-  static constexpr char kAlphabet[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-  static std::mt19937_64 generator{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  std::string name = ".tarken-job-";
-  for (int i = 0; i < 8; ++i) name += kAlphabet[pick(generator)];
-  return name + ".partial";
 }
 
 // "name.ps" becomes "name-2.ps" for attempt 2.
@@ -85,46 +87,79 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// A descriptor that writes to the socket at `path`: standard output when that is the socket (a
+// socket cannot be opened again through /dev/stdout), else a new connection to it.
+int OpenSocket(const std::string& path, const struct stat& socket, int& error) {
+  struct stat standard_output {};
+  if (::fstat(STDOUT_FILENO, &standard_output) == 0 && SameFile(standard_output, socket)) {
+    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) error = errno;
+    return fd;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    error = ENAMETOOLONG;
+    return -1;
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  error = errno;
+  if (fd >= 0) ::close(fd);
+  return -1;
+}
+
 }  // namespace
 
 namespace platform {
 
 SpoolFile::SpoolFile(int fd, bool owns_fd, std::string path)
-    : fd_(fd), owns_fd_(owns_fd), path_(std::move(path)) {}
+    : fd_(fd), owns_fd_(owns_fd), path_(std::move(path)) {
+  pending_.reserve(kMostPieces);
+}
 
 std::unique_ptr<SpoolFile> SpoolFile::CreateTemporary(const std::string& folder,
                                                       const std::string& final_name,
-                                                      Publish publish, int& error) {
+                                                      Publish publish, mode_t final_mode,
+                                                      int& error) {
   const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd < 0) {
     error = errno;
     return nullptr;
   }
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string temporary = TemporaryName();
-    const int fd = ::openat(folder_fd, temporary.c_str(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kJobFileMode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) break;
-    std::unique_ptr<SpoolFile> file(new SpoolFile(fd, true, JoinPath(folder, final_name)));
-    file->folder_fd_ = folder_fd;
-    file->folder_ = folder;
-    file->temporary_name_ = std::move(temporary);
-    file->final_name_ = final_name;
-    file->publish_ = publish;
-    return file;
+  RemoveAbandonedPartialJobFiles(folder_fd);
+  std::string temporary;
+  const int fd = CreatePartialJobFile(folder_fd, kJobFileMode, temporary, error);
+  if (fd < 0) {
+    ::close(folder_fd);
+    return nullptr;
   }
-  error = errno;
-  ::close(folder_fd);
-  return nullptr;
+  std::unique_ptr<SpoolFile> file(new SpoolFile(fd, true, JoinPath(folder, final_name)));
+  file->folder_fd_ = folder_fd;
+  file->folder_ = folder;
+  file->temporary_name_ = std::move(temporary);
+  file->final_name_ = final_name;
+  file->publish_ = publish;
+  file->final_mode_ = final_mode;
+  return file;
 }
 
 std::unique_ptr<SpoolFile> SpoolFile::OpenStream(const std::string& path, int& error) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) {
     error = errno;
     return nullptr;
   }
+  int fd = -1;
+  if (S_ISSOCK(status.st_mode)) {
+    fd = OpenSocket(path, status, error);
+  } else if ((fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
+    error = errno;
+  }
+  if (fd < 0) return nullptr;
   return std::unique_ptr<SpoolFile>(new SpoolFile(fd, true, path));
 }
 
@@ -144,46 +179,88 @@ int SpoolFile::Fail(int error) {
   return error;
 }
 
-int SpoolFile::Write(const void* data, std::size_t length) {
+int SpoolFile::Write(const void* data, std::size_t length, Bytes bytes) {
   if (failure_ != 0) return failure_;
   if (length == 0) return 0;
   if (data == nullptr) return Fail(EFAULT);
-  if (buffer_ == nullptr) {
+  bytes_ += length;
+  if (bytes == Bytes::kTransient) return CopyIn(static_cast<const char*>(data), length);
+  holds_lent_bytes_ = true;
+  return Append(static_cast<const char*>(data), length);
+}
+
+// Adds the bytes to the pending pieces, as part of the last piece when they follow it in memory.
+int SpoolFile::Append(const char* data, std::size_t length) {
+  if (!pending_.empty()) {
+    iovec& last = pending_.back();
+    if (static_cast<const char*>(last.iov_base) + last.iov_len == data) {
+      last.iov_len += length;
+      return 0;
+    }
+  }
+  if (pending_.size() == kMostPieces) {
+    if (const int error = Flush()) return error;
+  }
+  pending_.push_back({const_cast<char*>(data), length});
+  return 0;
+}
+
+int SpoolFile::CopyIn(const char* data, std::size_t length) {
+  if (gather_ == nullptr) {
     if (buffer_faults > 0) {
       --buffer_faults;
       return Fail(ENOMEM);
     }
-    buffer_.reset(new (std::nothrow) char[kBufferSize]);
-    if (buffer_ == nullptr) return Fail(ENOMEM);
+    gather_.reset(new (std::nothrow) char[kGatherBufferSize]);
+    if (gather_ == nullptr) return Fail(ENOMEM);
   }
-  const char* bytes = static_cast<const char*>(data);
-  bytes_ += length;
   while (length > 0) {
-    const std::size_t taken = std::min(kBufferSize - buffered_, length);
-    std::memcpy(buffer_.get() + buffered_, bytes, taken);
-    buffered_ += taken;
-    bytes += taken;
-    length -= taken;
-    if (buffered_ == kBufferSize) {
+    // The pieces already pending keep their bytes: a full buffer is written out before it is reused.
+    if (gathered_ == kGatherBufferSize || pending_.size() == kMostPieces) {
       if (const int error = Flush()) return error;
     }
+    const std::size_t taken = std::min(kGatherBufferSize - gathered_, length);
+    char* into = gather_.get() + gathered_;
+    std::memcpy(into, data, taken);
+    gathered_ += taken;
+    if (const int error = Append(into, taken)) return error;
+    data += taken;
+    length -= taken;
   }
   return 0;
 }
 
 int SpoolFile::Flush() {
-  const int error = WriteAll(fd_, buffer_.get(), buffered_);
-  buffered_ = 0;
-  return error == 0 ? 0 : Fail(error);
+  if (failure_ != 0) return failure_;
+  uint64_t pending_bytes = 0;
+  for (const iovec& piece : pending_) pending_bytes += piece.iov_len;
+  const int error = pending_.empty() ? 0 : WriteGathered(fd_, pending_.data(), pending_.size());
+  pending_.clear();
+  gathered_ = 0;
+  holds_lent_bytes_ = false;
+  if (error != 0) return Fail(error);
+  written_ += pending_bytes;
+  StartWriteBack();
+  return 0;
+}
+
+// Sets the disk writing the last window of a file job. Only a hint: the final sync still waits for
+// every byte and reports any failure, so its own result does not matter.
+void SpoolFile::StartWriteBack() {
+  if (folder_fd_ < 0 || written_ - write_back_from_ < kWriteBackWindow) return;
+  ::sync_file_range(fd_, static_cast<off_t>(write_back_from_),
+                    static_cast<off_t>(written_ - write_back_from_), SYNC_FILE_RANGE_WRITE);
+  write_back_from_ = written_;
 }
 
 int SpoolFile::Commit() {
-  if (failure_ != 0) return failure_;
   if (const int error = Flush()) return error;
   return folder_fd_ >= 0 ? CommitFile() : CommitStream();
 }
 
 int SpoolFile::CommitFile() {
+  // The job is private while it is written; a file it replaces keeps its own permissions.
+  if (final_mode_ != kJobFileMode && ::fchmod(fd_, final_mode_) != 0) return Fail(errno);
   if (const int error = Sync(fd_)) return Fail(error);
   const int closed = CloseDescriptor(std::exchange(fd_, -1));
   if (closed != 0) return Fail(closed);
@@ -199,12 +276,6 @@ int SpoolFile::CommitFile() {
 }
 
 int SpoolFile::CommitStream() {
-  struct stat status {};
-  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode)) {
-    // A regular file behind the stream (standard output redirected to a file) is synced, so that a
-    // full disk that shows itself only at sync time still fails the job.
-    if (const int error = Sync(fd_)) return Fail(error);
-  }
   if (!owns_fd_) return 0;
   const int closed = CloseDescriptor(std::exchange(fd_, -1));
   return closed == 0 ? 0 : Fail(closed);

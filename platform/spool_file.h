@@ -1,23 +1,36 @@
-// The file a spool job writes, and the operating-system calls behind it. Bytes are gathered in a
-// 1 MiB buffer and written in whole blocks, so the cost of a job does not depend on how small the
-// caller's pieces are, and memory stays at one buffer per job whatever the document's size.
+// The file a spool job writes, and the operating-system calls behind it.
 //
-// A file job is written under a temporary name beside its final one (".tarken-job-XXXXXXXX.partial",
-// mode 0600) and only Commit, after the data is written and synced, renames it into place and syncs
-// the folder. A partial file is therefore never a finished job: a job that is abandoned or fails
-// loses its temporary file, and a process that dies leaves at most a partial one.
+// Each byte is copied once in user space at most, and the bytes that the caller lends are not
+// copied at all: Write keeps a list of pending pieces, which point either straight into the
+// caller's memory (Bytes::kLent, valid until the next Flush) or into the job's 128 KiB gather
+// buffer (Bytes::kTransient, copied there at once), and writes them out together with one writev
+// when the gather buffer or the list is full, at Flush and at Commit. Memory stays at one gather
+// buffer per job, allocated when the first transient bytes come, whatever the document's size.
 //
-// A stream job (standard output, or an existing device or FIFO) is written in place; nothing can
-// be taken back once it has left the buffer.
+// A file job is written under a temporary name beside its final one (a partial job file, see
+// platform/partial_job_files.h: mode 0600, locked while the job lives) and only Commit, after the
+// data is written and synced, renames it into place and syncs the folder. A partial file is
+// therefore never a finished job: a job that is abandoned or fails loses its temporary file, and a
+// process that dies leaves at most a partial one, which the next job in that folder removes.
+// While it is written, the disk is set writing each window of kWriteBackWindow bytes
+// (sync_file_range), so that the final sync has little left to wait for.
+//
+// A stream job (standard output, or an existing device, FIFO or socket) is written in place and
+// never synced: like any filter's output, its file belongs to whoever opened it. Nothing can be
+// taken back once it has been written.
 //
 // Every failure is an error number (errno value) and is sticky: once a write, sync or rename has
-// failed, every later Write and Commit returns that error and the job can only be discarded.
+// failed, every later Write, Flush and Commit returns that error and the job can only be discarded.
 #pragma once
+
+#include <sys/types.h>
+#include <sys/uio.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -31,28 +44,43 @@ class SpoolFile {
     kKeepOthers,  // a job in the spool directory: it takes a numbered name beside the other file
   };
 
-  // Opens a temporary file in `folder` for a job to be published there as `final_name`. Returns
+  // How long the bytes given to Write stay valid.
+  enum class Bytes {
+    kTransient,  // only during the call: they are copied
+    kLent,       // until the next Flush (or Commit): they are written from where they are
+  };
+
+  static constexpr std::size_t kGatherBufferSize = 128 * 1024;
+  static constexpr uint64_t kWriteBackWindow = 8u << 20;
+
+  // Opens a temporary file in `folder` for a job to be published there as `final_name` with
+  // permissions `final_mode`, and first removes the folder's abandoned partial job files. Returns
   // null and sets `error` when the folder cannot take the file.
   static std::unique_ptr<SpoolFile> CreateTemporary(const std::string& folder,
                                                     const std::string& final_name, Publish publish,
-                                                    int& error);
-  // Opens an existing device or FIFO for writing in place.
+                                                    mode_t final_mode, int& error);
+  // Opens an existing device, FIFO or socket for writing in place.
   static std::unique_ptr<SpoolFile> OpenStream(const std::string& path, int& error);
   // The process's standard output; it is never closed.
   static std::unique_ptr<SpoolFile> StandardOutput();
 
-  // An unfinished file job is removed here; buffered bytes of a stream are dropped.
+  // An unfinished file job is removed here; pending bytes of a stream are dropped.
   ~SpoolFile();
   SpoolFile(const SpoolFile&) = delete;
   SpoolFile& operator=(const SpoolFile&) = delete;
 
-  // Takes the bytes into the buffer, writing out each full block. Returns 0 or the error.
-  int Write(const void* data, std::size_t length);
-  // Writes out the buffer and makes the job final: a file job is synced, renamed into place and its
-  // folder synced; a stream is synced when it is a regular file and closed when it was opened here.
-  // Returns 0 or the error; after an error no file under the final name comes from this job.
+  // Takes the bytes as pending, writing out what is pending when there is no room for them.
+  // Returns 0 or the error.
+  int Write(const void* data, std::size_t length, Bytes bytes);
+  // Writes out everything pending. Returns 0 or the error.
+  int Flush();
+  // Writes out everything pending and makes the job final: a file job is synced, renamed into
+  // place and its folder synced; a stream is closed when it was opened here. Returns 0 or the
+  // error; after an error no file under the final name comes from this job.
   int Commit();
 
+  // Whether pending bytes point into the caller's memory.
+  bool holds_lent_bytes() const { return holds_lent_bytes_; }
   // The job's error, 0 while it has not failed.
   int failure() const { return failure_; }
   // Where the finished job goes ("-" for standard output); after Commit, where it went.
@@ -64,7 +92,9 @@ class SpoolFile {
   SpoolFile(int fd, bool owns_fd, std::string path);
 
   int Fail(int error);
-  int Flush();
+  int Append(const char* data, std::size_t length);
+  int CopyIn(const char* data, std::size_t length);
+  void StartWriteBack();
   int CommitFile();
   int CommitStream();
   int MoveIntoPlace();
@@ -72,17 +102,25 @@ class SpoolFile {
   int fd_ = -1;
   bool owns_fd_ = false;
   std::string path_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t buffered_ = 0;
   uint64_t bytes_ = 0;
   int failure_ = 0;
 
-  // File jobs only: the folder, the temporary name while it exists, the final name and its rule.
+  // What is pending, in order; the pieces of transient bytes point into the gather buffer.
+  std::vector<iovec> pending_;
+  std::unique_ptr<char[]> gather_;
+  std::size_t gathered_ = 0;
+  bool holds_lent_bytes_ = false;
+
+  // File jobs only: the folder, the temporary name while it exists, the final name, its rule and
+  // mode, and how far the data is written out and set writing to disk.
   int folder_fd_ = -1;
   std::string folder_;
   std::string temporary_name_;
   std::string final_name_;
   Publish publish_ = Publish::kReplace;
+  mode_t final_mode_ = 0600;
+  uint64_t written_ = 0;
+  uint64_t write_back_from_ = 0;
 };
 
 namespace testing {
@@ -92,7 +130,8 @@ namespace testing {
 TARKEN_API void FailNextSpoolWrite(int error_number);
 // Makes the next sync of a job file fail with that error number.
 TARKEN_API void FailNextSpoolSync(int error_number);
-// Makes the next `count` allocations of a job's buffer fail, as a machine out of memory would.
+// Makes the next `count` allocations of a job's gather buffer fail, as a machine out of memory
+// would.
 TARKEN_API void FailNextSpoolBuffers(unsigned count);
 
 }  // namespace testing

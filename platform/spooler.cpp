@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -12,6 +13,7 @@
 #include <system_error>
 
 #include "platform/handle_table.h"
+#include "platform/link_target.h"
 #include "platform/single_thread.h"
 #include "platform/spool_file.h"
 
@@ -23,6 +25,7 @@ constexpr uint16_t kFirstTableHandle = 0x8001;
 constexpr uint16_t kJobHandleOffset = 0x8000;
 constexpr std::size_t kLongestTitle = 64;
 constexpr mode_t kSpoolDirectoryMode = 0700;
+constexpr mode_t kNewFileMode = 0600;
 
 struct ErrorCodeEntry {
   int error_number;
@@ -44,6 +47,18 @@ platform::HandleTable<Job>& Jobs() {
   return jobs;
 }
 
+// The caller's buffer that WriteSpool writes from in place, while it is lent.
+struct Loan {
+  uintptr_t begin = 0;
+  std::size_t size = 0;
+
+  bool Holds(const void* data, std::size_t length) const {
+    const auto at = reinterpret_cast<uintptr_t>(data);
+    return size > 0 && at >= begin && at - begin <= size && length <= size - (at - begin);
+  }
+};
+
+Loan loan;
 std::string spool_directory;
 std::string last_error;
 platform::SpooledJob last_spooled;
@@ -118,28 +133,44 @@ std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {
   std::unique_ptr<platform::SpoolFile> file;
   if (error == 0) {
     file = platform::SpoolFile::CreateTemporary(spool_directory, JobFileName(title),
-                                                platform::SpoolFile::Publish::kKeepOthers, error);
+                                                platform::SpoolFile::Publish::kKeepOthers,
+                                                kNewFileMode, error);
   }
   if (file == nullptr) RecordFailure(error, spool_directory);
   return file;
 }
 
+// A job that replaces the regular file at `target`, or makes it new, keeping the permissions of
+// the file it replaces.
+std::unique_ptr<platform::SpoolFile> OpenReplacing(const std::string& target, int& error) {
+  const std::filesystem::path path(target);
+  if (!path.has_filename()) {
+    error = EISDIR;
+    return nullptr;
+  }
+  struct stat status {};
+  const mode_t mode = ::stat(target.c_str(), &status) == 0 ? status.st_mode & 07777 : kNewFileMode;
+  const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
+  return platform::SpoolFile::CreateTemporary(folder, path.filename().string(),
+                                              platform::SpoolFile::Publish::kReplace, mode, error);
+}
+
+// A named output. Only a regular file, or a path where nothing is yet, is replaced by the finished
+// job, and a symbolic link is followed to the file it names; anything else there (a device, a FIFO,
+// a socket, /dev/stdout) is not the job's to replace and is written in place.
 std::unique_ptr<platform::SpoolFile> OpenNamedOutput(const std::string& output) {
   int error = 0;
   std::unique_ptr<platform::SpoolFile> file;
   struct stat status {};
-  const bool exists = ::stat(output.c_str(), &status) == 0;
-  const std::filesystem::path path(output);
-  if (exists && S_ISDIR(status.st_mode)) {
-    error = EISDIR;
-  } else if (exists && !S_ISREG(status.st_mode)) {
-    file = platform::SpoolFile::OpenStream(output, error);
-  } else if (!path.has_filename()) {
-    error = EISDIR;
+  if (::stat(output.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (S_ISDIR(status.st_mode)) {
+      error = EISDIR;
+    } else {
+      file = platform::SpoolFile::OpenStream(output, error);
+    }
   } else {
-    const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-    file = platform::SpoolFile::CreateTemporary(folder, path.filename().string(),
-                                                platform::SpoolFile::Publish::kReplace, error);
+    const std::string target = platform::FollowSymbolicLinks(output, error);
+    if (!target.empty()) file = OpenReplacing(target, error);
   }
   if (file == nullptr) RecordFailure(error, output);
   return file;
@@ -184,7 +215,9 @@ int16_t EndSpoolPage(int16_t handle) {
 int16_t WriteSpool(int16_t handle, const void* data, uint16_t length) {
   Job* job = FindJob(handle);
   if (job == nullptr) return SP_ERROR;
-  if (job->file->Write(data, length) != 0) return JobFailure(*job);
+  const auto bytes = loan.Holds(data, length) ? platform::SpoolFile::Bytes::kLent
+                                              : platform::SpoolFile::Bytes::kTransient;
+  if (job->file->Write(data, length, bytes) != 0) return JobFailure(*job);
   return static_cast<int16_t>(std::min<uint16_t>(length, INT16_MAX));
 }
 
@@ -205,6 +238,20 @@ int16_t DeleteJob(int16_t handle, uint16_t) {
 }
 
 namespace platform {
+
+void LendSpoolBuffer(const void* buffer, std::size_t size) {
+  AssertPlatformThread();
+  assert(loan.size == 0 && "one buffer is lent at a time");
+  loan = {reinterpret_cast<uintptr_t>(buffer), size};
+}
+
+void ReturnSpoolBuffer() {
+  AssertPlatformThread();
+  Jobs().ForEach([](uint16_t, Job& job) {
+    if (job.file->holds_lent_bytes()) job.file->Flush();
+  });
+  loan = {};
+}
 
 void SetSpoolDirectory(const std::string& folder) {
   AssertPlatformThread();

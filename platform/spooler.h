@@ -4,18 +4,25 @@
 // A job in a file is written under a temporary name in the same folder and becomes a finished job
 // only at CloseJob, after its data is on disk: the file is synced, renamed into place and the
 // folder synced. A deleted job, a failed one, and a process that dies leave no file that looks
-// finished; at most a ".tarken-job-XXXXXXXX.partial" file, which is never a finished job. A full
-// disk or an unwritable place fails the job; it is never reported as printed.
+// finished; at most a ".tarken-job-XXXXXXXX.partial" file, which is never a finished job and which
+// the next job opened in that folder removes (a live job holds a lock on its own; see
+// platform/partial_job_files.h). A full disk or an unwritable place fails the job; it is never
+// reported as printed. Standard output, a device, a FIFO and a socket are written in place and
+// not synced: as with any filter, what happens to the bytes then is up to whoever opened them.
+//
+// The spooler copies a job's bytes once at most: bytes that lie in a buffer lent with
+// LendSpoolBuffer are written straight from there, gathered into one write per loan.
 //
 // Job handles are positive int16 values; 0 is a failed open. Errors are negative: SP_ERROR, or
 // SP_OUTOFDISK and SP_OUTOFMEMORY where the cause is known. Once a job has failed, every later call
 // on it returns its error until CloseJob or DeleteJob ends it. LastSpoolError says why.
 //
 // Jobs carry the job password, so the spool directory is created readable by its owner only and
-// every job file is created with mode 0600. Like the rest of the platform the spooler is used from
-// one thread.
+// every new job file is created with mode 0600. Like the rest of the platform the spooler is used
+// from one thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,9 +39,10 @@ inline constexpr int16_t SP_OUTOFMEMORY = -5;
 //     digits, '.', '_' and '-' (64 at most), for example "20250131-142233-4711-1-Report.ps"; the
 //     title can never change the folder. A name already taken gets a number ("...-2.ps").
 //   - "-": standard output, written in place.
-//   - an existing device or FIFO: written in place.
-//   - any other path: a file, replaced by the finished job at CloseJob (a symbolic link there is
-//     replaced, not followed, since the job is renamed into place).
+//   - an existing device, FIFO or socket, /dev/stdout among them: written in place.
+//   - any other path: a file, replaced by the finished job at CloseJob; a file it replaces keeps
+//     its permissions, a new one has mode 0600. A symbolic link is followed to the path it names,
+//     which is then treated the same way; the link itself stays.
 // The device context is not used.
 TARKEN_EXPORT int16_t OpenJob(const char* output, const char* title, HDC dc);
 // Counts a page of the job. 1, or the job's error (SP_ERROR for an unknown job).
@@ -47,15 +55,24 @@ TARKEN_EXPORT int16_t EndSpoolPage(int16_t job);
 // SP_OUTOFMEMORY when no buffer could be had, SP_ERROR for any other failure. A failed write fails
 // the job.
 TARKEN_EXPORT int16_t WriteSpool(int16_t job, const void* data, uint16_t length);
-// Finishes the job and ends its handle: the rest of the data is written and synced, and a file job
-// is renamed into place. 1 on success; a negative error on any failure, and then no finished file
-// of this job exists. Standard output, a device or a FIFO is synced only when it is a regular file.
+// Finishes the job and ends its handle: the rest of the data is written, and a file job is synced
+// and renamed into place. 1 on success; a negative error on any failure, and then no finished file
+// of this job exists.
 TARKEN_EXPORT int16_t CloseJob(int16_t job);
 // Abandons the job and ends its handle; a file job's temporary file is removed, and bytes not yet
 // written to a stream are dropped. The flags are not used. 1, or SP_ERROR for an unknown job.
 TARKEN_EXPORT int16_t DeleteJob(int16_t job, uint16_t flags);
 
 namespace platform {
+
+// Lends the caller's buffer to the spooler: until ReturnSpoolBuffer, WriteSpool keeps the bytes
+// that lie inside it where they are, instead of copying them, and writes them later straight from
+// there together with the bytes around them. ReturnSpoolBuffer writes out what every job still
+// holds of the buffer (a failure fails that job, as a failed WriteSpool would, and shows at its
+// next call) and ends the loan; call it before the buffer changes or is freed. A job deleted in
+// the meantime writes nothing more. One buffer is lent at a time.
+TARKEN_API void LendSpoolBuffer(const void* buffer, std::size_t size);
+TARKEN_API void ReturnSpoolBuffer();
 
 // Sets the folder of jobs opened without an output: the printer's spool directory, under the
 // store's folder. It is created (with any missing parents) with mode 0700 when a job first needs it.

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -161,57 +162,84 @@ TEST_F(PrintCommandTest, HelpNamesEveryOption) {
 }
 
 // Starts `tarken print` reading from a pipe, gives it the start of a long document and kills it
-// once its job file exists; what is left must not look like a finished job.
-TEST_F(PrintCommandTest, AKilledPrintLeavesNoFinishedJob) {
+// while its job is being written, several times over in each kind of place; what is left must not
+// look like a finished job, and the next print into each place removes what the killed ones left.
+TEST_F(PrintCommandTest, KilledPrintsLeaveNoFinishedJobAndTheNextPrintRemovesTheirPartialFiles) {
   const fs::path named = root_ / "named.ps";
+  std::ofstream(named) << "the previous job";
   // A child that dies early must fail the test, not end it.
   ::signal(SIGPIPE, SIG_IGN);
-  for (const bool to_spool_directory : {true, false}) {
-    int input[2];
-    ASSERT_EQ(::pipe(input), 0);
-    std::vector<std::string> arguments = {TarkenPath(), "--store", store_, "print", "-"};
-    if (!to_spool_directory) arguments.insert(arguments.end(), {"--output", named.string()});
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::dup2(input[0], STDIN_FILENO);
-      ::close(input[0]);
-      ::close(input[1]);
-      const int quiet = ::open("/dev/null", O_WRONLY);
-      ::dup2(quiet, STDERR_FILENO);
-      std::vector<char*> argv;
-      for (std::string& argument : arguments) argv.push_back(argument.data());
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
-    }
-    ::close(input[0]);
-    std::string start = "%!PS-Adobe-3.0\n%%Pages: 1000\n%%EndComments\n";
-    for (int page = 1; page <= 200; ++page) {
-      start += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n" +
-               std::string(8000, 'x') + "\nshowpage\n";
-    }
-    ASSERT_EQ(::write(input[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
-
-    // The job's temporary file appears once the job is open and its first megabyte written.
-    const fs::path folder = to_spool_directory ? spool_ : root_;
-    bool partial = false;
-    for (int waited = 0; waited < 1000 && !partial; ++waited) {
-      for (const std::string& name : Entries(folder)) partial = partial || name.ends_with(".partial");
-      if (!partial) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(partial) << "the job never started";
-    ASSERT_EQ(::kill(child, SIGKILL), 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ::close(input[1]);
-    EXPECT_TRUE(WIFSIGNALED(status));
+  std::string start = "%!PS-Adobe-3.0\n%%Pages: 1000\n%%EndComments\n";
+  for (int page = 1; page <= 200; ++page) {
+    start += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n" + std::string(8000, 'x') +
+             "\nshowpage\n";
+  }
+  const auto partial_files = [](const fs::path& folder) {
+    std::set<std::string> names;
     for (const std::string& name : Entries(folder)) {
-      if (name == "store") continue;
+      if (name.ends_with(".partial")) names.insert(name);
+    }
+    return names;
+  };
+  constexpr int kKills = 4;
+  for (const bool to_spool_directory : {true, false}) {
+    const fs::path folder = to_spool_directory ? spool_ : root_;
+    std::set<std::string> left;  // the partial file of the last killed print
+    for (int kill = 0; kill < kKills; ++kill) {
+      int input[2];
+      ASSERT_EQ(::pipe(input), 0);
+      std::vector<std::string> arguments = {TarkenPath(), "--store", store_, "print", "-"};
+      if (!to_spool_directory) arguments.insert(arguments.end(), {"--output", named.string()});
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        ::dup2(input[0], STDIN_FILENO);
+        ::close(input[0]);
+        ::close(input[1]);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, STDERR_FILENO);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+      }
+      ::close(input[0]);
+      ASSERT_EQ(::write(input[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+
+      // The job's own partial file appears once the job is open, and the one that the print killed
+      // before it left is gone by then.
+      std::set<std::string> now;
+      for (int waited = 0; waited < 1000 && ((now = partial_files(folder)) == left || now.empty()); ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ASSERT_EQ(now.size(), 1u) << "the job never started, or what a killed print left stayed";
+      ASSERT_NE(now, left);
+      left = now;
+      ASSERT_EQ(::kill(child, SIGKILL), 0);
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ::close(input[1]);
+      EXPECT_TRUE(WIFSIGNALED(status));
+    }
+    for (const std::string& name : Entries(folder)) {
+      if (name == "store" || name == "named.ps") continue;
       EXPECT_TRUE(name.ends_with(".partial")) << folder / name << " looks like a finished job";
     }
   }
-  EXPECT_FALSE(fs::exists(named));
+  EXPECT_EQ(ReadFile(named), "the previous job");
+
+  // The next print into each place finds the abandoned partial files unlocked and removes them.
+  const std::string letter = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
+  for (const bool to_spool_directory : {true, false}) {
+    std::vector<std::string> arguments = {"print", letter};
+    if (!to_spool_directory) arguments.insert(arguments.end(), {"--output", named.string()});
+    const ProgramResult printed = Tarken(arguments);
+    ASSERT_EQ(printed.exit_code, 0) << printed.err;
+    EXPECT_TRUE(partial_files(to_spool_directory ? spool_ : root_).empty());
+  }
+  EXPECT_EQ(ReadFile(named), Printed(ReadFile(letter)));
+  EXPECT_EQ(Entries(spool_).size(), 1u);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -87,6 +91,7 @@ class SpoolerTest : public ::testing::Test {
 TEST_F(SpoolerTest, NamedFileHoldsExactlyTheBytesAndAppearsOnlyAtClose) {
   const fs::path output = root_ / "out.ps";
   std::ofstream(output) << "previous job";
+  fs::permissions(output, fs::perms(0640));
   const std::string bytes = Pattern(3 * kMiB + 12345);
 
   const int16_t job = OpenJob(output.c_str(), "Report", 0);
@@ -105,7 +110,7 @@ TEST_F(SpoolerTest, NamedFileHoldsExactlyTheBytesAndAppearsOnlyAtClose) {
   ASSERT_EQ(CloseJob(job), 1) << platform::LastSpoolError();
   EXPECT_EQ(ReadFile(output), bytes);
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"out.ps"});
-  EXPECT_EQ(Permissions(output), 0600u);
+  EXPECT_EQ(Permissions(output), 0640u) << "the file it replaced kept its permissions";
   const platform::SpooledJob spooled = platform::LastSpooledJob();
   EXPECT_EQ(spooled.path, output.string());
   EXPECT_EQ(spooled.pages, 1u);
@@ -400,10 +405,11 @@ TEST_F(SpoolerTest, StandardOutputTakesTheJobInPlace) {
     ASSERT_EQ(WriteSpool(deleted, "dropped", 7), 7);
     EXPECT_EQ(DeleteJob(deleted, 0), 1);
 
-    // Standard output that is a regular file is synced at close, so a failing sync fails the job.
+    // Standard output is the caller's file, even a regular one: it is not synced, as a filter's
+    // output is not, so a sync failure armed here does not touch the job.
     const int16_t unsynced = OpenJob("-", nullptr, 0);
     platform::testing::FailNextSpoolSync(EIO);
-    EXPECT_EQ(CloseJob(unsynced), SP_ERROR);
+    EXPECT_EQ(CloseJob(unsynced), 1);
   }
   ::close(fd);
   EXPECT_EQ(ReadFile(file), bytes);
@@ -445,3 +451,196 @@ TEST_F(SpoolerTest, PipesAndFifosAreWrittenInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever the pipe holds now, without waiting.
+std::string Drain(int fd) {
+  std::string received;
+  char piece[4096];
+  for (ssize_t count; (count = ::read(fd, piece, sizeof piece)) > 0;) received.append(piece, static_cast<std::size_t>(count));
+  return received;
+}
+
+class PipeFixture {
+ public:
+  PipeFixture() {
+    EXPECT_EQ(::pipe(ends_), 0);
+    ::fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+  }
+  ~PipeFixture() {
+    ::close(ends_[0]);
+    ::close(ends_[1]);
+  }
+  int reader() const { return ends_[0]; }
+  int writer() const { return ends_[1]; }
+
+ private:
+  int ends_[2] = {-1, -1};
+};
+
+}  // namespace
+
+TEST_F(SpoolerTest, LentBytesAreWrittenFromTheCallersMemoryInOrderWhenTheBufferIsReturned) {
+  PipeFixture pipe;
+  StandardOutputRedirect redirect(pipe.writer());
+  char lent[] = "AAAABBBBCCCCDDDD";
+  const int16_t job = OpenJob("-", nullptr, 0);
+  ASSERT_GT(job, 0);
+
+  platform::LendSpoolBuffer(lent, sizeof lent);
+  ASSERT_EQ(WriteSpool(job, lent, 4), 4);
+  ASSERT_EQ(WriteSpool(job, lent + 4, 4), 4);
+  ASSERT_EQ(WriteSpool(job, "ticket", 6), 6);
+  ASSERT_EQ(WriteSpool(job, lent + 12, 4), 4);
+  EXPECT_EQ(Drain(pipe.reader()), "") << "nothing is written while the buffer is lent";
+  // The lent bytes were never copied: what the buffer holds when it is returned is what goes out.
+  lent[0] = 'Z';
+  platform::ReturnSpoolBuffer();
+  EXPECT_EQ(Drain(pipe.reader()), "ZAAABBBBticketDDDD");
+
+  // A job deleted while the buffer is lent writes nothing more.
+  const int16_t deleted = OpenJob("-", nullptr, 0);
+  platform::LendSpoolBuffer(lent, sizeof lent);
+  ASSERT_EQ(WriteSpool(deleted, lent, 8), 8);
+  EXPECT_EQ(DeleteJob(deleted, 0), 1);
+  platform::ReturnSpoolBuffer();
+  EXPECT_EQ(Drain(pipe.reader()), "");
+
+  // A write that fails when the buffer is returned fails the job at its next call.
+  platform::LendSpoolBuffer(lent, sizeof lent);
+  ASSERT_EQ(WriteSpool(job, lent, 8), 8);
+  platform::testing::FailNextSpoolWrite(EIO);
+  platform::ReturnSpoolBuffer();
+  EXPECT_EQ(WriteSpool(job, lent, 1), SP_ERROR);
+  EXPECT_EQ(CloseJob(job), SP_ERROR);
+  EXPECT_EQ(platform::LastSpoolError(), "Input/output error: -");
+}
+
+TEST_F(SpoolerTest, OutputsThatAreNotRegularFilesAreWrittenInPlaceAndLinksAreFollowed) {
+  // A link to a regular file: the file is replaced, keeping its permissions; the link stays.
+  std::ofstream(root_ / "real.ps") << "old";
+  fs::permissions(root_ / "real.ps", fs::perms(0644));
+  fs::create_symlink("real.ps", root_ / "link.ps");
+  // A chain of relative links to a file that does not exist yet: it is made, private.
+  fs::create_directory(root_ / "sub");
+  fs::create_symlink("next", root_ / "first");
+  fs::create_symlink("sub/new.ps", root_ / "next");
+  // A device, a FIFO and standard output behind links.
+  fs::create_symlink("/dev/null", root_ / "null");
+  ASSERT_EQ(::mkfifo((root_ / "fifo").c_str(), 0600), 0);
+  fs::create_symlink("fifo", root_ / "fifo-link");
+  fs::create_symlink("/proc/self/fd/1", root_ / "stdout");
+  const int fifo_reader = ::open((root_ / "fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(fifo_reader, 0);
+  PipeFixture pipe;
+
+  const auto print = [](const fs::path& output, const std::string& bytes) {
+    const int16_t job = OpenJob(output.c_str(), nullptr, 0);
+    ASSERT_GT(job, 0) << output << ": " << platform::LastSpoolError();
+    ASSERT_EQ(WriteSpool(job, bytes.data(), static_cast<uint16_t>(bytes.size())), static_cast<int16_t>(bytes.size()));
+    ASSERT_EQ(CloseJob(job), 1) << output << ": " << platform::LastSpoolError();
+  };
+  print(root_ / "link.ps", "through the link");
+  print(root_ / "first", "through two links");
+  print(root_ / "null", "to the device");
+  print(root_ / "fifo-link", "to the fifo");
+  {
+    StandardOutputRedirect redirect(pipe.writer());
+    print(root_ / "stdout", "to standard output");
+  }
+
+  EXPECT_EQ(ReadFile(root_ / "real.ps"), "through the link");
+  EXPECT_EQ(Permissions(root_ / "real.ps"), 0644u);
+  EXPECT_EQ(ReadFile(root_ / "sub" / "new.ps"), "through two links");
+  EXPECT_EQ(Permissions(root_ / "sub" / "new.ps"), 0600u);
+  EXPECT_EQ(Drain(fifo_reader), "to the fifo");
+  EXPECT_EQ(Drain(pipe.reader()), "to standard output");
+  ::close(fifo_reader);
+  for (const char* link : {"link.ps", "first", "next", "null", "fifo-link", "stdout"}) {
+    EXPECT_TRUE(fs::is_symlink(root_ / link)) << link << " is still a link";
+  }
+  EXPECT_EQ(Entries(root_), (std::vector<std::string>{"fifo", "fifo-link", "first", "link.ps", "next",
+                                                       "null", "real.ps", "stdout", "sub"}));
+  EXPECT_EQ(Entries(root_ / "sub"), std::vector<std::string>{"new.ps"});
+
+  // Links that go round lead nowhere.
+  fs::create_symlink("loop-b", root_ / "loop-a");
+  fs::create_symlink("loop-a", root_ / "loop-b");
+  EXPECT_EQ(OpenJob((root_ / "loop-a").c_str(), nullptr, 0), 0);
+  EXPECT_EQ(platform::LastSpoolError(), "Too many levels of symbolic links: " + (root_ / "loop-a").string());
+}
+
+TEST_F(SpoolerTest, SocketsAreWrittenInPlace) {
+  // A listening socket in the file system gets a connection of its own.
+  const fs::path path = root_ / "socket";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+  const int16_t job = OpenJob(path.c_str(), nullptr, 0);
+  ASSERT_GT(job, 0) << platform::LastSpoolError();
+  ASSERT_EQ(WriteSpool(job, "to the socket", 13), 13);
+  ASSERT_EQ(CloseJob(job), 1);
+  const int accepted = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(accepted, 0);
+  char received[32] = {};
+  EXPECT_EQ(::recv(accepted, received, sizeof received, MSG_WAITALL), 13);
+  EXPECT_STREQ(received, "to the socket");
+  ::close(accepted);
+  ::close(listener);
+
+  // Standard output that is a socket cannot be opened again by name; the job writes to it.
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  fs::create_symlink("/proc/self/fd/1", root_ / "stdout");
+  {
+    StandardOutputRedirect redirect(pair[1]);
+    const int16_t to_stdout = OpenJob((root_ / "stdout").c_str(), nullptr, 0);
+    ASSERT_GT(to_stdout, 0) << platform::LastSpoolError();
+    ASSERT_EQ(WriteSpool(to_stdout, "to standard output", 18), 18);
+    ASSERT_EQ(CloseJob(to_stdout), 1);
+  }
+  char from_stdout[32] = {};
+  EXPECT_EQ(::recv(pair[0], from_stdout, sizeof from_stdout, MSG_DONTWAIT), 18);
+  EXPECT_STREQ(from_stdout, "to standard output");
+  ::close(pair[0]);
+  ::close(pair[1]);
+  EXPECT_EQ(Entries(root_), (std::vector<std::string>{"socket", "stdout"}));
+}
+
+TEST_F(SpoolerTest, EachJobRemovesTheAbandonedPartialFilesOfItsFolder) {
+  const fs::path spool = root_ / "spool";
+  fs::create_directory(spool);
+  platform::SetSpoolDirectory(spool.string());
+  // Abandoned: their writers are gone, nothing holds their lock.
+  for (const fs::path& folder : {root_, spool}) std::ofstream(folder / ".tarken-job-abandon1.partial") << "x";
+  // A live writer elsewhere holds its lock; files of other forms and a folder are not jobs.
+  std::ofstream(root_ / ".tarken-job-livejob1.partial") << "x";
+  const int live = ::open((root_ / ".tarken-job-livejob1.partial").c_str(), O_RDONLY);
+  ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+  std::ofstream(root_ / ".tarken-job-NOTMINE1.partial") << "x";
+  std::ofstream(root_ / "notes.partial") << "x";
+  fs::create_directory(root_ / ".tarken-job-folder01.partial");
+
+  // A job open in the folder is live too: the next job leaves it alone.
+  const int16_t first = OpenJob((root_ / "first.ps").c_str(), nullptr, 0);
+  ASSERT_GT(first, 0);
+  const int16_t second = OpenJob((root_ / "second.ps").c_str(), nullptr, 0);
+  ASSERT_GT(second, 0);
+  const int16_t spooled = OpenJob(nullptr, "Report", 0);
+  ASSERT_GT(spooled, 0);
+  for (const int16_t job : {first, second, spooled}) {
+    ASSERT_EQ(WriteSpool(job, "%!PS\n", 5), 5);
+    ASSERT_EQ(CloseJob(job), 1) << platform::LastSpoolError();
+  }
+  ::close(live);
+
+  EXPECT_EQ(Entries(root_), (std::vector<std::string>{".tarken-job-NOTMINE1.partial", ".tarken-job-folder01.partial",
+                                                       ".tarken-job-livejob1.partial", "first.ps", "notes.partial",
+                                                       "second.ps", "spool"}));
+  EXPECT_EQ(Entries(spool).size(), 1u);
+  EXPECT_FALSE(IsPartial(Entries(spool)[0]));
+}
