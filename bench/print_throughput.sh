@@ -1,31 +1,45 @@
 #!/usr/bin/env bash
-# Throughput and peak memory of `tarken print` on generated documents of 100 MiB and 1 GiB, against
-# what this machine does with the same file in the same run:
-#   --output FILE        against `cat FILE > OUT`, and against `dd bs=1M conv=fsync` (a copy that
-#                        is on disk when it ends, as a finished job is)
-#   the spool directory  against `dd bs=1M conv=fsync` into the same folder
-#   --output - > /dev/null  against `cat FILE > /dev/null`: the pipeline alone, nothing to sync
-# Each figure is the best of REPEAT runs (default 3) with the document in the page cache. Peak
-# memory is the maximum resident set size that /usr/bin/time -v reports.
+# Throughput and peak memory of `tarken print` in each of its modes, against what this machine does
+# with the same document in the same round:
+#   --output - > /dev/null      against cat and dd bs=128K to /dev/null
+#   --output - | cat            against cat and dd bs=128K into the same pipe
+#   --output - > FILE           against cat and dd bs=128K into a file (nothing synced)
+#   --output FILE               against dd bs=1M conv=fsync into the same folder (a finished job is
+#   the spool directory         on disk before it is put in place, as that copy is)
+# for generated documents of 10 MiB, 100 MiB and 1 GiB (pages of text drawing), then a document
+# whose body is one 100 MB line and one whose body is a 100 MB run of '%', and the start-up time of
+# `tarken ticket` against `cat` of an empty file.
+#
+# Every round runs each command once, in turn, straight from this shell, with the document in the
+# page cache; before each run, untimed, the previous output is removed and `sync` runs. A ratio is the reference's time
+# over tarken's in the same round (above 1: tarken is faster); the figures are the median and the
+# best of ROUNDS rounds (default 5). Peak memory is the largest resident set that /usr/bin/time
+# reports for one more run. The machine may be shared: compare ratios, not times, between runs.
 #
 # usage: bench/print_throughput.sh [BUILD_DIR]    (default: build, an optimised build)
-# Not part of the test suite: it writes several GiB and takes a minute or more.
+#   SIZES="10 100 1024" ROUNDS=5 STARTS=50 (start-up runs per round)
+# Not part of the test suite: it writes several GiB and takes a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${1:-build}
-tarken=$build_dir/bin/tarken
-repeat=${REPEAT:-3}
-[ -x "$tarken" ] || { echo "no $tarken: build first (scripts/build.sh)" >&2; exit 1; }
+TARKEN=$(realpath "$build_dir/bin/tarken")
+rounds=${ROUNDS:-5}
+starts=${STARTS:-50}
+[ -x "$TARKEN" ] || { echo "no $TARKEN: build first (scripts/build.sh)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarken-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 store=$work/store/settings.db
-"$tarken" --store "$store" ticket >/dev/null
+SPOOL=$work/store/spool/Tarken\ Colour\ Copier\ 10
+OUT=$work/out.ps
+"$TARKEN" --store "$store" ticket >/dev/null
+mkdir -p "$SPOOL"
+export TARKEN_STORE=$store
 
 # A document of $1 MiB: a header, then pages of text drawing, 16 pages in each MiB.
-generate() {
+generate_pages() {
   local mib=$1 document=$2 chunk=$work/chunk.ps
   # One MiB of pages, exactly: the last page ends in a comment that pads it.
   awk 'BEGIN {
@@ -49,67 +63,150 @@ generate() {
   rm -f "$chunk"
 }
 
-# Runs the command under /usr/bin/time; prints "SECONDS KIB" (wall time, maximum resident set).
-measure() {
-  local report=$work/time.txt start end
-  start=$(date +%s.%N)
-  /usr/bin/time -v -o "$report" "$@" >/dev/null 2>&1
-  end=$(date +%s.%N)
-  local kib
-  kib=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$report")
-  awk -v start="$start" -v end="$end" -v kib="$kib" 'BEGIN { printf "%.3f %d\n", end - start, kib }'
+# A document whose body is one line of 100 MB of the byte $1 (no line end until its end).
+generate_run() {
+  local byte=$1 document=$2
+  {
+    printf '%%!PS-Adobe-3.0\n%%%%EndComments\n%%%%Page: 1 1\n'
+    head -c 100000000 /dev/zero | tr '\0' "$byte"
+    printf '\nshowpage\n%%%%EOF\n'
+  } > "$document"
 }
 
-# The best of $repeat runs of the command; $1 names a file or folder cleared before each run.
-best() {
-  local clear=$1; shift
-  local best_time="" best_kib=0 result time kib
-  for _ in $(seq 1 "$repeat"); do
-    rm -rf "$clear"
-    sync
-    result=$(measure "$@")
-    read -r time kib <<<"$result"
-    if [ -z "$best_time" ] || awk -v a="$time" -v b="$best_time" 'BEGIN { exit !(a < b) }'; then
-      best_time=$time
-    fi
-    (( kib > best_kib )) && best_kib=$kib
+# The commands of a case, one per line: NAME<TAB>OUTPUT (-, out or spool)<TAB>SHELL COMMAND. The
+# first is tarken; the others are its references. $DOC, $OUT and $SPOOL are set when they run.
+cases_for() {
+  local case=$1
+  case $case in
+    null)
+      printf '%s\t-\t%s\n' \
+        "tarken --output - > /dev/null" '"$TARKEN" print "$DOC" --output - > /dev/null' \
+        "cat > /dev/null" 'cat "$DOC" > /dev/null' \
+        "dd bs=128K > /dev/null" 'dd if="$DOC" of=/dev/null bs=128K status=none' ;;
+    pipe)
+      printf '%s\t-\t%s\n' \
+        "tarken --output - | cat" '"$TARKEN" print "$DOC" --output - | cat > /dev/null' \
+        "cat | cat" 'cat "$DOC" | cat > /dev/null' \
+        "dd bs=128K | cat" 'dd if="$DOC" bs=128K status=none | cat > /dev/null' ;;
+    file)
+      printf '%s\tout\t%s\n' \
+        "tarken --output - > FILE" '"$TARKEN" print "$DOC" --output - > "$OUT"' \
+        "cat > FILE" 'cat "$DOC" > "$OUT"' \
+        "dd bs=128K > FILE" 'dd if="$DOC" of="$OUT" bs=128K status=none' ;;
+    named)
+      printf '%s\tout\t%s\n' \
+        "tarken --output FILE" '"$TARKEN" print "$DOC" --output "$OUT" > /dev/null' \
+        "dd bs=1M conv=fsync > FILE" 'dd if="$DOC" of="$OUT" bs=1M conv=fsync status=none' ;;
+    spool)
+      printf '%s\tspool\t%s\n' \
+        "tarken (spool directory)" '"$TARKEN" print "$DOC" > /dev/null' \
+        "dd bs=1M conv=fsync > spool dir" 'dd if="$DOC" of="$SPOOL/copy.ps" bs=1M conv=fsync status=none' ;;
+  esac
+}
+
+# Removes what the commands of a case wrote.
+clear_output() {
+  case $1 in
+    out) rm -f "$OUT" ;;
+    spool) find "$SPOOL" -mindepth 1 -delete ;;
+  esac
+}
+
+# Runs one command, timed, straight from this shell; appends its seconds to the file $1.
+run_timed() {
+  local results=$1 output=$2 command=$3 start end
+  clear_output "$output"
+  sync
+  start=$EPOCHREALTIME
+  eval "$command" 2>/dev/null
+  end=$EPOCHREALTIME
+  echo "$start $end" | awk '{ printf "%.6f\n", $2 - $1 }' >> "$results"
+}
+
+# Runs one command once more, untimed, under /usr/bin/time; prints its peak memory in KiB.
+peak_memory() {
+  local output=$1 command=$2 report=$work/time.txt
+  clear_output "$output"
+  TARKEN=$TARKEN DOC=$DOC OUT=$OUT SPOOL=$SPOOL /usr/bin/time -f %M -o "$report" sh -c "$command" 2>/dev/null
+  tail -n 1 "$report"
+}
+
+# Prints the figures of a case from its result files: per command the median and best time, MiB/s
+# and peak memory; per reference the ratio of its time to tarken's, median and best over rounds.
+report_case() {
+  local label=$1 mib=$2; shift 2
+  local names=("$@") first=$work/result-0
+  for i in "${!names[@]}"; do
+    sort -n "$work/result-$i" | awk -v name="${names[$i]}" -v label="$label" -v mib="$mib" \
+                                    -v kib="$(cat "$work/memory-$i")" '
+      { t[NR] = $1 }
+      END {
+        median = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+        rate = mib > 0 ? sprintf("%9.0f", mib / median) : sprintf("%9s", "-")
+        memory = kib > 0 ? sprintf("%9.1f", kib / 1024) : sprintf("%9s", "-")
+        printf "%-9s %-34s %9.4f %9.4f %s %s\n", label, name, median, t[1], rate, memory
+      }'
   done
-  rm -rf "$clear"
-  echo "$best_time $best_kib"
+  for i in "${!names[@]}"; do
+    [ "$i" -eq 0 ] && continue
+    paste "$work/result-$i" "$first" | awk '{ print $1 / $2 }' | sort -n |
+      awk -v name="${names[$i]}" -v label="$label" '
+        { r[NR] = $1 }
+        END {
+          median = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
+          printf "%-9s   ratio to %-31s median %5.2f  best %5.2f\n", label, name ":", median, r[NR]
+        }'
+  done
 }
 
-mibps() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# Runs the case's commands, one each per round, and reports them.
+run_case() {
+  local label=$1 mib=$2 case=$3 names=() outputs=() commands=() name output command
+  while IFS=$'\t' read -r name output command; do
+    names+=("$name"); outputs+=("$output"); commands+=("$command")
+  done < <(cases_for "$case")
+  for i in "${!names[@]}"; do : > "$work/result-$i"; done
+  for _ in $(seq 1 "$rounds"); do
+    for i in "${!names[@]}"; do run_timed "$work/result-$i" "${outputs[$i]}" "${commands[$i]}"; done
+  done
+  for i in "${!names[@]}"; do peak_memory "${outputs[$i]}" "${commands[$i]}" > "$work/memory-$i"; done
+  clear_output out
+  clear_output spool
+  report_case "$label" "$mib" "${names[@]}"
+}
 
-spool=$work/store/spool
-printf '%-8s %-36s %10s %10s %12s\n' size run seconds MiB/s "peak KiB"
-for mib in ${SIZES:-100 1024}; do
-  document=$work/document-$mib.ps
-  generate "$mib" "$document"
-  size_mib=$(awk -v bytes="$(stat -c %s "$document")" 'BEGIN { printf "%.3f", bytes / 1048576 }')
-  cat "$document" >/dev/null  # into the page cache
-
-  out=$work/out.ps
-  read -r null_cat_time _ <<<"$(best "$out" cat "$document")"
-  read -r null_time null_kib <<<"$(best "$out" "$tarken" --store "$store" print "$document" --output -)"
-  read -r cat_time cat_kib <<<"$(best "$out" sh -c 'cat "$1" > "$2"' sh "$document" "$out")"
-  read -r dd_time dd_kib <<<"$(best "$out" dd if="$document" of="$out" bs=1M conv=fsync)"
-  read -r file_time file_kib <<<"$(best "$out" "$tarken" --store "$store" print "$document" --output "$out")"
-  mkdir -p "$spool"
-  read -r dd_spool_time _ <<<"$(best "$spool/copy" dd if="$document" of="$spool/copy" bs=1M conv=fsync)"
-  read -r spool_time spool_kib <<<"$(best "$spool" "$tarken" --store "$store" print "$document")"
-
-  label="$mib MiB"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "cat > /dev/null" "$null_cat_time" "$(mibps "$size_mib" "$null_cat_time")" "-"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "tarken print --output - > /dev/null" "$null_time" "$(mibps "$size_mib" "$null_time")" "$null_kib"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "cat > FILE" "$cat_time" "$(mibps "$size_mib" "$cat_time")" "$cat_kib"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "dd bs=1M conv=fsync > FILE" "$dd_time" "$(mibps "$size_mib" "$dd_time")" "$dd_kib"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "tarken print --output FILE" "$file_time" "$(mibps "$size_mib" "$file_time")" "$file_kib"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "dd bs=1M conv=fsync > spool dir" "$dd_spool_time" "$(mibps "$size_mib" "$dd_spool_time")" "-"
-  printf '%-8s %-36s %10.3f %10s %12s\n' "$label" "tarken print (spool directory)" "$spool_time" "$(mibps "$size_mib" "$spool_time")" "$spool_kib"
-  printf '%-8s ratios: --output FILE %s of cat, %s of dd+fsync; spool directory %s of dd+fsync;' \
-    "$label" "$(ratio "$cat_time" "$file_time")" "$(ratio "$dd_time" "$file_time")" \
-    "$(ratio "$dd_spool_time" "$spool_time")"
-  printf ' to /dev/null %s of cat\n' "$(ratio "$null_cat_time" "$null_time")"
-  rm -f "$document"
+printf '%-9s %-34s %9s %9s %9s %9s\n' size run median/s best/s MiB/s "peak MiB"
+for mib in ${SIZES:-10 100 1024}; do
+  DOC=$work/document-$mib.ps
+  generate_pages "$mib" "$DOC"
+  cat "$DOC" > /dev/null  # into the page cache
+  for case in null pipe file named spool; do run_case "$mib MiB" "$mib" "$case"; done
+  rm -f "$DOC"
 done
+
+for run in line:x percent:%; do
+  DOC=$work/run.ps
+  generate_run "${run#*:}" "$DOC"
+  cat "$DOC" > /dev/null
+  mib=$(awk -v bytes="$(stat -c %s "$DOC")" 'BEGIN { printf "%.1f", bytes / 1048576 }')
+  run_case "${run%%:*}" "$mib" null
+  rm -f "$DOC"
+done
+
+# Start-up: the whole process of `tarken ticket`, and of `cat` of an empty file, STARTS times each
+# per round; the time of one run.
+: > "$work/empty"
+: > "$work/result-0"
+: > "$work/result-1"
+for _ in $(seq 1 "$rounds"); do
+  for i in 0 1; do
+    start=$EPOCHREALTIME
+    for _ in $(seq 1 "$starts"); do
+      if [ "$i" -eq 0 ]; then "$TARKEN" ticket > /dev/null; else cat "$work/empty"; fi
+    done
+    end=$EPOCHREALTIME
+    echo "$start $end" | awk -v n="$starts" '{ printf "%.6f\n", ($2 - $1) / n }' >> "$work/result-$i"
+  done
+done
+for i in 0 1; do echo 0 > "$work/memory-$i"; done
+report_case start-up 0 "tarken ticket" "cat of an empty file"
