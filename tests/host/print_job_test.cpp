@@ -246,6 +246,39 @@ TEST_F(PrintJobTest, TheCounterStageCountsEveryStageOfAChain) {
   EXPECT_EQ(ReadFile(log), line + line);
 }
 
+TEST_F(PrintJobTest, ALargeDocumentPassesWholeThroughAChainInEveryChunking) {
+  // Pages of text and of binary image data whose bytes hold structure-like lines and every byte
+  // value, larger than several chunks.
+  std::string body;
+  unsigned pages = 0;
+  for (unsigned page = 1; body.size() < (5u << 20); ++page, ++pages) {
+    body += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n";
+    if (page % 3 == 0) {
+      std::string data = "\n%%Page: 0 0\n%%BeginDocument: x\n";
+      for (unsigned i = 0; data.size() < 70000; ++i) data += static_cast<char>((i * 131 + page) & 0xFF);
+      body += "%%BeginBinary: " + std::to_string(data.size()) + "\n" + data + "\n%%EndBinary\n";
+    } else {
+      for (int line = 0; line < 900; ++line) body += "72 " + std::to_string(line) + " moveto (text % here) show\n";
+    }
+    body += "showpage\n";
+  }
+  const std::string counter = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";
+  const fs::path log = root_ / "counter.log";
+  ::setenv("TARKEN_CHAIN_COUNTER_LOG", log.c_str(), 1);
+  for (const std::size_t chunk : {std::size_t{4099}, std::size_t{65536}, tarken::host::kPrintChunkSize}) {
+    fs::remove(log);
+    PrintRequest request = ToFile(chunk);
+    request.title = "Large";
+    request.chain = {counter};
+    const PrintedJob printed = Print(kHeader + "%%EndComments\n" + body, request);
+    EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + "%%EndComments\n" + body) << "chunks of " << chunk;
+    EXPECT_EQ(printed.pages, pages) << "chunks of " << chunk;
+    EXPECT_EQ(ReadFile(log), "tarken-chain-counter: Large: " + std::to_string(pages) + " pages, " +
+                                 std::to_string(printed.bytes) + " bytes\n");
+  }
+  ::unsetenv("TARKEN_CHAIN_COUNTER_LOG");
+}
+
 TEST(PrinterSpoolFolder, IsOnePlainFolderPerPrinterBesideTheStore) {
   using tarken::host::PrinterSpoolFolder;
   EXPECT_EQ(PrinterSpoolFolder("/home/u/.local/share/tarken/settings.db", "Office 2"),
