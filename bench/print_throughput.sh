@@ -7,8 +7,8 @@
 #   --output FILE               against dd bs=1M conv=fsync into the same folder (a finished job is
 #   the spool directory         on disk before it is put in place, as that copy is)
 # for generated documents of 10 MiB, 100 MiB and 1 GiB (pages of text drawing), then a document
-# whose body is one 100 MB line and one whose body is a 100 MB run of '%', and the start-up time of
-# `tarken ticket` against `cat` of an empty file.
+# whose body is one 100 MB line and one whose body is a 100 MB run of '%', and (bench/ticket_startup.sh)
+# the start-up time of `tarken ticket` against `cat` of an empty file.
 #
 # Every round runs each command once, in turn, straight from this shell, with the document in the
 # page cache; before each run, untimed, the previous output is removed and `sync` runs. A ratio is the reference's time
@@ -17,7 +17,7 @@
 # reports for one more run. The machine may be shared: compare ratios, not times, between runs.
 #
 # usage: bench/print_throughput.sh [BUILD_DIR]    (default: build, an optimised build)
-#   SIZES="10 100 1024" ROUNDS=5 STARTS=50 (start-up runs per round)
+#   SIZES="10 100 1024" ROUNDS=5 RUNS=200 (start-up runs per round, see bench/ticket_startup.sh)
 # Not part of the test suite: it writes several GiB and takes a few minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +25,6 @@ cd "$(dirname "$0")/.."
 build_dir=${1:-build}
 TARKEN=$(realpath "$build_dir/bin/tarken")
 rounds=${ROUNDS:-5}
-starts=${STARTS:-50}
 [ -x "$TARKEN" ] || { echo "no $TARKEN: build first (scripts/build.sh)" >&2; exit 1; }
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
@@ -142,9 +141,7 @@ report_case() {
       { t[NR] = $1 }
       END {
         median = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-        rate = mib > 0 ? sprintf("%9.0f", mib / median) : sprintf("%9s", "-")
-        memory = kib > 0 ? sprintf("%9.1f", kib / 1024) : sprintf("%9s", "-")
-        printf "%-9s %-34s %9.4f %9.4f %s %s\n", label, name, median, t[1], rate, memory
+        printf "%-9s %-34s %9.4f %9.4f %9.0f %9.1f\n", label, name, median, t[1], mib / median, kib / 1024
       }'
   done
   for i in "${!names[@]}"; do
@@ -193,20 +190,6 @@ for run in line:x percent:%; do
   rm -f "$DOC"
 done
 
-# Start-up: the whole process of `tarken ticket`, and of `cat` of an empty file, STARTS times each
-# per round; the time of one run.
-: > "$work/empty"
-: > "$work/result-0"
-: > "$work/result-1"
-for _ in $(seq 1 "$rounds"); do
-  for i in 0 1; do
-    start=$EPOCHREALTIME
-    for _ in $(seq 1 "$starts"); do
-      if [ "$i" -eq 0 ]; then "$TARKEN" ticket > /dev/null; else cat "$work/empty"; fi
-    done
-    end=$EPOCHREALTIME
-    echo "$start $end" | awk -v n="$starts" '{ printf "%.6f\n", ($2 - $1) / n }' >> "$work/result-$i"
-  done
-done
-for i in 0 1; do echo 0 > "$work/memory-$i"; done
-report_case start-up 0 "tarken ticket" "cat of an empty file"
+# Start-up of `tarken ticket` against `cat` of an empty file, in the same run.
+echo
+ROUNDS=$rounds bash bench/ticket_startup.sh "$build_dir"
