@@ -54,7 +54,6 @@ class DscScanner::Input {
 
   const char* bytes() const { return bytes_; }
   std::size_t size() const { return size_; }
-  bool end_of_input() const { return end_of_input_; }
   char operator[](std::size_t at) const { return bytes_[at]; }
 
   bool IsLineStart(std::size_t at) const {
