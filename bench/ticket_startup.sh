@@ -2,7 +2,9 @@
 # Start-up cost of `tarken ticket` as a whole process (load, open the store, open the printer's
 # session, read the record, write the ticket, end) against `cat` of an empty file, in the same run:
 # each round times RUNS runs of each, one after the other, both started by the same shell loop.
-# Prints the time per run (median and best of the rounds) and the ratio of the medians.
+# Prints the wall time and the processor time (user and system, of the loop and what it started)
+# per run, median and best of the rounds, and the ratios of the medians. On a machine busy with
+# other work the processor time is the steadier figure.
 #
 # usage: bench/ticket_startup.sh [BUILD_DIR]    (default: build; ROUNDS=5 RUNS=200)
 set -euo pipefail
@@ -13,6 +15,7 @@ tarken=$build_dir/bin/tarken
 rounds=${ROUNDS:-5}
 runs=${RUNS:-200}
 [ -x "$tarken" ] || { echo "no $tarken: build first (scripts/build.sh)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarken-startup-XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -22,28 +25,35 @@ empty=$work/empty
 # Installed before the rounds: the figure is that of every later ticket, not of the first use.
 "$tarken" --store "$store" ticket >/dev/null
 
-# Microseconds per run of the command, over $runs runs.
+# "WALL CPU": microseconds per run of the command, over $runs runs.
 per_run() {
-  local start end
+  local start end cpu
   start=$(date +%s%N)
-  for ((i = 0; i < runs; i++)); do "$@" >/dev/null; done
+  cpu=$(/usr/bin/time -f '%U %S' bash -c 'for ((i = 0; i < $0; i++)); do "$@" >/dev/null; done' "$runs" "$@" 2>&1)
   end=$(date +%s%N)
-  echo $(((end - start) / runs / 1000))
+  awk -v wall=$(((end - start) / 1000)) -v cpu="$cpu" -v runs="$runs" \
+    'BEGIN { split(cpu, t, " "); printf "%d %d\n", wall / runs, (t[1] + t[2]) * 1e6 / runs }'
 }
 
-cat_times=()
-ticket_times=()
+cat_wall=() cat_cpu=() ticket_wall=() ticket_cpu=()
 for ((round = 0; round < rounds; round++)); do
-  cat_times+=("$(per_run cat "$empty")")
-  ticket_times+=("$(per_run "$tarken" --store "$store" ticket)")
+  read -r wall cpu < <(per_run cat "$empty")
+  cat_wall+=("$wall") cat_cpu+=("$cpu")
+  read -r wall cpu < <(per_run "$tarken" --store "$store" ticket)
+  ticket_wall+=("$wall") ticket_cpu+=("$cpu")
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 best() { printf '%s\n' "$@" | sort -n | head -1; }
 
-cat_median=$(median "${cat_times[@]}")
-ticket_median=$(median "${ticket_times[@]}")
-printf '%-28s %8s %8s\n' "per run (µs)" median best
-printf '%-28s %8d %8d\n' "cat of an empty file" "$cat_median" "$(best "${cat_times[@]}")"
-printf '%-28s %8d %8d\n' "tarken ticket" "$ticket_median" "$(best "${ticket_times[@]}")"
-awk -v t="$ticket_median" -v c="$cat_median" 'BEGIN { printf "ratio of the medians: %.2f\n", t / c }'
+printf '%-24s %12s %12s %12s %12s\n' "per run (µs)" "wall median" "wall best" "cpu median" "cpu best"
+row() {
+  local -n wall_times=$2 cpu_times=$3
+  printf '%-24s %12d %12d %12d %12d\n' "$1" "$(median "${wall_times[@]}")" "$(best "${wall_times[@]}")" \
+    "$(median "${cpu_times[@]}")" "$(best "${cpu_times[@]}")"
+}
+row "cat of an empty file" cat_wall cat_cpu
+row "tarken ticket" ticket_wall ticket_cpu
+awk -v tw="$(median "${ticket_wall[@]}")" -v cw="$(median "${cat_wall[@]}")" \
+    -v tc="$(median "${ticket_cpu[@]}")" -v cc="$(median "${cat_cpu[@]}")" \
+    'BEGIN { printf "tarken ticket / cat, medians: wall %.2f, cpu %.2f\n", tw / cw, tc / cc }'
