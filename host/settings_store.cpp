@@ -201,9 +201,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
   if (contents != StoreContents::kNothing) CheckIntact(database, path);
   // A commit that has returned is on the disk, also when the power fails right after it.
   Execute(database, path, "PRAGMA synchronous = FULL");
-  if (contents != StoreContents::kOurTables) {
-    CreateTables(*store, database, path);
-  }
+  if (contents != StoreContents::kOurTables) CreateTables(*store, database, path);
   return store;
 }
 
