@@ -125,13 +125,15 @@ constexpr OptionRule kRules[] = {
     Choice(F::Bypass, Models({3, 4}), P::kTray, "Bypass Tray", kBypassTemplate111, words::kBypass),
     Choice(F::Bypass, Models({2}), P::kTray, "Bypass Tray", kBypassTemplate103, words::kBypass),
     Choice(F::Bypass, kModels5And7, P::kNone, "Bypass Tray", kBypassTicketCodes, words::kBypass),
-    Flag(F::Sorter, AllModelsBut({9, 10}), P::kTray, "Use Sorter"),
+    Flag(F::Sorter, AllModelsBut({9, 10, 11}), P::kTray, "Use Sorter"),
+    Flag(F::Sorter, Models({11}), P::kNone, "Use Sorter"),  // hidden on template 118
     Number(F::Sorter, Models({9, 10}), "Use Sorter"),
     Choice(F::OutputBin, kOutputListModels, P::kTray, "Output", kOutputBins),
     Number(F::OutputBin, AllModelsBut({9, 10, 11}), "Output"),
     Flag(F::Collate, kAll, P::kTray, "Collate"),
     Choice(F::PageOrder, kAll, P::kTray, "Page Order", kPageOrders, words::kPageOrder),
-    Flag(F::OutputFaceUp, kAll, P::kTray, "Face Up"),
+    Flag(F::OutputFaceUp, Models({2, 5, 9, 10, 11}), P::kTray, "Face Up"),
+    Flag(F::OutputFaceUp, Models({1, 3, 4, 6, 7, 8}), P::kNone, "Face Up"),  // templates 110, 111
     Flag(F::Staple, Models({2, 5}), P::kTray, "Staple"),
     Flag(F::Staple, AllModelsBut({2, 5, 10}), P::kNone, "Staple"),
     Number(F::Staple, kModel10, "Staple"),

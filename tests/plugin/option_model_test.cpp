@@ -158,6 +158,10 @@ TEST(OptionModel, OtherModelsOfferWhatTheirPagesAndTicketOffer) {
       {7, Field::Spool, OptionKind::kChoice, options::Page::kFile, "Hold"},
       {3, Field::PressSimulation, OptionKind::kNumber, options::Page::kNone, nullptr},
       {6, Field::Spool, OptionKind::kChoice, options::Page::kFile, "Save"},
+      {2, Field::Sorter, OptionKind::kFlag, options::Page::kTray, "on"},
+      {11, Field::Sorter, OptionKind::kFlag, options::Page::kNone, "on"},
+      {3, Field::OutputFaceUp, OptionKind::kFlag, options::Page::kNone, "on"},
+      {9, Field::OutputFaceUp, OptionKind::kFlag, options::Page::kTray, "on"},
   };
   for (const Case& c : cases) {
     const OptionModel options_model(c.model);
