@@ -1,6 +1,6 @@
 // Observers of the window tree: every change of a window's state is announced, after it is made, so
 // that a view can mirror the tree without polling. Observers only read the tree; they must not change
-// it from inside a notification.
+// it from inside a notification (debug builds assert it).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +33,10 @@ class WindowObserver {
   virtual void OnWindowChanged(HWND window, WindowChange change) = 0;
 };
 
-// Observers are called in the order they were added. Adding one twice has no effect.
+// Observers are called in the order they were added. Adding one twice has no effect. An observer may
+// add or remove observers (itself included) from inside a notification: one removed then is not
+// told again, not even of the change under way, so that it may be deleted at once; one added then is
+// told from the next change on.
 TARKEN_API void AddWindowObserver(WindowObserver* observer);
 TARKEN_API void RemoveWindowObserver(WindowObserver* observer);
 
