@@ -8,6 +8,7 @@ packages=(
   libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
+  qt6-base-dev fonts-dejavu-core
 )
 
 missing=()

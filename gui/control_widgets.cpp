@@ -1,0 +1,556 @@
+#include "gui/control_widgets.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBlock>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "gui/window_view.h"
+#include "platform/icons.h"
+#include "platform/user_input.h"
+#include "platform/window_kind.h"
+
+namespace gui {
+namespace {
+
+using platform::WindowInfo;
+using platform::WindowKind;
+namespace input = platform::input;
+
+// Forwards the focus changes of a control's widget to the view.
+template <class Base>
+class Forwarding : public Base {
+ public:
+  Forwarding(WindowView& view, HWND handle, QWidget* parent) : Base(parent), view_(view), handle_(handle) {}
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    view_.FocusIn(handle_, event->reason());
+    Base::focusInEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    view_.FocusOut(handle_, event->reason());
+    Base::focusOutEvent(event);
+  }
+
+  WindowView& view_;
+  const HWND handle_;
+};
+
+// The controls of the button's group in template order, as the platform groups them: from the
+// nearest control at or before it that starts a group up to the next one that starts one.
+std::vector<HWND> GroupOf(HWND control) {
+  const std::vector<HWND> siblings = platform::ChildWindows(GetParent(control));
+  const auto starts_group = [](HWND sibling) {
+    const auto info = platform::DescribeWindow(sibling);
+    return info && (info->style & platform::kStyleGroup) != 0;
+  };
+  auto first = std::find(siblings.begin(), siblings.end(), control);
+  if (first == siblings.end()) return {};
+  const auto last = std::find_if(first + 1, siblings.end(), starts_group);
+  while (first != siblings.begin() && !starts_group(*first)) --first;
+  return std::vector<HWND>(first, last);
+}
+
+// An arrow key on a button moves to the next (or previous) button of its group that takes input,
+// round the group; an automatic radio button is clicked as it is reached, as the old dialogs did.
+bool MoveInGroup(HWND control, bool forward) {
+  std::vector<HWND> group = GroupOf(control);
+  if (!forward) std::reverse(group.begin(), group.end());
+  const auto at = std::find(group.begin(), group.end(), control);
+  if (at == group.end()) return false;
+  std::rotate(group.begin(), at, group.end());
+  for (auto next = group.begin() + 1; next != group.end(); ++next) {
+    const auto info = platform::DescribeWindow(*next);
+    if (!info || !platform::IsButtonKind(info->kind) || !IsWindowEnabled(*next) || !IsWindowVisible(*next)) continue;
+    const bool click = info->kind == WindowKind::kRadio && (info->style & platform::kStyleAuto) != 0;
+    return click ? input::Click(*next) : input::SetFocus(*next);
+  }
+  return false;
+}
+
+// Check boxes and radio buttons.
+template <class Base>
+class Button final : public Forwarding<Base>, public ControlMirror {
+ public:
+  Button(WindowView& view, HWND handle, QWidget* parent) : Forwarding<Base>(view, handle, parent) {
+    this->setCheckable(true);
+  }
+
+  ShownState Read() const override {
+    ShownState state;
+    state.caption = this->text();
+    state.checked = this->isChecked() ? 1 : 0;
+    return state;
+  }
+  void Show(const ShownState& state) override {
+    if (this->text() != state.caption) this->setText(state.caption);
+    if (this->isChecked() != (state.checked != 0)) this->setChecked(state.checked != 0);
+  }
+
+ protected:
+  // A click, the space bar or a mnemonic: the platform clicks the button, which checks, unchecks
+  // or leaves it as its kind says.
+  void nextCheckState() override {
+    input::Click(this->handle_);
+    this->view_.Refresh(this->handle_);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    const int key = event->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Left || key == Qt::Key_Down || key == Qt::Key_Right) {
+      MoveInGroup(this->handle_, key == Qt::Key_Down || key == Qt::Key_Right);
+      event->accept();
+      return;
+    }
+    Base::keyPressEvent(event);
+  }
+};
+
+class PushButton final : public Forwarding<QPushButton>, public ControlMirror {
+ public:
+  using Forwarding::Forwarding;
+  ShownState Read() const override { return ShownState{.caption = text()}; }
+  void Show(const ShownState& state) override {
+    if (text() != state.caption) setText(state.caption);
+  }
+
+ protected:
+  void nextCheckState() override {
+    input::Click(handle_);
+    view_.Refresh(handle_);
+  }
+};
+
+// Static text. A caption that the template gives one line wraps no words: it runs past its box
+// when the screen's font needs more room than the template's did, rather than lose its end.
+class Caption final : public QLabel, public ControlMirror {
+ public:
+  explicit Caption(QWidget* parent) : QLabel(parent) {}
+  ShownState Read() const override { return ShownState{.caption = text()}; }
+  void Show(const ShownState& state) override {
+    if (text() != state.caption) setText(state.caption);
+  }
+  QRect Fitted(const QRect& place) const override {
+    const QFontMetrics metrics(font());
+    const int width = metrics.horizontalAdvance(text()) + 2 * margin() + 1;
+    if (place.height() >= 2 * metrics.height() || width <= place.width()) return place;
+    QRect fitted = place;
+    const int grown = width - place.width();
+    if ((alignment() & Qt::AlignRight) != 0) {
+      fitted.setLeft(place.left() - grown);
+    } else if ((alignment() & Qt::AlignHCenter) != 0) {
+      fitted.adjust(-grown / 2, 0, grown - grown / 2, 0);
+    } else {
+      fitted.setWidth(width);
+    }
+    return fitted;
+  }
+};
+
+class Group final : public QGroupBox, public ControlMirror {
+ public:
+  explicit Group(QWidget* parent) : QGroupBox(parent) {}
+  ShownState Read() const override { return ShownState{.caption = title()}; }
+  void Show(const ShownState& state) override {
+    if (title() != state.caption) setTitle(state.caption);
+  }
+};
+
+class Picture final : public QLabel, public ControlMirror {
+ public:
+  explicit Picture(QWidget* parent) : QLabel(parent) {}
+  ShownState Read() const override { return {}; }
+  void Show(const ShownState&) override {}
+};
+
+// The platform's icon image as a pixmap; an empty one for an icon that was not loaded.
+QPixmap IconPixmap(HICON icon, const DialogScale& scale) {
+  const std::optional<platform::IconImage> image = platform::GetIconImage(icon);
+  if (!image || image->width <= 0 || image->height <= 0) return {};
+  QImage picture(image->width, image->height, QImage::Format_ARGB32);
+  for (int y = 0; y < image->height; ++y) {
+    for (int x = 0; x < image->width; ++x) {
+      picture.setPixel(x, y, image->pixels[static_cast<std::size_t>(y * image->width + x)]);
+    }
+  }
+  // Drawn at the icon's own size, grown with the dialog only by whole steps so that it stays sharp.
+  const int factor = std::max(1, scale.MapX(image->width) / image->width);
+  return QPixmap::fromImage(picture.scaled(image->width * factor, image->height * factor));
+}
+
+// The keys of an edit control, as the platform's gestures on the tree's text and selection.
+// Returns false for a key that the edit does not take (it goes on to the dialog).
+bool ForwardEditKey(HWND edit, QKeyEvent* event, bool multiline) {
+  const std::optional<WindowInfo> info = platform::DescribeWindow(edit);
+  if (!info) return true;
+  const std::string& text = info->text;
+  const int start = info->selection_start;
+  const int end = info->selection_end;
+  const auto previous = [&text](int at) {
+    if (at >= 2 && text.compare(static_cast<std::size_t>(at - 2), 2, "\r\n") == 0) return at - 2;
+    do --at;
+    while (at > 0 && (static_cast<unsigned char>(text[static_cast<std::size_t>(at)]) & 0xC0) == 0x80);
+    return std::max(at, 0);
+  };
+  const auto next = [&text](int at) {
+    const int length = static_cast<int>(text.size());
+    if (text.compare(static_cast<std::size_t>(at), 2, "\r\n") == 0) return at + 2;
+    do ++at;
+    while (at < length && (static_cast<unsigned char>(text[static_cast<std::size_t>(at)]) & 0xC0) == 0x80);
+    return std::min(at, length);
+  };
+  const auto line_start = [&text](int at) {
+    const std::size_t found = text.rfind("\r\n", static_cast<std::size_t>(std::max(at - 2, 0)));
+    return found == std::string::npos || static_cast<int>(found) + 2 > at ? 0 : static_cast<int>(found) + 2;
+  };
+  const auto line_end = [&text](int at) {
+    const std::size_t found = text.find("\r\n", static_cast<std::size_t>(at));
+    return found == std::string::npos ? static_cast<int>(text.size()) : static_cast<int>(found);
+  };
+
+  if (event->matches(QKeySequence::Paste)) {
+    const QString pasted = QApplication::clipboard()->text();
+    input::PasteText(edit, pasted.toUtf8().toStdString());
+    return true;
+  }
+  if (event->matches(QKeySequence::Copy)) {
+    if (start != end && (info->style & platform::kStylePassword) == 0) {
+      QApplication::clipboard()->setText(ShownText(text.substr(static_cast<std::size_t>(std::min(start, end)),
+                                                               static_cast<std::size_t>(std::abs(end - start))),
+                                                   multiline));
+    }
+    return true;
+  }
+  switch (event->key()) {
+    case Qt::Key_Backspace:
+      input::TypeKeys(edit, "\b");
+      return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      input::TypeKeys(edit, "\n");
+      return true;
+    case Qt::Key_Delete:
+      if (start == end) {
+        if (end >= static_cast<int>(text.size())) return true;
+        input::PlaceCaret(edit, next(end));
+      }
+      input::TypeKeys(edit, "\b");
+      return true;
+    case Qt::Key_Left:
+      input::PlaceCaret(edit, start != end ? std::min(start, end) : previous(end));
+      return true;
+    case Qt::Key_Right:
+      input::PlaceCaret(edit, start != end ? std::max(start, end) : next(end));
+      return true;
+    case Qt::Key_Home:
+      input::PlaceCaret(edit, multiline ? line_start(end) : 0);
+      return true;
+    case Qt::Key_End:
+      input::PlaceCaret(edit, multiline ? line_end(end) : -1);
+      return true;
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_F1:
+      return false;
+    default:
+      break;
+  }
+  if ((event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) != 0) return true;
+  const QByteArray keys = event->text().toUtf8();
+  if (!keys.isEmpty()) input::TypeKeys(edit, std::string_view(keys.constData(), static_cast<std::size_t>(keys.size())));
+  return true;
+}
+
+// Text typed through an input method arrives as its committed string.
+void ForwardCommittedText(HWND edit, QInputMethodEvent* event) {
+  const QByteArray keys = event->commitString().toUtf8();
+  if (!keys.isEmpty()) input::TypeKeys(edit, std::string_view(keys.constData(), static_cast<std::size_t>(keys.size())));
+}
+
+class LineEdit final : public Forwarding<QLineEdit>, public ControlMirror {
+ public:
+  LineEdit(WindowView& view, HWND handle, QWidget* parent) : Forwarding(view, handle, parent) {
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+  }
+
+  ShownState Read() const override {
+    ShownState state;
+    state.text = text();
+    const int cursor = cursorPosition();
+    const bool selected = hasSelectedText();
+    const int anchor = selected ? (selectionStart() == cursor ? selectionEnd() : selectionStart()) : cursor;
+    state.selection_start = std::min(anchor, cursor);
+    state.selection_end = std::max(anchor, cursor);
+    state.limit = property("limit").toInt();
+    return state;
+  }
+  void Show(const ShownState& state) override {
+    if (text() != state.text) setText(state.text);
+    const ShownState shown = Read();
+    if (shown.selection_start != state.selection_start || shown.selection_end != state.selection_end) {
+      if (state.selection_start == state.selection_end) {
+        deselect();
+        setCursorPosition(state.selection_end);
+      } else {
+        setSelection(state.selection_start, state.selection_end - state.selection_start);
+      }
+    }
+    // The limit binds the user's typing, which the platform checks; the widget only keeps it.
+    setProperty("limit", state.limit);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (ForwardEditKey(handle_, event, false)) {
+      event->accept();
+      view_.Refresh(handle_);
+      return;
+    }
+    event->ignore();
+  }
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    ForwardCommittedText(handle_, event);
+    view_.Refresh(handle_);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) {
+      const std::optional<WindowInfo> info = platform::DescribeWindow(handle_);
+      const int shown = cursorPositionAt(event->position().toPoint());
+      if (info) input::PlaceCaret(handle_, TreeIndex(info->text, shown, false));
+      view_.Refresh(handle_);
+    }
+    event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+class TextEdit final : public Forwarding<QPlainTextEdit>, public ControlMirror {
+ public:
+  TextEdit(WindowView& view, HWND handle, QWidget* parent) : Forwarding(view, handle, parent) {
+    setAcceptDrops(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+  }
+
+  ShownState Read() const override {
+    ShownState state;
+    state.text = toPlainText();
+    const QTextCursor cursor = textCursor();
+    state.selection_start = cursor.selectionStart();
+    state.selection_end = cursor.selectionEnd();
+    state.limit = property("limit").toInt();
+    return state;
+  }
+  void Show(const ShownState& state) override {
+    if (toPlainText() != state.text) setPlainText(state.text);
+    const ShownState shown = Read();
+    if (shown.selection_start != state.selection_start || shown.selection_end != state.selection_end) {
+      QTextCursor cursor(document());
+      cursor.setPosition(state.selection_start);
+      cursor.setPosition(state.selection_end, QTextCursor::KeepAnchor);
+      setTextCursor(cursor);
+    }
+    setProperty("limit", state.limit);
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (ForwardEditKey(handle_, event, true)) {
+      event->accept();
+      view_.Refresh(handle_);
+      return;
+    }
+    event->ignore();
+  }
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    ForwardCommittedText(handle_, event);
+    view_.Refresh(handle_);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) {
+      const std::optional<WindowInfo> info = platform::DescribeWindow(handle_);
+      const int shown = cursorForPosition(event->position().toPoint()).position();
+      if (info) input::PlaceCaret(handle_, TreeIndex(info->text, shown, true));
+      view_.Refresh(handle_);
+    }
+    event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+class ComboBox final : public Forwarding<QComboBox>, public ControlMirror {
+ public:
+  ComboBox(WindowView& view, HWND handle, QWidget* parent) : Forwarding(view, handle, parent) {
+    // A choice the user makes in the list (mouse, keys or wheel) goes to the platform; the list
+    // shows the platform's selection afterwards, whatever Qt selected meanwhile.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+      input::ChooseListItem(handle_, index);
+      view_.Refresh(handle_);
+    });
+  }
+
+  ShownState Read() const override {
+    ShownState state;
+    for (int i = 0; i < count(); ++i) state.items.append(itemText(i));
+    state.selection = currentIndex();
+    return state;
+  }
+  void Show(const ShownState& state) override {
+    if (Read().items != state.items) {
+      clear();
+      addItems(state.items);
+    }
+    if (currentIndex() != state.selection) setCurrentIndex(state.selection);
+  }
+  QRect Fitted(const QRect& place) const override { return QRect(place.topLeft(), QSize(place.width(), FieldHeight())); }
+  int FieldHeight() const { return sizeHint().height(); }
+
+  void showPopup() override {
+    const QPointer<ComboBox> alive(this);
+    if (!input::OpenDropDown(handle_) || alive == nullptr || !isEnabled() || !isVisible()) return;
+    QComboBox::showPopup();
+  }
+};
+
+// The two arrows of a spin control. The user's input has no gesture for them: they show the
+// position and take no clicks.
+class Spin final : public QWidget, public ControlMirror {
+ public:
+  explicit Spin(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    for (const Qt::ArrowType arrow : {Qt::UpArrow, Qt::DownArrow}) {
+      auto* button = new QToolButton(this);
+      button->setArrowType(arrow);
+      button->setFocusPolicy(Qt::NoFocus);
+      button->setAttribute(Qt::WA_TransparentForMouseEvents);
+      button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+      layout->addWidget(button);
+    }
+  }
+  ShownState Read() const override { return ShownState{.spin_position = property("position").toInt()}; }
+  void Show(const ShownState& state) override {
+    setProperty("position", state.spin_position);
+    setToolTip(QString::number(state.spin_position));
+  }
+};
+
+Qt::Alignment StaticAlignment(uint32_t style) {
+  if ((style & platform::kStyleRight) != 0) return Qt::AlignRight | Qt::AlignTop;
+  if ((style & platform::kStyleCenter) != 0) return Qt::AlignHCenter | Qt::AlignTop;
+  return Qt::AlignLeft | Qt::AlignTop;
+}
+
+QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogScale& scale, QWidget* parent) {
+  const uint32_t style = info.style;
+  switch (info.kind) {
+    case WindowKind::kPush: {
+      auto* button = new PushButton(view, info.handle, parent);
+      button->setAutoDefault(false);
+      button->setDefault((style & platform::kStyleDefault) != 0);
+      return button;
+    }
+    case WindowKind::kCheckbox:
+      return new Button<QCheckBox>(view, info.handle, parent);
+    case WindowKind::kRadio: {
+      auto* radio = new Button<QRadioButton>(view, info.handle, parent);
+      radio->setAutoExclusive(false);  // the platform checks the group's buttons
+      return radio;
+    }
+    case WindowKind::kGroupBox:
+      return new Group(parent);
+    case WindowKind::kStatic: {
+      auto* label = new Caption(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(StaticAlignment(style));
+      label->setWordWrap(scale.Map(info.rect).height() >= 2 * QFontMetrics(scale.font()).height());
+      return label;
+    }
+    case WindowKind::kIcon: {
+      auto* picture = new Picture(parent);
+      picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      picture->setPixmap(IconPixmap(info.icon_handle, scale));
+      return picture;
+    }
+    case WindowKind::kEdit: {
+      if ((style & platform::kStyleMultiline) != 0) {
+        auto* edit = new TextEdit(view, info.handle, parent);
+        edit->setReadOnly((style & platform::kStyleReadOnly) != 0);
+        edit->setVerticalScrollBarPolicy((style & platform::kStyleVScroll) != 0 ? Qt::ScrollBarAlwaysOn
+                                                                               : Qt::ScrollBarAsNeeded);
+        edit->setFrameShape((style & platform::kStyleBorder) != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
+        if (!info.tab_stops.empty()) edit->setTabStopDistance(scale.UnitsToX(info.tab_stops.front()));
+        return edit;
+      }
+      auto* edit = new LineEdit(view, info.handle, parent);
+      edit->setReadOnly((style & platform::kStyleReadOnly) != 0);
+      edit->setFrame((style & platform::kStyleBorder) != 0);
+      return edit;
+    }
+    case WindowKind::kCombo: {
+      auto* combo = new ComboBox(view, info.handle, parent);
+      // The template's height holds the dropped-down list as well.
+      const int item_height = std::max(1, QFontMetrics(scale.font()).height());
+      combo->setMaxVisibleItems(std::max(1, (scale.Map(info.rect).height() - combo->FieldHeight()) / item_height));
+      return combo;
+    }
+    case WindowKind::kSpin:
+      return new Spin(parent);
+    case WindowKind::kDialog:
+    case WindowKind::kSheet:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+QWidget* MakeControlWidget(WindowView& view, const WindowInfo& info, const DialogScale& scale, QWidget* parent) {
+  QWidget* widget = MakeKindWidget(view, info, scale, parent);
+  if (widget == nullptr) return nullptr;
+  const bool focusable = platform::IsButtonKind(info.kind) || info.kind == WindowKind::kEdit ||
+                         info.kind == WindowKind::kCombo;
+  if (!focusable) {
+    widget->setFocusPolicy(Qt::NoFocus);
+  } else {
+    widget->setFocusPolicy((info.style & platform::kStyleTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+  }
+  widget->setObjectName(QStringLiteral("control-%1").arg(info.id));
+  return widget;
+}
+
+bool HasMnemonic(const QString& caption) {
+  for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+    if (caption[i] != u'&') continue;
+    if (caption[i + 1] != u'&') return true;
+    ++i;
+  }
+  return false;
+}
+
+}  // namespace gui

@@ -1,0 +1,44 @@
+// Hands that run sheet steps (host/sheet_steps.h) on the sheet window as a person at it would, with
+// Qt's mouse and key events sent to the widgets as Qt Test sends them: a step's page is brought up
+// by a click on its tab, a button clicked, a list opened and an entry chosen from it with the keys,
+// an edit focused and typed into or pasted into, the sheet's buttons clicked. The widgets forward
+// the events to the platform's user input (window_view.h), so a step does what `tarken sheet do`
+// does with the same step.
+#pragma once
+
+#include <functional>
+
+#include "gui/sheet_window.h"
+#include "gui/window_view.h"
+#include "host/sheet_steps.h"
+
+namespace gui {
+
+class QtHands final : public tarken::host::SheetHands {
+ public:
+  QtHands(SheetWindow& window, WindowView& view) : window_(window), view_(view) {}
+
+  bool Gesture(const tarken::host::SheetStep& step, const tarken::host::StepTarget& target) override;
+  // Brings the page (or the first page) up.
+  void Show(const tarken::host::SheetPage* page, bool json) override;
+  // Clicks the sheet's button; a store failure it met is thrown as StoreError.
+  void Press(tarken::host::StepAction button) override;
+
+  // Told just before a click on OK or Cancel closes the sheet.
+  void OnClosing(std::function<void()> closing) { closing_ = std::move(closing); }
+
+ private:
+  void BringUp(const tarken::host::SheetPage& page);
+  void Focus(QWidget* widget);
+
+  SheetWindow& window_;
+  WindowView& view_;
+  std::function<void()> closing_;
+};
+
+// Each page of the sheet, as it shows in the window, into `folder` as N-Title.png, N from 1 in page
+// order. Returns the files written; throws std::runtime_error naming a file that cannot be written.
+std::vector<std::string> WritePageImages(SheetWindow& window, const std::vector<tarken::host::SheetPage>& pages,
+                                         const std::string& folder);
+
+}  // namespace gui

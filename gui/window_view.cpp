@@ -1,0 +1,204 @@
+#include "gui/window_view.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <algorithm>
+#include <optional>
+
+#include "gui/control_widgets.h"
+#include "platform/user_input.h"
+#include "platform/window_kind.h"
+#include "platform/window_tree.h"
+
+namespace gui {
+namespace {
+
+using platform::WindowChange;
+using platform::WindowInfo;
+using platform::WindowKind;
+
+// Focus changes that come of the user's mouse, keys and shortcuts, not of a window's activation
+// or a popup.
+bool IsUsersReason(Qt::FocusReason reason) {
+  return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+}
+
+bool TakesFocus(WindowKind kind) {
+  return platform::IsButtonKind(kind) || kind == WindowKind::kEdit || kind == WindowKind::kCombo;
+}
+
+}  // namespace
+
+WindowView::WindowView() { platform::AddWindowObserver(this); }
+
+WindowView::~WindowView() { platform::RemoveWindowObserver(this); }
+
+QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
+  const std::optional<WindowInfo> info = platform::DescribeWindow(dialog);
+  if (!info || info->kind != WindowKind::kDialog) return nullptr;
+  const QuietFocus quiet(*this);
+  scales_[dialog] = std::make_unique<DialogScale>(info->font_name, info->font_size);
+  QWidget* widget = MakeWidget(dialog, dialog, parent);
+
+  // Group boxes lie beneath the controls they frame, whatever their place in the template.
+  std::vector<QWidget*> controls;
+  for (const HWND child : platform::ChildWindows(dialog)) {
+    if (QWidget* control = MakeWidget(child, dialog, widget)) controls.push_back(control);
+  }
+  for (QWidget* control : controls) {
+    if (WindowOf(control) != 0 && platform::DescribeWindow(WindowOf(control))->kind == WindowKind::kGroupBox) {
+      control->lower();
+    }
+  }
+  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did.
+  for (auto label = controls.begin(); label != controls.end(); ++label) {
+    auto* caption = qobject_cast<QLabel*>(*label);
+    if (caption == nullptr || !HasMnemonic(caption->text())) continue;
+    const auto buddy = std::find_if(label + 1, controls.end(), [this](QWidget* control) {
+      const std::optional<WindowInfo> control_info = platform::DescribeWindow(WindowOf(control));
+      return control_info && TakesFocus(control_info->kind);
+    });
+    if (buddy != controls.end()) caption->setBuddy(*buddy);
+  }
+  return widget;
+}
+
+QWidget* WindowView::MakeWidget(HWND window, HWND dialog, QWidget* parent) {
+  const std::optional<WindowInfo> info = platform::DescribeWindow(window);
+  if (!info) return nullptr;
+  const DialogScale& scale = *scales_.at(dialog);
+  QWidget* widget = nullptr;
+  if (window == dialog) {
+    widget = new QWidget(parent);
+    widget->setFont(scale.font());
+    widget->setObjectName(QStringLiteral("dialog"));
+  } else {
+    widget = MakeControlWidget(*this, *info, scale, parent);
+  }
+  if (widget == nullptr) return nullptr;
+  entries_[window] = Entry{widget, dialog};
+  order_.push_back(window);
+  Sync(window);
+  return widget;
+}
+
+void WindowView::Forget(HWND dialog) {
+  std::erase_if(order_, [this, dialog](HWND mirrored) {
+    const auto found = entries_.find(mirrored);
+    if (found == entries_.end() || found->second.dialog != dialog) return false;
+    entries_.erase(found);
+    return true;
+  });
+  scales_.erase(dialog);
+}
+
+QWidget* WindowView::WidgetOf(HWND window) const {
+  const auto found = entries_.find(window);
+  return found == entries_.end() ? nullptr : found->second.widget.data();
+}
+
+HWND WindowView::WindowOf(const QWidget* widget) const {
+  if (widget == nullptr) return 0;
+  for (const auto& [window, entry] : entries_) {
+    if (entry.widget == widget) return window;
+  }
+  return 0;
+}
+
+std::vector<HWND> WindowView::Mirrored() const { return order_; }
+
+const DialogScale* WindowView::ScaleOf(HWND window) const {
+  const auto found = entries_.find(window);
+  if (found == entries_.end()) return nullptr;
+  const auto scale = scales_.find(found->second.dialog);
+  return scale == scales_.end() ? nullptr : scale->second.get();
+}
+
+int WindowView::AddListener(Listener listener) {
+  listeners_.emplace(next_listener_, std::move(listener));
+  return next_listener_++;
+}
+
+void WindowView::RemoveListener(int number) { listeners_.erase(number); }
+
+bool WindowView::ForwardsFocus(Qt::FocusReason reason) const { return quiet_ == 0 && IsUsersReason(reason); }
+
+void WindowView::FocusIn(HWND control, Qt::FocusReason reason) {
+  if (!ForwardsFocus(reason)) return;
+  platform::input::SetFocus(control);
+}
+
+void WindowView::FocusOut(HWND control, Qt::FocusReason reason) {
+  if (!ForwardsFocus(reason)) return;
+  // A control that gains the focus takes it from this one itself.
+  if (WindowOf(QApplication::focusWidget()) != 0) return;
+  platform::input::KillFocus(control);
+}
+
+void WindowView::Refresh(HWND control) {
+  if (entries_.count(control) != 0) Sync(control);
+}
+
+void WindowView::Sync(HWND window) {
+  const auto found = entries_.find(window);
+  if (found == entries_.end() || found->second.widget == nullptr) return;
+  const std::optional<WindowInfo> info = platform::DescribeWindow(window);
+  if (!info) return;
+  const QuietFocus quiet(*this);
+  QWidget* widget = found->second.widget;
+  if (widget->testAttribute(Qt::WA_Disabled) == info->enabled) {
+    widget->setEnabled(info->enabled);
+  }
+  if (info->kind == WindowKind::kDialog) {
+    // Where a dialog stands, and whether it shows, is its container's: a page's tab, a dialog box.
+    const QRect rect = scales_.at(window)->Map(info->rect);
+    if (widget->size() != rect.size()) widget->setFixedSize(rect.size());
+    return;
+  }
+  ControlMirror* mirror = MirrorOf(widget);
+  mirror->Show(StateOf(*info));
+  const QRect geometry = ShownGeometry(*info, *scales_.at(found->second.dialog), *mirror);
+  if (widget->geometry() != geometry) widget->setGeometry(geometry);
+  if (widget->isHidden() == info->visible) widget->setVisible(info->visible);
+  // The focus follows the platform's; where the platform's focus goes to no control, Qt's stays
+  // where it is.
+  if (info->focused && widget->window()->focusWidget() != widget) widget->setFocus(Qt::OtherFocusReason);
+}
+
+void WindowView::OnWindowChanged(HWND window, WindowChange change) {
+  switch (change) {
+    case WindowChange::kCreated: {
+      // A control made later inside a mirrored dialog (a spin control beside its field).
+      const HWND parent = GetParent(window);
+      const auto dialog = entries_.find(parent);
+      if (dialog != entries_.end() && dialog->second.dialog == parent && dialog->second.widget != nullptr) {
+        if (QWidget* widget = MakeWidget(window, parent, dialog->second.widget)) widget->show();
+      }
+      break;
+    }
+    case WindowChange::kDestroyed: {
+      const auto found = entries_.find(window);
+      if (found == entries_.end()) break;
+      // The widget may be the one whose event brought the destruction about: it goes once that
+      // event is done.
+      if (QWidget* widget = found->second.widget) {
+        const QuietFocus quiet(*this);
+        widget->hide();
+        widget->deleteLater();
+      }
+      entries_.erase(found);
+      std::erase(order_, window);
+      scales_.erase(window);
+      break;
+    }
+    default:
+      Sync(window);
+      break;
+  }
+  // A copy: a listener may remove listeners.
+  const std::map<int, Listener> listeners = listeners_;
+  for (const auto& [number, listener] : listeners) listener(window, change);
+}
+
+}  // namespace gui

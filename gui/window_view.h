@@ -1,0 +1,97 @@
+// The window tree on screen: a passive view that mirrors dialogs of the platform's window tree as Qt
+// widgets, one widget a window, and forwards the user's gestures on them to the platform's user
+// input (user_input.h). A widget shows what the tree holds and nothing else: the view brings it
+// up to date only from the tree's announcements (window_observer.h), and no gesture changes a
+// widget's state directly; what the platform makes of a gesture comes back as announcements.
+//
+//   Mirror(dialog) --> the dialog's widget and its controls' widgets, each as the tree shows it
+//   announcement for a mirrored window --> its widget updated (kCreated: a widget for a new
+//     control of a mirrored dialog; kDestroyed: the widget hidden and deleted, no longer mirrored)
+//   Forget(dialog) --> the dialog and its controls no longer mirrored; their widgets stay
+//
+// Focus: the platform moves the focus only by the user's input. The widgets forward the focus
+// changes that come of the user's mouse, keys and shortcuts, but not those that Qt makes of its own
+// accord: while the view updates widgets, while a QuietFocus lives (a page's tab switched), or when
+// a window is activated.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "gui/dialog_scale.h"
+#include "platform/types.h"
+#include "platform/window_observer.h"
+
+namespace gui {
+
+class WindowView final : public platform::WindowObserver {
+ public:
+  WindowView();
+  ~WindowView() override;
+  WindowView(const WindowView&) = delete;
+  WindowView& operator=(const WindowView&) = delete;
+
+  // Makes the widget of a dialog of the tree, with a widget for each of its controls, as a child
+  // of `parent`; the caller places it. Null when the window is no dialog.
+  QWidget* Mirror(HWND dialog, QWidget* parent);
+  // Stops mirroring the dialog and its controls; whoever owns their widgets deletes them.
+  void Forget(HWND dialog);
+
+  // The mirrored window's widget, null for none; the window a widget mirrors, 0 for none.
+  QWidget* WidgetOf(HWND window) const;
+  HWND WindowOf(const QWidget* widget) const;
+  // The mirrored windows, dialogs before their controls.
+  std::vector<HWND> Mirrored() const;
+  // The scale of the mirrored window's dialog; null for a window that is not mirrored.
+  const DialogScale* ScaleOf(HWND window) const;
+
+  // Told after the view has mirrored each announcement, also of windows it does not mirror (the
+  // sheet's kSheetChanged).
+  using Listener = std::function<void(HWND window, platform::WindowChange change)>;
+  // Returns the listener's number, for RemoveListener.
+  int AddListener(Listener listener);
+  void RemoveListener(int number);
+
+  // Holds back the forwarding of focus changes for as long as it lives.
+  class QuietFocus {
+   public:
+    explicit QuietFocus(WindowView& view) : view_(view) { ++view_.quiet_; }
+    ~QuietFocus() { --view_.quiet_; }
+    QuietFocus(const QuietFocus&) = delete;
+    QuietFocus& operator=(const QuietFocus&) = delete;
+
+   private:
+    WindowView& view_;
+  };
+
+  // For the widgets: a focus change of a control's widget, and a control to read again after a
+  // gesture on it.
+  void FocusIn(HWND control, Qt::FocusReason reason);
+  void FocusOut(HWND control, Qt::FocusReason reason);
+  void Refresh(HWND control);
+
+  void OnWindowChanged(HWND window, platform::WindowChange change) override;
+
+ private:
+  struct Entry {
+    QPointer<QWidget> widget;
+    HWND dialog = 0;  // the window itself for a dialog
+  };
+
+  QWidget* MakeWidget(HWND window, HWND dialog, QWidget* parent);
+  void Sync(HWND window);
+  bool ForwardsFocus(Qt::FocusReason reason) const;
+
+  std::map<HWND, Entry> entries_;
+  std::vector<HWND> order_;  // creation order, for Mirrored()
+  std::map<HWND, std::unique_ptr<DialogScale>> scales_;
+  std::map<int, Listener> listeners_;
+  int next_listener_ = 1;
+  int quiet_ = 0;
+};
+
+}  // namespace gui
