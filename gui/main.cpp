@@ -154,7 +154,6 @@ int main(int argc, char** argv) {
   Arguments arguments;
   try {
     arguments = ParseArguments(argc, argv);
-    if (!arguments.screenshot_folder && !arguments.steps.empty()) throw UsageError("steps need --screenshot DIR");
   } catch (const UsageError& error) {
     return Fail(kExitBadUsage, error.what());
   }

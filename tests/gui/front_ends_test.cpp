@@ -1,0 +1,146 @@
+// The two front ends side by side: the same steps through `tarken sheet do` and through
+// `tarken-properties --screenshot` store the same record, byte for byte; the window's pictures are
+// written one per page; bad steps store nothing.
+#include <QDir>
+#include <QImage>
+#include <QtTest/QtTest>
+#include <string>
+#include <vector>
+
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+
+using test_support::ProgramResult;
+using test_support::RunProgram;
+
+struct Script {
+  const char* name;
+  std::vector<std::string> steps;
+};
+
+// Each script changes something on a page and ends with ok or apply, or leaves the sheet to be
+// cancelled.
+const std::vector<Script>& Scripts() {
+  static const std::vector<Script> scripts = {
+      {"file radio and list", {"click", "File", "Process and Print", "select", "File", "1095", "Save Image File", "ok"}},
+      {"file hold", {"click", "File", "Preflight and Hold", "apply"}},
+      {"staple rule", {"click", "Tray", "Collate", "select", "Tray", "1100", "One Corner, Portrait", "ok"}},
+      {"staple and back", {"select", "Tray", "1100", "#3", "select", "Tray", "1100", "#0", "click", "Tray", "Face Up", "ok"}},
+      {"tray lists and media", {"select", "Tray", "1097", "#1", "select", "Tray", "1033", "#2", "click", "Tray", "Transparency", "ok"}},
+      {"color checks and lists",
+       {"click", "Color", "CMYK Press Color Correction", "select", "Color", "1058", "#1", "click", "Color",
+        "1033", "click", "Color", "Grayscale (1 Pass)", "ok"}},
+      {"extras", {"click", "Extras", "Save As TIFF", "click", "Extras", "Mirror Image", "click", "Extras", "Invert Image", "apply"}},
+      {"info texts", {"type", "Info", "1024", "Ann Smith", "type", "Info", "1026", "s3cret", "paste", "Info", "1025",
+                      "two\r\nlines", "type", "Info", "1076", "4711", "ok"}},
+      {"typed twice and focus", {"type", "Info", "1024", "Ann", "focus", "Info", "1026", "type", "Info", "1024", "Bob", "ok"}},
+      {"defaults after changes", {"click", "Tray", "Rotate Pages", "click", "Extras", "Mirror Image", "defaults", "Tray", "ok"}},
+      {"apply then more then cancel", {"click", "Tray", "Rotate Pages", "apply", "click", "Tray", "2-Up Imposition", "cancel"}},
+      {"no closing step", {"click", "File", "Preflight and Hold", "dropdown", "Tray", "1100"}},
+  };
+  return scripts;
+}
+
+class FrontEndsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  test_support::TemporaryFolder folder_;
+
+  // Runs a front end on a store of its own; returns its stored record.
+  QByteArray RecordAfter(const std::string& program, std::vector<std::string> arguments, const std::string& store) {
+    arguments.insert(arguments.begin(), {"--store", store});
+    const ProgramResult run = RunProgram(program, arguments);
+    if (run.exit_code != 0) return QByteArray::fromStdString("exit " + std::to_string(run.exit_code) + ": " + run.err);
+    return StoredRecord(store, "Tarken Colour Copier 10");
+  }
+
+ private slots:
+  void bothFrontEndsStoreTheSameRecord_data() {
+    QTest::addColumn<int>("script");
+    for (std::size_t i = 0; i < Scripts().size(); ++i) QTest::newRow(Scripts()[i].name) << static_cast<int>(i);
+  }
+
+  void bothFrontEndsStoreTheSameRecord() {
+    QFETCH(int, script);
+    const Script& steps = Scripts()[static_cast<std::size_t>(script)];
+    const std::string base = folder_.path() + "/" + std::to_string(script);
+    std::vector<std::string> command_line = {"sheet", "do"};
+    command_line.insert(command_line.end(), steps.steps.begin(), steps.steps.end());
+    const QByteArray by_command_line = RecordAfter(test_support::TarkenPath(), command_line, base + "-cli.db");
+    std::vector<std::string> window = {"--screenshot", base + "-pictures"};
+    window.insert(window.end(), steps.steps.begin(), steps.steps.end());
+    const QByteArray by_window = RecordAfter(PropertiesPath(), window, base + "-gui.db");
+    QCOMPARE(by_command_line.size(), 280);
+    QCOMPARE(by_window.toHex(), by_command_line.toHex());
+    // Every script changes the record, except the ones that store nothing.
+    const QByteArray untouched = RecordAfter(test_support::TarkenPath(), {"options", "show"}, base + "-fresh.db");
+    const bool stores = steps.steps.back() == "ok" || steps.steps.back() == "apply" ||
+                        std::find(steps.steps.begin(), steps.steps.end(), "apply") != steps.steps.end();
+    QCOMPARE(by_window != untouched, stores);
+  }
+
+  void onePicturePerPage() {
+    const std::string pictures = folder_.path() + "/pictures";
+    const ProgramResult run =
+        RunProgram(PropertiesPath(), {"--store", folder_.path() + "/pictures.db", "--screenshot", pictures});
+    QCOMPARE(run.exit_code, 0);
+    const QStringList files = QDir(QString::fromStdString(pictures)).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files, QStringList({"1-File.png", "2-Color.png", "3-Extras.png", "4-Tray.png", "5-Info.png"}));
+    const QImage tray(QString::fromStdString(pictures + "/4-Tray.png"));
+    QVERIFY(tray.width() > 300 && tray.height() > 300);
+  }
+
+  void badStepsStoreNothingAndExitTwo_data() {
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such step") << QStringList{"click", "File", "Process and Hold", "wiggle", "ok"}
+                                  << "no sheet step is named 'wiggle'";
+    QTest::newRow("no such page") << QStringList{"click", "File", "Process and Hold", "click", "Nope", "1", "ok"}
+                                  << "the sheet has no page 'Nope'";
+    QTest::newRow("no such item") << QStringList{"click", "File", "Process and Hold", "select", "Tray", "1100",
+                                                 "Three Corners", "ok"}
+                                  << "has no entry 'Three Corners'";
+    QTest::newRow("disabled control") << QStringList{"click", "File", "Process and Hold", "select", "File", "1095",
+                                                     "#0", "ok"}
+                                      << "it is disabled";
+    QTest::newRow("steps without --screenshot") << QStringList{} << "unknown argument 'ok'";
+  }
+
+  void badStepsStoreNothingAndExitTwo() {
+    QFETCH(QStringList, steps);
+    QFETCH(QString, message);
+    const std::string store = folder_.path() + "/bad " + QTest::currentDataTag() + ".db";
+    const QByteArray before = StoredRecord(store, "Tarken Colour Copier 10");
+    std::vector<std::string> arguments = {"--store", store};
+    if (steps.isEmpty()) {
+      arguments.push_back("ok");
+    } else {
+      arguments.insert(arguments.end(), {"--screenshot", folder_.path() + "/bad-pictures"});
+    }
+    for (const QString& step : steps) arguments.push_back(step.toStdString());
+    const ProgramResult run = RunProgram(PropertiesPath(), arguments);
+    QCOMPARE(run.exit_code, 2);
+    QVERIFY2(QString::fromStdString(run.err).contains(message), run.err.c_str());
+    QCOMPARE(StoredRecord(store, "Tarken Colour Copier 10"), before);
+  }
+
+  void helpAndUnknownArguments() {
+    const ProgramResult help = RunProgram(PropertiesPath(), {"--help"});
+    QCOMPARE(help.exit_code, 0);
+    QVERIFY(QString::fromStdString(help.out).startsWith("usage: tarken-properties"));
+    const ProgramResult unknown = RunProgram(PropertiesPath(), {"--colour"});
+    QCOMPARE(unknown.exit_code, 2);
+    QVERIFY(QString::fromStdString(unknown.err).contains("unknown argument '--colour'"));
+  }
+};
+
+}  // namespace
+
+int RunFrontEndsTest(int argc, char** argv) {
+  FrontEndsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "front_ends_test.moc"

@@ -1,0 +1,344 @@
+// The sheet window with the real plug-in and host on a store of its own, driven with Qt's mouse and
+// key events: what the widgets forward reaches the platform, what the platform does shows in the
+// widgets (the view tester re-compares them after every change), and the sheet's buttons apply,
+// store or drop the pages' choices.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest/QtTest>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "gui/qt_dialogs.h"
+#include "gui/qt_hands.h"
+#include "gui/sheet_window.h"
+#include "gui/view_tester.h"
+#include "gui/window_view.h"
+#include "host/printer.h"
+#include "host/settings_store.h"
+#include "host/sheet_driver.h"
+#include "platform/dialog.h"
+#include "platform/dialog_items.h"
+#include "platform/modal_dialog.h"
+#include "platform/window_messages.h"
+#include "platform/window_tree.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace {
+
+constexpr int kProcessAndPrint = 1003, kProcessAndHold = 1004, kPreflightAndHold = 1005, kImageFileList = 1095;
+constexpr int kFaceUp = 1020, kCollate = 1021, kStapleList = 1100, kOwner = 1024, kComment = 1025;
+constexpr int kPassword = 1026;
+constexpr int kStaplePictures[] = {1111, 1112, 1113, 1114, 1115};
+
+class SheetWindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  struct Sheet {
+    explicit Sheet(const std::string& store_path)
+        : store(tarken::host::SettingsStore::Open(store_path)),
+          printer(*store, "Office"),
+          driver(printer),
+          window(driver, view, false),
+          tester(view) {
+      window.show();
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+    }
+    std::unique_ptr<tarken::host::SettingsStore> store;
+    tarken::host::Printer printer;
+    tarken::host::SheetDriver driver;
+    gui::WindowView view;
+    gui::SheetWindow window;
+    gui::ViewTester tester;
+  };
+
+  HWND Control(const char* page, int id) { return GetDlgItem(sheet_->driver.FindPage(page)->window, id); }
+  template <class Widget = QWidget>
+  Widget* WidgetOf(const char* page, int id) {
+    return qobject_cast<Widget*>(sheet_->view.WidgetOf(Control(page, id)));
+  }
+  platform::WindowInfo Describe(const char* page, int id) { return *platform::DescribeWindow(Control(page, id)); }
+
+  void BringUp(const char* page) {
+    QTabBar* bar = sheet_->window.tabs()->tabBar();
+    const int tab = sheet_->window.TabOf(*sheet_->driver.FindPage(page));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+    QCOMPARE(sheet_->window.tabs()->currentIndex(), tab);
+  }
+
+  void Click(const char* page, int id) {
+    BringUp(page);
+    gui::QtHands hands(sheet_->window, sheet_->view);
+    tarken::host::SheetStep step;
+    step.action = tarken::host::StepAction::kClick;
+    QVERIFY(hands.Gesture(step, {sheet_->driver.FindPage(page), Control(page, id), -1}));
+  }
+
+  void Choose(const char* page, int id, int item) {
+    BringUp(page);
+    gui::QtHands hands(sheet_->window, sheet_->view);
+    tarken::host::SheetStep step;
+    step.action = tarken::host::StepAction::kSelect;
+    QVERIFY(hands.Gesture(step, {sheet_->driver.FindPage(page), Control(page, id), item}));
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string store_path_;
+  std::unique_ptr<Sheet> sheet_;
+
+ private slots:
+  void init() {
+    store_path_ = folder_.path() + "/" + QTest::currentTestFunction() + ".db";
+    sheet_ = std::make_unique<Sheet>(store_path_);
+  }
+
+  void cleanup() {
+    if (sheet_ == nullptr) return;
+    const std::vector<std::string> differences = sheet_->tester.differences();
+    QVERIFY2(differences.empty(), differences.empty() ? "" : differences.front().c_str());
+    sheet_.reset();
+  }
+
+  void captionTabsAndButtons() {
+    gui::SheetWindow& window = sheet_->window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Office"));
+    const QStringList titles = {"File", "Color", "Extras", "Tray", "Info"};
+    QCOMPARE(window.tabs()->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i) QCOMPARE(window.tabs()->tabText(i), titles[i]);
+    QVERIFY(!window.apply_button()->isEnabled());
+    // A change marks the sheet changed, Apply stores it and is disabled again.
+    Click("File", kProcessAndHold);
+    QVERIFY(window.apply_button()->isEnabled());
+    QTest::mouseClick(window.apply_button(), Qt::LeftButton);
+    QVERIFY(!window.apply_button()->isEnabled());
+    QVERIFY(sheet_->driver.is_open());
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4"));
+  }
+
+  void clicksGoThroughThePlatform() {
+    Click("File", kPreflightAndHold);
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+    QCOMPARE(Describe("File", kProcessAndHold).checked, 0);
+    QVERIFY(WidgetOf<QRadioButton>("File", kPreflightAndHold)->isChecked());
+    QVERIFY(!WidgetOf<QRadioButton>("File", kProcessAndHold)->isChecked());
+    // The image file list goes with "Process and Print" only.
+    QVERIFY(!WidgetOf("File", kImageFileList)->isEnabled());
+    Click("File", kProcessAndPrint);
+    QVERIFY(WidgetOf("File", kImageFileList)->isEnabled());
+    // A click on the radio button that is checked already leaves it checked.
+    Click("File", kProcessAndPrint);
+    QVERIFY(WidgetOf<QRadioButton>("File", kProcessAndPrint)->isChecked());
+    // Arrow keys move through the group and click its automatic radio buttons.
+    QTest::keyClick(WidgetOf("File", kProcessAndPrint), Qt::Key_Down);
+    QCOMPARE(Describe("File", kProcessAndPrint).checked, 0);
+    QCOMPARE(Describe("File", kProcessAndHold).checked, 1);
+  }
+
+  void theStapleRuleAndItsPictureFollow() {
+    QCOMPARE(VisiblePicture(), 1111);
+    Choose("Tray", kStapleList, 1);  // "One Corner, Portrait"
+    QCOMPARE(Describe("Tray", kStapleList).selection, 1);
+    QCOMPARE(WidgetOf<QComboBox>("Tray", kStapleList)->currentText(), QStringLiteral("One Corner, Portrait"));
+    auto* collate = WidgetOf<QCheckBox>("Tray", kCollate);
+    auto* face_up = WidgetOf<QCheckBox>("Tray", kFaceUp);
+    QVERIFY(collate->isChecked() && !collate->isEnabled());
+    QVERIFY(!face_up->isChecked() && !face_up->isEnabled());
+    QCOMPARE(VisiblePicture(), 1112);
+    // A disabled check box takes no click.
+    gui::QtHands hands(sheet_->window, sheet_->view);
+    tarken::host::SheetStep step;
+    step.action = tarken::host::StepAction::kClick;
+    QVERIFY(!hands.Gesture(step, {sheet_->driver.FindPage("Tray"), Control("Tray", kCollate), -1}));
+    Choose("Tray", kStapleList, 0);
+    QVERIFY(collate->isEnabled() && face_up->isEnabled());
+    QCOMPARE(VisiblePicture(), 1111);
+  }
+
+  void typingEditingAndPasting() {
+    BringUp("Info");
+    auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
+    QTest::mouseClick(owner, Qt::LeftButton);
+    QTest::keyClicks(owner, "Anne");
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Anne"));
+    QTest::keyClick(owner, Qt::Key_Backspace);
+    QTest::keyClick(owner, Qt::Key_Home);
+    QTest::keyClick(owner, Qt::Key_Delete);
+    QTest::keyClick(owner, Qt::Key_End);
+    QTest::keyClicks(owner, "!");
+    QCOMPARE(Describe("Info", kOwner).text, std::string("nn!"));
+    QCOMPARE(owner->text(), QStringLiteral("nn!"));
+    QCOMPARE(owner->cursorPosition(), 3);
+    // Ctrl+V pastes over the whole text; a single-line edit takes the first line only.
+    QApplication::clipboard()->setText(QStringLiteral("Bob\nSmith"));
+    QTest::keySequence(owner, QKeySequence::Paste);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Bob"));
+    // The comment takes line breaks, as CR LF in the tree and one line break on the screen.
+    auto* comment = sheet_->view.WidgetOf(Control("Info", kComment));
+    QTest::mouseClick(comment, Qt::LeftButton);
+    QTest::keyClicks(comment, "a");
+    QTest::keyClick(comment, Qt::Key_Return);
+    QTest::keyClicks(comment, "b");
+    QCOMPARE(Describe("Info", kComment).text, std::string("a\r\nb"));
+    QTest::keyClick(comment, Qt::Key_Backspace);
+    QTest::keyClick(comment, Qt::Key_Backspace);
+    QCOMPARE(Describe("Info", kComment).text, std::string("a"));
+    // The password shows only its mask.
+    auto* password = WidgetOf<QLineEdit>("Info", kPassword);
+    QTest::mouseClick(password, Qt::LeftButton);
+    QTest::keyClicks(password, "s3cret");
+    QCOMPARE(password->text(), QStringLiteral("******"));
+  }
+
+  void tabbingFocusesAndSwitchingPagesKeepsThePlatformsFocus() {
+    BringUp("Info");
+    auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
+    QTest::mouseClick(owner, Qt::LeftButton);
+    QCOMPARE(platform::FocusedWindow(), Control("Info", kOwner));
+    QTest::keyClick(owner, Qt::Key_Tab);
+    QCOMPARE(platform::FocusedWindow(), Control("Info", kPassword));
+    BringUp("File");
+    QCOMPARE(platform::FocusedWindow(), Control("Info", kPassword));
+  }
+
+  void okStoresAndCancelOrCloseStoresNothing() {
+    const QByteArray before = StoredRecord(store_path_, "Office");
+    Click("File", kPreflightAndHold);
+    sheet_->window.close();  // the close box: Cancel
+    QVERIFY(!sheet_->driver.is_open());
+    QCOMPARE(StoredRecord(store_path_, "Office"), before);
+    sheet_.reset();
+
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    Click("File", kPreflightAndHold);
+    QTest::mouseClick(sheet_->window.cancel_button(), Qt::LeftButton);
+    QCOMPARE(StoredRecord(store_path_, "Office"), before);
+    sheet_.reset();
+
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 0);
+    Click("File", kPreflightAndHold);
+    QTest::mouseClick(sheet_->window.ok_button(), Qt::LeftButton);
+    QVERIFY(!sheet_->driver.is_open());
+    QVERIFY(sheet_->window.isHidden());
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3"));
+  }
+
+  void widgetsStandWhereTheTemplateSaysInTheScreensFont() {
+    const tarken::host::SheetPage& tray = *sheet_->driver.FindPage("Tray");
+    const std::optional<platform::DialogTemplate> layout =
+        platform::LoadDialogTemplate(sheet_->printer.session().plugin(), MAKEINTRESOURCE(tray.template_id));
+    QVERIFY(layout.has_value());
+    QWidget* page = sheet_->view.WidgetOf(tray.window);
+    const QFontMetrics metrics(page->font());
+    // The old platform's base units: the average width of the letters, rounded, and the height.
+    const int letters = metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const double unit_x = ((letters + 26) / 52) / 4.0;
+    const double unit_y = metrics.height() / 8.0;
+    QCOMPARE(page->font().family(), QStringLiteral("DejaVu Sans"));
+    // A pixel or two of rounding either way.
+    const auto near = [](int shown, double expected) { return std::abs(shown - expected) <= 2.0; };
+    QWidget* previous_tab_stop = nullptr;
+    for (const platform::ControlTemplate& control : layout->controls) {
+      // The page takes away what this model lacks.
+      if (control.id == -1 || GetDlgItem(tray.window, control.id) == 0) continue;
+      const QWidget* widget = sheet_->view.WidgetOf(GetDlgItem(tray.window, control.id));
+      QVERIFY2(widget != nullptr, std::to_string(control.id).c_str());
+      const QRect place = widget->geometry();
+      const std::string what = std::to_string(control.id) + " at " + std::to_string(place.x()) + "," +
+                               std::to_string(place.y()) + " width " + std::to_string(place.width());
+      QVERIFY2(near(place.x(), control.x * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr, what.c_str());
+      QVERIFY2(near(place.y(), control.y * unit_y), what.c_str());
+      QVERIFY2(near(place.width(), control.width * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr,
+               what.c_str());
+      // Tab stops in template order, among the controls that the page shows.
+      if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
+      QCOMPARE(widget->focusPolicy(), Qt::StrongFocus);
+      if (previous_tab_stop != nullptr) {
+        QWidget* next = previous_tab_stop->nextInFocusChain();
+        while (next != widget && ((next->focusPolicy() & Qt::TabFocus) == 0 || next->isHidden())) {
+          next = next->nextInFocusChain();
+        }
+        QCOMPARE(next, widget);
+      }
+      previous_tab_stop = const_cast<QWidget*>(widget);
+    }
+  }
+
+  void theTesterSeesAWidgetThatDiffers() {
+    Click("Tray", kCollate);
+    QVERIFY(sheet_->tester.announcements() > 0);
+    QVERIFY(sheet_->tester.Compare().empty());
+    // Behind the view's back: the widget no longer shows what the tree holds.
+    auto* collate = WidgetOf<QCheckBox>("Tray", kCollate);
+    collate->setChecked(false);
+    const std::vector<std::string> differences = sheet_->tester.Compare();
+    QCOMPARE(differences.size(), std::size_t{1});
+    QVERIFY2(differences[0].find("check shows 0, the tree holds 1") != std::string::npos, differences[0].c_str());
+    collate->setChecked(true);
+  }
+
+  void modalDialogsAndMessageBoxesShowAsQtDialogs() {
+    const gui::ScreenDialogs dialogs(sheet_->view, &sheet_->window);
+    // Press the modal box's OK as a user would, once it shows.
+    QTimer::singleShot(0, [] {
+      QWidget* box = QApplication::activeModalWidget();
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+      auto* ok = box->findChild<QPushButton*>(QStringLiteral("control-1"));
+      QVERIFY(ok != nullptr);
+      QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    const DLGPROC ends_on_ok = [](HWND dialog, UINT message, WPARAM wparam, LPARAM) -> BOOL {
+      if (message == WM_COMMAND) EndDialog(dialog, wparam == IDOK ? 7 : 8);
+      return TRUE;
+    };
+    const HINSTANCE host = sheet_->printer.session().host_module();
+    QCOMPARE(DialogBoxParam(host, "ABOUT", 0, ends_on_ok, 0), 7);
+    // Closing the box is its close box: IDCANCEL.
+    QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });
+    QCOMPARE(DialogBoxParam(host, "ABOUT", 0, ends_on_ok, 0), 8);
+
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->windowTitle(), QStringLiteral("StickySize"));
+      QCOMPARE(box->text(), QStringLiteral("Doc sticky too big"));
+      box->button(QMessageBox::Ok)->click();
+    });
+    QCOMPARE(MessageBox(0, "Doc sticky too big", "StickySize", MB_OK), IDOK);
+  }
+
+ private:
+  int VisiblePicture() {
+    int shown = 0;
+    for (const int picture : kStaplePictures) {
+      if (WidgetOf("Tray", picture)->isHidden()) continue;
+      if (shown != 0) return -1;
+      shown = picture;
+    }
+    return shown;
+  }
+};
+
+}  // namespace
+
+int RunSheetWindowTest(int argc, char** argv) {
+  SheetWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "sheet_window_test.moc"
