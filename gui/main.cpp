@@ -148,6 +148,12 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// Without a display Qt's platform tells of each window feature it lacks; only its errors are ours
+// to report.
+void KeepQtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,7 +168,10 @@ int main(int argc, char** argv) {
     return kExitSuccess;
   }
   // Pictures are made without a display.
-  if (arguments.screenshot_folder) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  if (arguments.screenshot_folder) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qInstallMessageHandler(KeepQtErrorsOnly);
+  }
   QApplication application(argc, argv);
   gui::UseSheetLook(application);
   try {
