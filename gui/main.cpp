@@ -21,6 +21,7 @@
 #include "gui/sheet_look.h"
 #include "gui/sheet_window.h"
 #include "gui/window_view.h"
+#include "host/host_error.h"
 #include "host/printer.h"
 #include "host/printer_description.h"
 #include "host/settings_store.h"
@@ -177,6 +178,10 @@ int main(int argc, char** argv) {
   try {
     return Run(arguments);
   } catch (const tarken::host::SheetStepError& error) {
+    return Fail(kExitBadUsage, error.what());
+  } catch (const tarken::host::PrinterNotInstalled& error) {
+    return Fail(kExitBadUsage, std::string(error.what()) + " (tarken printers list shows the installed printers)");
+  } catch (const tarken::host::InvalidRequest& error) {
     return Fail(kExitBadUsage, error.what());
   } catch (const tarken::host::StoreError& error) {
     return Fail(kExitFailure, std::string("settings store ") + error.what());

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,9 +48,19 @@ class SheetWindowTest : public QObject {
   Q_OBJECT
 
  private:
+  // A store that holds the printer "Office" of model 10.
+  static std::unique_ptr<tarken::host::SettingsStore> StoreWithOffice(const std::string& path) {
+    auto store = tarken::host::SettingsStore::Open(path);
+    const auto printers = tarken::host::Printer::List(*store);
+    const bool installed = std::any_of(printers.begin(), printers.end(),
+                                       [](const tarken::host::InstalledPrinter& printer) { return printer.name == "Office"; });
+    if (!installed) tarken::host::Printer::Add(*store, "Office", 10);
+    return store;
+  }
+
   struct Sheet {
     explicit Sheet(const std::string& store_path)
-        : store(tarken::host::SettingsStore::Open(store_path)),
+        : store(StoreWithOffice(store_path)),
           printer(*store, "Office"),
           driver(printer),
           window(driver, view, false),
@@ -126,7 +137,7 @@ class SheetWindowTest : public QObject {
     QTest::mouseClick(window.apply_button(), Qt::LeftButton);
     QVERIFY(!window.apply_button()->isEnabled());
     QVERIFY(sheet_->driver.is_open());
-    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4 (RipOnly)"));
   }
 
   void clicksGoThroughThePlatform() {
@@ -234,7 +245,7 @@ class SheetWindowTest : public QObject {
     QTest::mouseClick(sheet_->window.ok_button(), Qt::LeftButton);
     QVERIFY(!sheet_->driver.is_open());
     QVERIFY(sheet_->window.isHidden());
-    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
   }
 
   void widgetsStandWhereTheTemplateSaysInTheScreensFont() {
