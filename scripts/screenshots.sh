@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Regenerates the pictures of the property sheet in docs/screenshots/: every page of the default
-# printer (model 10) as it opens on a fresh store, without a display.
+# Regenerates the pictures of the property sheet in docs/screenshots/, without a display: every
+# page of the default printer (model 10) as it opens on a fresh store, and one picture of each
+# template that only the other models use.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
-build_dir=${BUILD_DIR:-build}
-store=$(mktemp -d)
-trap 'rm -rf "$store"' EXIT
+bin=${BUILD_DIR:-build}/bin
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 
 rm -f docs/screenshots/*.png
-"$build_dir/bin/tarken-properties" --store "$store/settings.db" --screenshot docs/screenshots
+"$bin/tarken-properties" --store "$scratch/settings.db" --screenshot docs/screenshots
+
+# Template, the model that shows it, and its page's place on that model's sheet.
+while read -r template model page; do
+  printer="Copier model $model"
+  "$bin/tarken" --store "$scratch/$template.db" printers add "$printer" --model "$model"
+  "$bin/tarken-properties" --store "$scratch/$template.db" --printer "$printer" --screenshot "$scratch/$template"
+  cp "$scratch/$template/$page"-*.png "docs/screenshots/template-$template.png"
+done <<'TABLE'
+123 1 1
+108 1 3
+110 1 4
+103 2 4
+111 3 4
+118 9 4
+TABLE
 ls docs/screenshots
