@@ -285,12 +285,49 @@ void ForwardCommittedText(HWND edit, QInputMethodEvent* event) {
   if (!keys.isEmpty()) input::TypeKeys(edit, std::string_view(keys.constData(), static_cast<std::size_t>(keys.size())));
 }
 
-class LineEdit final : public Forwarding<QLineEdit>, public ControlMirror {
+// An edit control's widget: every key, committed text and click goes to the platform as the
+// gesture it is; nothing edits the widget's own text.
+template <class Base, bool kMultiline>
+class Edit : public Forwarding<Base>, public ControlMirror {
  public:
-  LineEdit(WindowView& view, HWND handle, QWidget* parent) : Forwarding(view, handle, parent) {
-    setAcceptDrops(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
+  Edit(WindowView& view, HWND handle, QWidget* parent) : Forwarding<Base>(view, handle, parent) {
+    this->setAcceptDrops(false);
+    this->setContextMenuPolicy(Qt::NoContextMenu);
   }
+
+ protected:
+  // The place in the shown text under a point of the widget.
+  virtual int ShownPositionAt(const QPoint& point) = 0;
+
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!ForwardEditKey(this->handle_, event, kMultiline)) {
+      event->ignore();
+      return;
+    }
+    event->accept();
+    this->view_.Refresh(this->handle_);
+  }
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    ForwardCommittedText(this->handle_, event);
+    this->view_.Refresh(this->handle_);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) {
+      const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+      const int shown = ShownPositionAt(event->position().toPoint());
+      if (info) input::PlaceCaret(this->handle_, TreeIndex(info->text, shown, kMultiline));
+      this->view_.Refresh(this->handle_);
+    }
+    event->accept();
+  }
+  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+class LineEdit final : public Edit<QLineEdit, false> {
+ public:
+  using Edit::Edit;
 
   ShownState Read() const override {
     ShownState state;
@@ -319,37 +356,12 @@ class LineEdit final : public Forwarding<QLineEdit>, public ControlMirror {
   }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (ForwardEditKey(handle_, event, false)) {
-      event->accept();
-      view_.Refresh(handle_);
-      return;
-    }
-    event->ignore();
-  }
-  void inputMethodEvent(QInputMethodEvent* event) override {
-    ForwardCommittedText(handle_, event);
-    view_.Refresh(handle_);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) {
-      const std::optional<WindowInfo> info = platform::DescribeWindow(handle_);
-      const int shown = cursorPositionAt(event->position().toPoint());
-      if (info) input::PlaceCaret(handle_, TreeIndex(info->text, shown, false));
-      view_.Refresh(handle_);
-    }
-    event->accept();
-  }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  int ShownPositionAt(const QPoint& point) override { return cursorPositionAt(point); }
 };
 
-class TextEdit final : public Forwarding<QPlainTextEdit>, public ControlMirror {
+class TextEdit final : public Edit<QPlainTextEdit, true> {
  public:
-  TextEdit(WindowView& view, HWND handle, QWidget* parent) : Forwarding(view, handle, parent) {
-    setAcceptDrops(false);
-    setContextMenuPolicy(Qt::NoContextMenu);
+  TextEdit(WindowView& view, HWND handle, QWidget* parent) : Edit(view, handle, parent) {
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setTabChangesFocus(true);
   }
@@ -376,30 +388,7 @@ class TextEdit final : public Forwarding<QPlainTextEdit>, public ControlMirror {
   }
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override {
-    if (ForwardEditKey(handle_, event, true)) {
-      event->accept();
-      view_.Refresh(handle_);
-      return;
-    }
-    event->ignore();
-  }
-  void inputMethodEvent(QInputMethodEvent* event) override {
-    ForwardCommittedText(handle_, event);
-    view_.Refresh(handle_);
-  }
-  void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) {
-      const std::optional<WindowInfo> info = platform::DescribeWindow(handle_);
-      const int shown = cursorForPosition(event->position().toPoint()).position();
-      if (info) input::PlaceCaret(handle_, TreeIndex(info->text, shown, true));
-      view_.Refresh(handle_);
-    }
-    event->accept();
-  }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  int ShownPositionAt(const QPoint& point) override { return cursorForPosition(point).position(); }
 };
 
 class ComboBox final : public Forwarding<QComboBox>, public ControlMirror {
