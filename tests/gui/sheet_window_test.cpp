@@ -18,11 +18,13 @@
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "gui/qt_dialogs.h"
+#include "gui/control_widgets.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_window.h"
 #include "gui/view_tester.h"
@@ -30,12 +32,15 @@
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
+#include "host/store_error.h"
 #include "platform/dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/modal_dialog.h"
+#include "platform/spin_control.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/host/store_test_support.h"
 
 namespace {
 
@@ -49,8 +54,9 @@ class SheetWindowTest : public QObject {
 
  private:
   // A store that holds the printer "Office" of model 10.
-  static std::unique_ptr<tarken::host::SettingsStore> StoreWithOffice(const std::string& path) {
-    auto store = tarken::host::SettingsStore::Open(path);
+  static std::unique_ptr<tarken::host::SettingsStore> StoreWithOffice(const std::string& path,
+                                                                      std::chrono::milliseconds busy_timeout) {
+    auto store = tarken::host::SettingsStore::Open(path, busy_timeout);
     const auto printers = tarken::host::Printer::List(*store);
     const bool installed = std::any_of(printers.begin(), printers.end(),
                                        [](const tarken::host::InstalledPrinter& printer) { return printer.name == "Office"; });
@@ -59,8 +65,9 @@ class SheetWindowTest : public QObject {
   }
 
   struct Sheet {
-    explicit Sheet(const std::string& store_path)
-        : store(StoreWithOffice(store_path)),
+    explicit Sheet(const std::string& store_path,
+                   std::chrono::milliseconds busy_timeout = tarken::host::kStoreBusyTimeout)
+        : store(StoreWithOffice(store_path, busy_timeout)),
           printer(*store, "Office"),
           driver(printer),
           window(driver, view, false),
@@ -300,6 +307,38 @@ class SheetWindowTest : public QObject {
     QCOMPARE(differences.size(), std::size_t{1});
     QVERIFY2(differences[0].find("check shows 0, the tree holds 1") != std::string::npos, differences[0].c_str());
     collate->setChecked(true);
+  }
+
+  void controlsMadeAndDestroyedLaterComeAndGo() {
+    const HWND info = sheet_->driver.FindPage("Info")->window;
+    const HWND spin = CreateUpDownControl(info, 4000, 10, 10, 12, 20, 99, 0, 5);
+    QVERIFY(spin != 0);
+    QWidget* arrows = sheet_->view.WidgetOf(spin);
+    QVERIFY(arrows != nullptr);
+    QCOMPARE(arrows->parentWidget(), sheet_->view.WidgetOf(info));
+    SendMessage(spin, UDM_SETPOS, 0, 42);
+    QCOMPARE(gui::MirrorOf(arrows)->Read().spin_position, 42);
+    QVERIFY(DestroyWindow(spin));
+    QCOMPARE(sheet_->view.WidgetOf(spin), nullptr);
+    QVERIFY(arrows->isHidden());
+    QVERIFY(sheet_->tester.Compare().empty());
+  }
+
+  void aStoreThatRefusesTheApplyIsReported() {
+    if (!tarken::host::testing::SqliteShell::Available()) QSKIP("needs the sqlite3 shell");
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_, std::chrono::milliseconds(50));
+    const QByteArray before = StoredRecord(store_path_, "Office");
+    Click("File", kPreflightAndHold);
+    tarken::host::testing::SqliteShell other_process(store_path_);
+    other_process.Run("BEGIN IMMEDIATE;");
+    gui::QtHands hands(sheet_->window, sheet_->view);
+    QVERIFY_THROWS_EXCEPTION(tarken::host::StoreError, hands.Press(tarken::host::StepAction::kApply));
+    // Still changed, so that Apply can be pressed again.
+    QVERIFY(sheet_->window.apply_button()->isEnabled());
+    other_process.Run("ROLLBACK;");
+    QCOMPARE(other_process.Finish(), 0);
+    QCOMPARE(StoredRecord(store_path_, "Office"), before);
   }
 
   void modalDialogsAndMessageBoxesShowAsQtDialogs() {
