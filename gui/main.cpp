@@ -99,10 +99,10 @@ Arguments ParseArguments(int argc, char** argv) {
 }
 
 // The sheet without a display: the steps, then the pictures.
-int RunScreenshots(tarken::host::SheetDriver& driver, const Arguments& arguments,
+int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
                    const std::vector<tarken::host::SheetStep>& steps) {
   gui::WindowView view;
-  gui::SheetWindow window(driver, view, false);
+  gui::SheetWindow window(printer, driver, view, false);
   window.show();
   window.activateWindow();
   QApplication::processEvents();
@@ -124,9 +124,9 @@ int RunScreenshots(tarken::host::SheetDriver& driver, const Arguments& arguments
   return kExitSuccess;
 }
 
-int RunWindow(tarken::host::SheetDriver& driver) {
+int RunWindow(tarken::host::Printer& printer, tarken::host::SheetDriver& driver) {
   gui::WindowView view;
-  gui::SheetWindow window(driver, view);
+  gui::SheetWindow window(printer, driver, view);
   const gui::ScreenDialogs dialogs(view, &window);
   window.exec();
   return kExitSuccess;
@@ -138,7 +138,8 @@ int Run(const Arguments& arguments) {
   tarken::host::Printer printer(*store, arguments.printer);
   // Ends with the sheet cancelled if it is still open, also when a step fails.
   tarken::host::SheetDriver driver(printer);
-  return arguments.screenshot_folder ? RunScreenshots(driver, arguments, steps) : RunWindow(driver);
+  return arguments.screenshot_folder ? RunScreenshots(printer, driver, arguments, steps)
+                                       : RunWindow(printer, driver);
 }
 
 int Fail(int status, const std::string& message) {

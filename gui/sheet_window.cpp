@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "host/about_driver.h"
+#include "host/host_error.h"
 #include "host/store_error.h"
 #include "platform/window_observer.h"
 #include "platform/window_tree.h"
@@ -37,8 +39,9 @@ class PageTabs final : public QTabWidget {
 
 }  // namespace
 
-SheetWindow::SheetWindow(tarken::host::SheetDriver& driver, WindowView& view, bool show_failures)
-    : driver_(driver), view_(view), show_failures_(show_failures) {
+SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, WindowView& view,
+                         bool show_failures)
+    : printer_(printer), driver_(driver), view_(view), show_failures_(show_failures), about_display_(view, this) {
   const std::optional<platform::WindowInfo> sheet = platform::DescribeWindow(driver.window());
   setWindowTitle(QString::fromStdString(sheet ? sheet->caption : std::string()));
   setObjectName(QStringLiteral("sheet"));
@@ -55,11 +58,13 @@ SheetWindow::SheetWindow(tarken::host::SheetDriver& driver, WindowView& view, bo
   ok_ = buttons->addButton(QDialogButtonBox::Ok);
   cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
   apply_ = buttons->addButton(QDialogButtonBox::Apply);
-  for (QPushButton* button : {ok_, cancel_, apply_}) button->setFocusPolicy(Qt::TabFocus);
+  about_ = buttons->addButton(QStringLiteral("About..."), QDialogButtonBox::HelpRole);
+  for (QPushButton* button : {ok_, cancel_, apply_, about_}) button->setFocusPolicy(Qt::TabFocus);
   apply_->setEnabled(driver.changed());
   connect(ok_, &QPushButton::clicked, this, &SheetWindow::accept);
   connect(cancel_, &QPushButton::clicked, this, &SheetWindow::reject);
   connect(apply_, &QPushButton::clicked, this, [this] { Press(&tarken::host::SheetDriver::Apply); });
+  connect(about_, &QPushButton::clicked, this, &SheetWindow::ShowAbout);
   view.AddListener([this](HWND window, platform::WindowChange change) {
     if (change == platform::WindowChange::kSheetChanged && window == driver_.window()) {
       apply_->setEnabled(driver_.changed());
@@ -89,6 +94,14 @@ void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
     }
   }
   apply_->setEnabled(driver_.is_open() && driver_.changed());
+}
+
+void SheetWindow::ShowAbout() {
+  try {
+    tarken::host::RunAboutBox(printer_, &about_display_);
+  } catch (const tarken::host::HostError& error) {
+    if (show_failures_) QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+  }
 }
 
 void SheetWindow::accept() {

@@ -20,14 +20,23 @@ namespace {
 
 constexpr int kDriverFilesText = 1546;
 
-// Reads the line once the box is open, then presses OK as a user would.
+// Reads the line once the box is open, then presses OK as a user would, or leaves the box to the
+// user at the display.
 class ReadAndClose final : public platform::ModalDialogDriver {
  public:
+  explicit ReadAndClose(platform::ModalDialogDriver* display) : display_(display) {}
   void Run(HWND dialog) override {
     if (const auto text = platform::DescribeWindow(GetDlgItem(dialog, kDriverFilesText))) line = text->caption;
+    if (display_ != nullptr) {
+      display_->Run(dialog);
+      return;
+    }
     platform::input::Click(GetDlgItem(dialog, IDOK));
   }
   std::string line;
+
+ private:
+  platform::ModalDialogDriver* display_;
 };
 
 // Installs the driver for the length of one box and puts back the one it replaced.
@@ -44,7 +53,7 @@ class DriverScope {
 
 }  // namespace
 
-AboutBoxResult RunAboutBox(Printer& printer) {
+AboutBoxResult RunAboutBox(Printer& printer, platform::ModalDialogDriver* display) {
   PluginSession& session = printer.session();
   const auto procedure = session.Export<DLGPROC>("OEMABOUTDLG");
 
@@ -58,7 +67,7 @@ AboutBoxResult RunAboutBox(Printer& printer) {
   }
   about.Resource = platform::LoadResourceBlock(session.host_module(), "ABOUT.dlg");
 
-  ReadAndClose driver;
+  ReadAndClose driver(display);
   int result = -1;
   {
     const DriverScope scope(driver);

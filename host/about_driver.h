@@ -1,12 +1,14 @@
 // The printer's About box as the host runs it: modally, on the host's own template ("ABOUT", with
 // the static text 1546 that the plug-in fills), run by the plug-in's OEMABOUTDLG with the host's
-// About record. With no display the host drives the box itself: once it is open, it reads the
-// line that text 1546 shows and presses OK.
+// About record. Once the box is open, the host reads the line that text 1546 shows; with no
+// display it then presses OK itself, with a display (a front end's modal-dialog driver) it leaves
+// the box to the user there.
 #pragma once
 
 #include <string>
 
 #include "host/printer.h"
+#include "platform/modal_dialog.h"
 #include "platform/types.h"
 
 namespace tarken::host {
@@ -19,8 +21,8 @@ struct AboutBoxResult {
   bool released_resource = false;
 };
 
-// Opens, reads and closes the printer's About box. Throws HostError when the plug-in lacks
-// OEMABOUTDLG or the box cannot be opened.
-TARKEN_API AboutBoxResult RunAboutBox(Printer& printer);
+// Opens, reads and closes the printer's About box, on `display` when one is given. Throws HostError
+// when the plug-in lacks OEMABOUTDLG or the box cannot be opened.
+TARKEN_API AboutBoxResult RunAboutBox(Printer& printer, platform::ModalDialogDriver* display = nullptr);
 
 }  // namespace tarken::host

@@ -29,6 +29,7 @@
 #include "gui/sheet_window.h"
 #include "gui/view_tester.h"
 #include "gui/window_view.h"
+#include "host/about_driver.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
@@ -70,7 +71,7 @@ class SheetWindowTest : public QObject {
         : store(StoreWithOffice(store_path, busy_timeout)),
           printer(*store, "Office"),
           driver(printer),
-          window(driver, view, false),
+          window(printer, driver, view, false),
           tester(view) {
       window.show();
       window.activateWindow();
@@ -339,6 +340,22 @@ class SheetWindowTest : public QObject {
     other_process.Run("ROLLBACK;");
     QCOMPARE(other_process.Finish(), 0);
     QCOMPARE(StoredRecord(store_path_, "Office"), before);
+  }
+
+  void theAboutButtonShowsTheAboutBox() {
+    const std::string line = tarken::host::RunAboutBox(sheet_->printer).line;
+    QVERIFY(!line.empty());
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+      QWidget* box = QApplication::activeModalWidget();
+      QVERIFY(box != nullptr);
+      QCOMPARE(box->windowTitle(), QStringLiteral("About"));
+      shown = box->findChild<QLabel*>(QStringLiteral("control-1546"))->text();
+      QTest::mouseClick(box->findChild<QPushButton*>(QStringLiteral("control-1")), Qt::LeftButton);
+    });
+    QTest::mouseClick(sheet_->window.about_button(), Qt::LeftButton);
+    QCOMPARE(shown, QString::fromStdString(line));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
   }
 
   void modalDialogsAndMessageBoxesShowAsQtDialogs() {
