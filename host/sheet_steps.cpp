@@ -81,7 +81,12 @@ const StepRule& RuleOf(StepAction action) {
   return kStepRules[0];
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string Quoted(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted.append(1, '\'').append(text).append(1, '\'');
+  return quoted;
+}
 
 std::string StepNames() {
   std::string names;

@@ -8,6 +8,8 @@
 struct POINT {
   int x;
   int y;
+
+  bool operator==(const POINT&) const = default;
 };
 
 struct SIZE {

@@ -6,4 +6,6 @@ struct RECT {
   int top;
   int right;
   int bottom;
+
+  bool operator==(const RECT&) const = default;
 };

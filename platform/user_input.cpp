@@ -83,10 +83,15 @@ void Changed(HWND handle) {
 
 // Replaces the selected text; false, with nothing changed, when the text limit leaves no room.
 bool ReplaceSelection(HWND handle, Window& edit, const std::string& insert) {
-  const std::size_t start = static_cast<std::size_t>(edit.selection_start);
-  const std::size_t selected = static_cast<std::size_t>(edit.selection_end - edit.selection_start);
-  if (edit.text.size() - selected + insert.size() > static_cast<std::size_t>(edit.limit)) return false;
-  edit.text.replace(start, selected, insert);
+  const std::size_t start = std::min(static_cast<std::size_t>(edit.selection_start), edit.text.size());
+  const std::size_t end = std::clamp(static_cast<std::size_t>(edit.selection_end), start, edit.text.size());
+  if (edit.text.size() - (end - start) + insert.size() > static_cast<std::size_t>(edit.limit)) return false;
+  // Built afresh rather than replaced in place: the result is the same, and GCC's restrict check
+  // cannot see that the selection lies inside the text and warns on replace().
+  std::string text;
+  text.reserve(edit.text.size() - (end - start) + insert.size());
+  text.append(edit.text, 0, start).append(insert).append(edit.text, end, std::string::npos);
+  edit.text = std::move(text);
   edit.selection_start = edit.selection_end = static_cast<int>(start + insert.size());
   Changed(handle);
   return true;

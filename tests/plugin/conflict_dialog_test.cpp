@@ -291,11 +291,13 @@ TEST_F(ConflictDialogTest, TheListStaysInsideItsBuffer) {
   session().KeywordCountB = count_b;
   std::vector<DWORD> entries(8 + count_b, MakeEntry(0, 1));
   std::fill_n(entries.begin(), 8, 0);
+  const std::string keyword(30, 'W'), short_option("x");
   for (std::size_t length = 0; length < 40; ++length) {
+    const std::string option(length, 'y');
     for (WORD k = 0; k < count_b; ++k) {
-      Answers().translations[static_cast<WORD>(3800 + k)] = std::string(30, 'W');
-      Answers().option_translations[{static_cast<WORD>(3800 + k), 0}] = "x";
-      Answers().option_translations[{static_cast<WORD>(3800 + k), 1}] = std::string(length, 'y');
+      Answers().translations[static_cast<WORD>(3800 + k)] = keyword;
+      Answers().option_translations[{static_cast<WORD>(3800 + k), 0}] = short_option;
+      Answers().option_translations[{static_cast<WORD>(3800 + k), 1}] = option;
     }
     std::vector<char> text(conflicts::kListTextSize + 16, '#');
     conflicts::BuildConflictList(session(), entries.data(), dc, text.data());
