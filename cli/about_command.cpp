@@ -33,8 +33,7 @@ int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>
   } else {
     std::cout << about.line << "\n";
   }
-  std::cout.flush();
-  return std::cout ? kExitSuccess : kExitFailure;
+  return kExitSuccess;
 }
 
 }  // namespace cli

@@ -9,34 +9,65 @@
 namespace cli {
 namespace {
 
-// The value of `--name VALUE` or `--name=VALUE` at words[i]; advances i past it.
-bool TakeOption(const std::vector<std::string>& words, std::size_t& i, const std::string& name,
+// The value of `--name VALUE` or `--name=VALUE` at words[i] (for a short `-n`: `-n VALUE` or
+// `-nVALUE`); advances i past it.
+bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
                 std::string& value) {
   const std::string& word = words[i];
   if (word == name) {
-    if (i + 1 >= words.size()) throw UsageError(name + " needs a value");
+    if (i + 1 >= words.size()) throw UsageError(std::string(name) + " needs a value");
     value = words[++i];
     return true;
   }
-  if (word.rfind(name + "=", 0) == 0) {
-    value = word.substr(name.size() + 1);
+  const bool is_short = name.size() == 2;
+  const std::string prefix = is_short ? std::string(name) : std::string(name) + "=";
+  if (word.size() > prefix.size() && word.starts_with(prefix)) {
+    value = word.substr(prefix.size());
+    return true;
+  }
+  if (!is_short && word == prefix) throw UsageError(std::string(name) + " needs a value");
+  return false;
+}
+
+bool TakeGlobalOption(const std::vector<std::string>& words, std::size_t& i, Invocation& invocation) {
+  GlobalOptions& options = invocation.options;
+  if (TakeOption(words, i, "--store", options.store_path)) return true;
+  if (TakeOption(words, i, "--printer", options.printer)) return true;
+  if (TakeOption(words, i, "-d", options.printer)) return true;
+  if (words[i] == "-v" || words[i] == "--verbose") {
+    options.verbose = true;
+    return true;
+  }
+  if (words[i] == "--version") {
+    invocation.asks_for_version = true;
     return true;
   }
   return false;
 }
 
+// Whether words[i] is one of the command's options that take the next word as their value.
+bool TakesNextWord(std::span<const std::string_view> value_options, const std::string& word) {
+  return std::find(value_options.begin(), value_options.end(), word) != value_options.end();
+}
+
 }  // namespace
 
-Invocation ParseInvocation(int argc, char** argv) {
+Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_options_of) {
   const std::vector<std::string> words(argv + 1, argv + argc);
   Invocation invocation;
-  std::size_t i = 0;
-  for (; i < words.size(); ++i) {
-    if (TakeOption(words, i, "--store", invocation.options.store_path)) continue;
-    if (TakeOption(words, i, "--printer", invocation.options.printer)) continue;
-    break;
+  std::span<const std::string_view> value_options;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (words[i] == "--") {
+      invocation.words.insert(invocation.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                              words.end());
+      break;
+    }
+    if (TakeGlobalOption(words, i, invocation)) continue;
+    if (invocation.words.empty()) value_options = value_options_of(words[i]);
+    invocation.words.push_back(words[i]);
+    if (TakesNextWord(value_options, words[i]) && i + 1 < words.size()) invocation.words.push_back(words[++i]);
   }
-  invocation.words.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
+  if (invocation.asks_for_version) return invocation;
   if (invocation.options.printer.empty()) {
     const char* named = std::getenv("PRINTER");
     invocation.options.printer = named != nullptr && *named != '\0' ? named : tarken::host::DefaultPrinterName();

@@ -1,8 +1,11 @@
 // The command line's shared pieces: its global options, its errors and its exit codes.
 #pragma once
 
+#include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -20,17 +23,28 @@ class UsageError : public std::runtime_error {
 struct GlobalOptions {
   std::string store_path;
   std::string printer;
+  bool verbose = false;
 };
 
-// The words after the program's name: global options first, then the command and its words.
+// The words after the program's name: the global options taken out, then the command and its words.
 struct Invocation {
   GlobalOptions options;
+  bool asks_for_version = false;
   std::vector<std::string> words;
 };
 
-// Reads --store PATH and --printer NAME (also as --store=PATH) before the command; throws UsageError.
-// Without --printer the printer is $PRINTER when set and not empty, else the default printer.
-Invocation ParseInvocation(int argc, char** argv);
+// The options of a command that take a value as the next word ("--title"), so that a value such
+// as "-v" is never taken for a global option. Empty for a command that is not known.
+using ValueOptionsOf = std::function<std::span<const std::string_view>(std::string_view command)>;
+
+// Takes the global options out of the words wherever they stand: --store PATH, --printer NAME
+// (also -d NAME and -dNAME, as lp has it), -v or --verbose, and --version; a long option's value may
+// also follow '='. Without a printer named, the printer is $PRINTER when set and not empty, else
+// the default printer. Every other word is kept, in order; the value of one of the command's
+// options (value_options_of) is never taken for a global option. A word "--" ends them: it is
+// dropped and every word after it goes to the command as it is. Throws UsageError for an option
+// that lacks its value.
+Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_options_of);
 
 // Whether the words ask for help.
 bool AsksForHelp(const std::vector<std::string>& words);

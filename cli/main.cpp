@@ -1,18 +1,25 @@
-// tarken: the command line of the copier's printer driver.
+// tarken: the command line of the copier's printer driver. The one place that turns a command's
+// outcome into an exit status: what it returns, the error it throws, and whether its output
+// reached standard output.
+#include <cstring>
 #include <exception>
-#include <functional>
 #include <iostream>
 #include <map>
+#include <span>
+#include <string_view>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/standard_output.h"
 #include "host/host_error.h"
+#include "host/message_log.h"
 #include "host/store_error.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarken [--store PATH] [--printer NAME] COMMAND [ARGS]\n"
+    "usage: tarken [--store PATH] [--printer NAME|-d NAME] [-v] COMMAND [ARGS]\n"
+    "       tarken --version\n"
     "\n"
     "Commands:\n"
     "  ticket     write the job ticket for the stored options\n"
@@ -22,48 +29,75 @@ constexpr const char* kUsage =
     "  about      show the line of the driver's About box\n"
     "  printers   add, list or remove printers, each for one copier model\n"
     "\n"
-    "Global options:\n"
+    "Global options, anywhere on the line (after \"--\", every word is the command's):\n"
     "  --store PATH     the settings store (default $TARKEN_STORE, else\n"
     "                   $XDG_DATA_HOME/tarken/settings.db, else ~/.local/share/tarken/settings.db)\n"
-    "  --printer NAME   an installed printer (default $PRINTER, else \"Tarken Colour Copier 10\",\n"
+    "  --printer NAME, -d NAME\n"
+    "                   an installed printer (default $PRINTER, else \"Tarken Colour Copier 10\",\n"
     "                   which is installed with its defaults on first use)\n"
+    "  -v, --verbose    also show on standard error the messages that go to the log\n"
+    "                   (tarken.log beside the store)\n"
+    "  --version        print tarken's version\n"
     "\n"
     "Every command takes --help.\n";
 
-using Command = std::function<int(const cli::GlobalOptions&, const std::vector<std::string>&)>;
+using CommandFunction = int (*)(const cli::GlobalOptions&, const std::vector<std::string>&);
 
-const std::map<std::string, Command>& Commands() {
-  static const std::map<std::string, Command> commands = {
-      {"ticket", cli::RunTicketCommand},
-      {"options", cli::RunOptionsCommand},
-      {"print", cli::RunPrintCommand},
-      {"sheet", cli::RunSheetCommand},
-      {"about", cli::RunAboutCommand},
-      {"printers", cli::RunPrintersCommand},
+struct Command {
+  CommandFunction run;
+  // The command's options that take the next word as their value.
+  std::span<const std::string_view> value_options;
+};
+
+constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o"};
+constexpr std::string_view kPrintersValueOptions[] = {"--model"};
+
+const std::map<std::string, Command, std::less<>>& Commands() {
+  static const std::map<std::string, Command, std::less<>> commands = {
+      {"ticket", {cli::RunTicketCommand, {}}},
+      {"options", {cli::RunOptionsCommand, {}}},
+      {"print", {cli::RunPrintCommand, kPrintValueOptions}},
+      {"sheet", {cli::RunSheetCommand, {}}},
+      {"about", {cli::RunAboutCommand, {}}},
+      {"printers", {cli::RunPrintersCommand, kPrintersValueOptions}},
   };
   return commands;
 }
 
-int Run(int argc, char** argv) {
-  const cli::Invocation invocation = cli::ParseInvocation(argc, argv);
-  if (invocation.words.empty() || invocation.words[0] == "--help" || invocation.words[0] == "-h" ||
-      invocation.words[0] == "help") {
-    std::cout << kUsage;
-    return invocation.words.empty() ? cli::kExitBadUsage : cli::kExitSuccess;
-  }
-  const auto command = Commands().find(invocation.words[0]);
-  if (command == Commands().end()) {
-    throw cli::UsageError("no command is named '" + invocation.words[0] + "' (see tarken --help)");
-  }
-  return command->second(invocation.options,
-                         std::vector<std::string>(invocation.words.begin() + 1, invocation.words.end()));
+std::span<const std::string_view> ValueOptionsOf(std::string_view name) {
+  const auto command = Commands().find(name);
+  return command == Commands().end() ? std::span<const std::string_view>() : command->second.value_options;
 }
 
-}  // namespace
+int Run(const cli::Invocation& invocation) {
+  if (invocation.asks_for_version) {
+    std::cout << "tarken " << TARKEN_VERSION << "\n";
+    return cli::kExitSuccess;
+  }
+  const std::vector<std::string>& words = invocation.words;
+  if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
+    std::cout << kUsage;
+    return words.empty() ? cli::kExitBadUsage : cli::kExitSuccess;
+  }
+  const auto command = Commands().find(words[0]);
+  if (command == Commands().end()) {
+    throw cli::UsageError("no command is named '" + words[0] + "' (the commands: see tarken --help)");
+  }
+  // What the plug-in shows in message boxes while the command runs goes to the log.
+  tarken::host::MessageLog log(tarken::host::MessageLogPath(invocation.options.store_path),
+                               words[0] + " \"" + invocation.options.printer + "\"", invocation.options.verbose);
+  platform::MessageBoxPresenter* replaced = platform::SetMessageBoxPresenter(&log);
+  struct Restore {
+    platform::MessageBoxPresenter* presenter;
+    ~Restore() { platform::SetMessageBoxPresenter(presenter); }
+  } restore{replaced};
+  return command->second.run(invocation.options, std::vector<std::string>(words.begin() + 1, words.end()));
+}
 
-int main(int argc, char** argv) {
+// Runs the command and maps what it throws to the exit status, with the message on standard error.
+int RunAndReport(int argc, char** argv) {
   try {
-    return Run(argc, argv);
+    return Run(cli::ParseInvocation(argc, argv, ValueOptionsOf));
   } catch (const cli::UsageError& error) {
     std::cerr << "tarken: " << error.what() << "\n";
     return cli::kExitBadUsage;
@@ -76,11 +110,21 @@ int main(int argc, char** argv) {
   } catch (const tarken::host::StoreError& error) {
     std::cerr << "tarken: settings store " << error.what() << "\n";
     return cli::kExitFailure;
-  } catch (const tarken::host::HostError& error) {
-    std::cerr << "tarken: " << error.what() << "\n";
-    return cli::kExitFailure;
   } catch (const std::exception& error) {
     std::cerr << "tarken: " << error.what() << "\n";
     return cli::kExitFailure;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  cli::StandardOutput output;
+  const int status = RunAndReport(argc, argv);
+  // Output that did not reach standard output fails the command, whatever it returned.
+  if (const int error = output.Finish(); error != 0) {
+    std::cerr << "tarken: cannot write standard output: " << std::strerror(error) << "\n";
+    return cli::kExitFailure;
+  }
+  return status;
 }

@@ -1,5 +1,5 @@
 // `tarken ticket`: the job ticket that the plug-in writes into every job for the stored options.
-#include <cstdio>
+#include <iostream>
 
 #include "cli/commands.h"
 #include "host/printer.h"
@@ -9,16 +9,16 @@ namespace cli {
 
 int RunTicketCommand(const GlobalOptions& options, const std::vector<std::string>& words) {
   if (AsksForHelp(words)) {
-    std::puts("usage: tarken [--store PATH] [--printer NAME] ticket\n"
-              "Writes the job ticket, exactly as the plug-in inserts it into a job, for the stored options.");
+    std::cout << "usage: tarken [--store PATH] [--printer NAME] ticket\n"
+                 "Writes the job ticket, exactly as the plug-in inserts it into a job, for the stored options.\n";
     return kExitSuccess;
   }
   if (!words.empty()) throw UsageError("ticket takes no arguments, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   tarken::host::Printer printer(*store, options.printer);
   const std::string ticket = printer.JobTicket();
-  std::fwrite(ticket.data(), 1, ticket.size(), stdout);
-  return std::fflush(stdout) == 0 ? kExitSuccess : kExitFailure;
+  std::cout << ticket;
+  return kExitSuccess;
 }
 
 }  // namespace cli

@@ -6,6 +6,8 @@
 
 inline constexpr UINT MB_OK = 0x0000;
 inline constexpr UINT MB_ICONSTOP = 0x0010;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x0030;
+inline constexpr UINT MB_ICONMASK = 0x00F0;
 inline constexpr int IDOK = 1;
 
 TARKEN_EXPORT int MessageBox(HWND owner, const char* text, const char* caption, UINT style);

@@ -24,7 +24,6 @@ using test_support::ProgramResult;
 using test_support::RunProgram;
 using test_support::TarkenPath;
 
-constexpr const char* kOpenMessage = "Init: OEM Open job\n";
 constexpr const char* kEndComments = "%%EndComments";
 
 std::string ReadFile(const fs::path& path) {
@@ -84,7 +83,7 @@ TEST_F(PrintCommandTest, EveryExampleComesOutWithTheTicketBeforeItsEndOfComments
     const ProgramResult printed = Tarken({"print", example.string(), "--output", output.string()});
     ASSERT_EQ(printed.exit_code, 0) << example << printed.err;
     EXPECT_EQ(printed.out, output.string() + "\n");
-    EXPECT_EQ(printed.err, kOpenMessage);
+    EXPECT_EQ(printed.err, "") << "the open-job notice goes to the log";
     EXPECT_EQ(ReadFile(output), Printed(document)) << example;
   }
 }
@@ -110,7 +109,7 @@ TEST_F(PrintCommandTest, StandardInputToStandardOutputThroughAChainOfTwo) {
   EXPECT_EQ(printed.out, Printed(document));
   const std::string counted = "tarken-chain-counter: Brochure: 4 pages, " +
                               std::to_string(printed.out.size()) + " bytes\n";
-  EXPECT_EQ(printed.err, kOpenMessage + counted + counted);
+  EXPECT_EQ(printed.err, counted + counted);
   EXPECT_FALSE(fs::exists(spool_));
 }
 

@@ -37,23 +37,29 @@ std::vector<std::string> ChildEnvironment(const std::map<std::string, std::strin
 }  // namespace
 
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input, const std::map<std::string, std::string>& environment) {
+                         const std::string& input, const std::map<std::string, std::string>& environment,
+                         const std::string& output_path) {
   TemporaryFolder scratch;
   const std::string in_path = scratch.path() + "/in";
   std::ofstream(in_path, std::ios::binary) << input;
-  return BackgroundProgram(program, arguments, in_path, environment).Wait();
+  return BackgroundProgram(program, arguments, in_path, environment, output_path).Wait();
 }
 
 // Spawned rather than forked, so that no code of the test runs in the child: tests start programs
 // from several threads, or many at once.
 BackgroundProgram::BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
                                      const std::string& input_path,
-                                     const std::map<std::string, std::string>& environment) {
+                                     const std::map<std::string, std::string>& environment,
+                                     const std::string& output_path) {
   const std::string out_path = scratch_.path() + "/out", err_path = scratch_.path() + "/err";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (output_path.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, output_path.c_str(), O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

@@ -14,10 +14,12 @@ struct ProgramResult {
 };
 
 // Runs `program` with the arguments, `input` on its standard input and the extra environment
-// variables (the caller's $PRINTER is not passed on), and waits for it.
+// variables (the caller's $PRINTER is not passed on), and waits for it. With `output_path` (such as
+// "/dev/full") its standard output goes there instead of into the result.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = {},
-                         const std::map<std::string, std::string>& environment = {});
+                         const std::map<std::string, std::string>& environment = {},
+                         const std::string& output_path = {});
 
 // The tarken command line of this build.
 std::string TarkenPath();
@@ -35,14 +37,15 @@ class TemporaryFolder {
   std::string path_;
 };
 
-// A program started as RunProgram starts it, with the file `input_path` on its standard input,
-// that runs beside the test until Wait; many may run at once. A program never waited for is killed
+// A program started as RunProgram starts it, with the file `input_path` on its standard input
+// (and `output_path`, when given, as its standard output), that runs beside the test until Wait; many may run at once. A program never waited for is killed
 // and reaped when the object dies.
 class BackgroundProgram {
  public:
   BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& input_path = "/dev/null",
-                    const std::map<std::string, std::string>& environment = {});
+                    const std::map<std::string, std::string>& environment = {},
+                    const std::string& output_path = {});
   ~BackgroundProgram();
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;

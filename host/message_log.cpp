@@ -1,0 +1,81 @@
+#include "host/message_log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "host/store_location.h"
+
+namespace tarken::host {
+namespace {
+
+const char* LevelOf(UINT style) {
+  switch (style & MB_ICONMASK) {
+    case MB_ICONSTOP: return "error";
+    case MB_ICONEXCLAMATION: return "warning";
+    default: return "info";
+  }
+}
+
+// One line whatever the text holds: control characters become spaces.
+std::string OneLine(const char* text) {
+  std::string line = text != nullptr ? text : "";
+  for (char& c : line) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+  }
+  return line;
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  return stamp;
+}
+
+}  // namespace
+
+std::string MessageLogPath(const std::string& store_path) {
+  return (std::filesystem::path(StoreFolder(store_path)) / "tarken.log").string();
+}
+
+MessageLog::MessageLog(std::string path, std::string context, bool echo)
+    : path_(std::move(path)), context_(std::move(context)), echo_(echo) {}
+
+MessageLog::~MessageLog() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool MessageLog::Open() {
+  if (fd_ >= 0) return true;
+  if (failed_) return false;
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd_ >= 0) return true;
+  failed_ = true;
+  std::fprintf(stderr, "tarken: cannot write the log %s: %s; its messages go here\n", path_.c_str(),
+               std::strerror(errno));
+  return false;
+}
+
+int MessageLog::Present(HWND, const char* text, const char* caption, UINT style) {
+  const char* level = LevelOf(style);
+  const std::string message = OneLine(caption) + ": " + OneLine(text);
+  const std::string line = UtcNow() + " " + level + " tarken[" + std::to_string(::getpid()) + "] " +
+                           context_ + ": " + message + "\n";
+  bool logged = Open();
+  if (logged && ::write(fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+    logged = false;
+    std::fprintf(stderr, "tarken: cannot write the log %s: %s\n", path_.c_str(), std::strerror(errno));
+  }
+  if (!logged || echo_ || std::strcmp(level, "info") != 0) std::fprintf(stderr, "%s\n", message.c_str());
+  return IDOK;
+}
+
+}  // namespace tarken::host

@@ -1,0 +1,162 @@
+// The conventions every command shares: global options anywhere on the line, --version, output
+// that cannot be written, and the log of the plug-in's messages.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ProgramResult;
+using test_support::RunProgram;
+using test_support::TarkenPath;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+class ConventionsTest : public ::testing::Test {
+ protected:
+  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {},
+                       const std::string& output_path = {}) {
+    arguments.insert(arguments.begin(), {"--store", store_});
+    return RunProgram(TarkenPath(), arguments, input, {}, output_path);
+  }
+
+  test_support::TemporaryFolder folder_;
+  fs::path root_ = folder_.path();
+  std::string store_ = (root_ / "store" / "settings.db").string();
+  fs::path log_ = root_ / "store" / "tarken.log";
+  std::string letter_ = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
+  std::string counter_ = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";
+};
+
+TEST_F(ConventionsTest, GlobalOptionsStandAnywhereAndDNamesThePrinter) {
+  const std::vector<std::vector<std::string>> lines = {
+      {"--store", "S", "--printer", "Second", "options", "set", "Gamma=0"},
+      {"-d", "Second", "options", "--store", "S", "set", "Gamma=0"},
+      {"options", "-dSecond", "set", "Gamma=0", "--store=S"},
+      {"options", "set", "Gamma=0", "--printer=Second", "--store", "S"},
+      {"-v", "options", "set", "-d", "Second", "Gamma=0", "--store", "S"},
+  };
+  for (std::size_t i = 0; i < std::size(lines); ++i) {
+    const std::string store = (root_ / std::to_string(i) / "settings.db").string();
+    std::vector<std::string> line = lines[i];
+    for (std::string& word : line) word = std::regex_replace(word, std::regex("^(--store=)?S$"), "$1" + store);
+    ASSERT_EQ(RunProgram(TarkenPath(), {"printers", "add", "Second", "--store", store}).exit_code, 0);
+    const ProgramResult set = RunProgram(TarkenPath(), line);
+    ASSERT_EQ(set.exit_code, 0) << i << ": " << set.err;
+    const ProgramResult second = RunProgram(TarkenPath(), {"ticket", "-d", "Second", "--store", store});
+    EXPECT_NE(second.out.find("Gamma 1\r\n"), std::string::npos) << i << ": the named printer got the value";
+    const ProgramResult first = RunProgram(TarkenPath(), {"ticket", "--store", store});
+    EXPECT_NE(first.out.find("Gamma 4\r\n"), std::string::npos) << i << ": the default printer did not";
+  }
+}
+
+TEST_F(ConventionsTest, ValuesOfCommandOptionsAndWordsAfterADoubleDashAreTheCommands) {
+  const ProgramResult printed =
+      Tarken({"print", "-", "--output", "-", "--title", "-d", "--chain", counter_}, ReadFile(letter_));
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  EXPECT_NE(printed.err.find("tarken-chain-counter: -d: "), std::string::npos) << printed.err;
+
+  const ProgramResult typed = Tarken({"sheet", "do", "--", "type", "Info", "1024", "-v", "ok"});
+  ASSERT_EQ(typed.exit_code, 0) << typed.err;
+  EXPECT_NE(Tarken({"options", "show"}).out.find("DocOwner=\"-v\"\n"), std::string::npos);
+}
+
+TEST_F(ConventionsTest, AGlobalOptionWithoutItsValueIsBadUsage) {
+  for (const std::vector<std::string>& line :
+       std::vector<std::vector<std::string>>{{"ticket", "-d"}, {"ticket", "--printer"}, {"ticket", "--printer="}}) {
+    const ProgramResult result = RunProgram(TarkenPath(), line);
+    EXPECT_EQ(result.exit_code, 2) << line.back();
+    EXPECT_NE(result.err.find("needs a value"), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(ConventionsTest, VersionIsTheProjectsVersion) {
+  for (const std::vector<std::string>& line :
+       std::vector<std::vector<std::string>>{{"--version"}, {"-v", "--version"}}) {
+    const ProgramResult result = RunProgram(TarkenPath(), line);
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.out, std::string("tarken ") + TARKEN_VERSION + "\n");
+    EXPECT_EQ(result.err, "");
+  }
+}
+
+TEST_F(ConventionsTest, OutputThatCannotBeWrittenFailsEveryCommand) {
+  const std::vector<std::vector<std::string>> commands = {
+      {"options", "show"}, {"options", "show", "--json"}, {"options", "export", "-"},
+      {"ticket"},          {"about"},                     {"sheet", "show"},
+      {"print", letter_},  {"print", letter_, "--output", "-"}, {"--help"},
+      {"--version"},       {"ticket", "--help"}};
+  for (const std::vector<std::string>& command : commands) {
+    const ProgramResult result = Tarken(command, {}, "/dev/full");
+    EXPECT_EQ(result.exit_code, 1) << command.front() << " " << command.back();
+    EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+  }
+}
+
+TEST_F(ConventionsTest, ThePluginsMessagesGoToTheLogAndWithVerboseToStandardErrorToo) {
+  const ProgramResult quiet = Tarken({"print", letter_, "--output", (root_ / "job.ps").string()});
+  ASSERT_EQ(quiet.exit_code, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  const std::string logged = ReadFile(log_);
+  EXPECT_TRUE(std::regex_match(
+      logged, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ info tarken\[\d+\] print "Tarken Colour Copier 10": )"
+                         R"(Init: OEM Open job\n)")))
+      << logged;
+  struct stat status {};
+  ASSERT_EQ(stat(log_.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+  ASSERT_EQ(Tarken({"printers", "add", "Second"}).exit_code, 0);
+  const ProgramResult verbose = Tarken({"-v", "-d", "Second", "print", letter_, "--output", "-"});
+  ASSERT_EQ(verbose.exit_code, 0) << verbose.err;
+  EXPECT_EQ(verbose.err, "Init: OEM Open job\n");
+  EXPECT_NE(ReadFile(log_).find(logged), std::string::npos) << "appended";
+  EXPECT_NE(ReadFile(log_).find("print \"Second\": Init: OEM Open job\n"), std::string::npos);
+
+  EXPECT_EQ(Tarken({"options", "set", "Password=secret"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"print", letter_, "--output", "-"}).exit_code, 0);
+  EXPECT_EQ(ReadFile(log_).find("secret"), std::string::npos);
+}
+
+TEST_F(ConventionsTest, ALogThatCannotBeWrittenLosesNoMessageAndFailsNothing) {
+  ASSERT_EQ(Tarken({"ticket"}).exit_code, 0);
+  fs::create_directories(log_);
+  const ProgramResult printed = Tarken({"print", letter_, "--output", "-"});
+  EXPECT_EQ(printed.exit_code, 0);
+  EXPECT_NE(printed.err.find("cannot write the log " + log_.string()), std::string::npos) << printed.err;
+  EXPECT_NE(printed.err.find("Init: OEM Open job\n"), std::string::npos) << printed.err;
+}
+
+// What the bash completion offers after the words of a line, one candidate a line.
+std::string Completions(const std::vector<std::string>& line) {
+  std::string words = "tarken";
+  for (const std::string& word : line) words += " '" + word + "'";
+  const std::string script = "source '" TARKEN_SOURCE_DIR "/completions/tarken'; PATH='" TARKEN_BINARY_DIR
+                             "':$PATH; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(line.size()) +
+                             "; _tarken; for c in \"${COMPREPLY[@]}\"; do echo \"$c\"; done";
+  return RunProgram("/bin/bash", {"-c", script}).out;
+}
+
+TEST_F(ConventionsTest, BashCompletionOffersCommandsOptionsAndFieldNames) {
+  EXPECT_EQ(Completions({"-d", "P", "op"}), "options\n");
+  EXPECT_EQ(Completions({"options", "ex"}), "export\n");
+  EXPECT_EQ(Completions({"print", "--ti"}), "--title\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "Gam"}), "Gamma=\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "Nothing"}), "");
+  ASSERT_EQ(Tarken({"printers", "add", "Two words"}).exit_code, 0);
+  EXPECT_EQ(Completions({"--store", store_, "print", "-d", "Tw"}), "Two words\n");
+}
+
+}  // namespace
