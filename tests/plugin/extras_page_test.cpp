@@ -27,7 +27,7 @@ namespace input = platform::input;
 constexpr int kFavorText = 1008, kTextGraphics = 1009, kSeparations = 1032, kFavorImage = 1041;
 constexpr int kPhotographic = 1042, kProgressives = 1044, kAutoGrayscale = 1045, kSaveAsTiff = 1047;
 constexpr int kDocumentMode = 1049, kControlStrip = 1063, kDefaults = 1066, kSharpness = 1068;
-constexpr int kPrintingStyleGroup = 1069, kSharpnessLabel = 1071;
+constexpr int kPrintingStyleGroup = 1069, kSharpnessLabel = 1071, kVariableData = 1084;
 constexpr int kEdgeSmoothing = 1085, kBlackOverprint = 1086, kAlternateBlack = 1087, kAutoTrapping = 1088;
 constexpr int kSeparationsLabel = 1090, kOriginalTypeGroup = 1091, kDpi = 1093, kImageEnhancement = 1101;
 constexpr int kInvertImage = 1105, kMirrorImage = 1106, kSinglePageSeparations = 1107;
