@@ -159,7 +159,8 @@ int FindItem(const WindowInfo& combo, const SheetStep& step) {
 StepTarget Resolve(const SheetDriver& driver, const SheetStep& step) {
   const StepRule& rule = RuleOf(step.action);
   StepTarget target;
-  if (step.page.empty()) return target;
+  // Only show, apply, ok and cancel go without a page; an empty PAGE word names no page.
+  if (step.page.empty() && rule.words == 0) return target;
   target.page = &FindPage(driver, step);
   if (step.action == StepAction::kDefaults) {
     target.control = FindDefaultsButton(*target.page, step).handle;

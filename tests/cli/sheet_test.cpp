@@ -215,6 +215,8 @@ TEST_F(SheetCommandTest, ABadStepStopsTheRunAndStoresNothing) {
   };
   const Case cases[] = {
       {{"click", "Nope", "1003"}, "the sheet has no page 'Nope' (its pages: File, Color, Extras, Tray, Info)"},
+      {{"click", "", "1003"}, "click: the sheet has no page '' (its pages: File, Color, Extras, Tray, Info)"},
+      {{"defaults", ""}, "defaults: the sheet has no page ''"},
       {{"click", "File", "Bogus"}, "click: page File has no control 'Bogus'"},
       {{"click", "File", "9999"}, "click: page File has no control '9999'"},
       {{"click", "File", "1095"}, "click takes a push, checkbox or radio control, and control 1095 on page File "
