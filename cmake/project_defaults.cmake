@@ -13,3 +13,22 @@ if(TARKEN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Fuzzing (Clang's libFuzzer): every library built with coverage for the fuzzer and with
+# AddressSanitizer and UndefinedBehaviorSanitizer; the targets in fuzz/ link the fuzzer itself.
+if(TARKEN_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "TARKEN_FUZZ needs Clang (CC=clang CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Shared libraries leave no symbol unresolved, except in a fuzzing build: Clang links the
+# sanitizers' runtime into the programs only, and the libraries take it from there.
+if(TARKEN_FUZZ)
+  set(TARKEN_NO_UNDEFINED "")
+else()
+  set(TARKEN_NO_UNDEFINED -Wl,--no-undefined)
+endif()

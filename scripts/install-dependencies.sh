@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   qt6-base-dev fonts-dejavu-core
+  clang libclang-rt-dev
 )
 
 missing=()
