@@ -155,6 +155,11 @@ TEST_F(ConventionsTest, BashCompletionOffersCommandsOptionsAndFieldNames) {
   EXPECT_EQ(Completions({"print", "--ti"}), "--title\n");
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "Gam"}), "Gamma=\n");
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "Nothing"}), "");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}),
+            "colormodel=Gray\ncolormodel=CMYK\n");
+  EXPECT_EQ(Completions({"--store", store_, "print", "-o", "ColorModel=C"}), "ColorModel=CMYK\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "DocOwner="}), "") << "a text has no choices";
+  EXPECT_EQ(Completions({"--store", store_, "options", "reset", "Doc"}), "DocumentMode\nDocOwner\nDocComment\n");
   ASSERT_EQ(Tarken({"printers", "add", "Two words"}).exit_code, 0);
   EXPECT_EQ(Completions({"--store", store_, "print", "-d", "Tw"}), "Two words\n");
 }
