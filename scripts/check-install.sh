@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log"
 mv "$work/installed" "$work/moved"
 prefix="$work/moved"
-for file in bin/tarken share/man/man1/tarken.1 share/bash-completion/completions/tarken \
+for file in bin/tarken bin/tarken-properties share/man/man1/tarken.1 share/bash-completion/completions/tarken \
             share/doc/tarken/examples/letter.ps; do
   [ -e "$prefix/$file" ] || { echo "check-install: $file was not installed" >&2; exit 1; }
 done
@@ -22,4 +22,5 @@ tarken="$prefix/bin/tarken"
 "$tarken" --version
 "$tarken" print --output - "$prefix/share/doc/tarken/examples/letter.ps" | grep -a -c '^%%TARKEN: ' >/dev/null
 "$tarken" about
+QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
 echo "check-install: the installed tarken runs from $prefix"
