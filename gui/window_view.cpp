@@ -17,11 +17,14 @@ using platform::WindowChange;
 using platform::WindowInfo;
 using platform::WindowKind;
 
-// Focus changes that come of the user's mouse, keys and shortcuts, not of a window's activation
-// or a popup.
-bool IsUsersReason(Qt::FocusReason reason) {
+// Focus changes that come of the user's mouse, keys and shortcuts. A window that the user
+// activates gives the focus back to the control that had it last, or first to its first control,
+// as the old dialogs did; a window that goes inactive, or a popup that opens, keeps the control's
+// focus for when it comes back.
+bool IsUsersReason(Qt::FocusReason reason, bool gaining) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-         reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason;
+         reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason ||
+         (gaining && reason == Qt::ActiveWindowFocusReason);
 }
 
 bool TakesFocus(WindowKind kind) {
@@ -122,15 +125,17 @@ int WindowView::AddListener(Listener listener) {
 
 void WindowView::RemoveListener(int number) { listeners_.erase(number); }
 
-bool WindowView::ForwardsFocus(Qt::FocusReason reason) const { return quiet_ == 0 && IsUsersReason(reason); }
+bool WindowView::ForwardsFocus(Qt::FocusReason reason, bool gaining) const {
+  return quiet_ == 0 && IsUsersReason(reason, gaining);
+}
 
 void WindowView::FocusIn(HWND control, Qt::FocusReason reason) {
-  if (!ForwardsFocus(reason)) return;
+  if (!ForwardsFocus(reason, true)) return;
   platform::input::SetFocus(control);
 }
 
 void WindowView::FocusOut(HWND control, Qt::FocusReason reason) {
-  if (!ForwardsFocus(reason)) return;
+  if (!ForwardsFocus(reason, false)) return;
   // A control that gains the focus takes it from this one itself.
   if (WindowOf(QApplication::focusWidget()) != 0) return;
   platform::input::KillFocus(control);

@@ -10,9 +10,9 @@
 //   Forget(dialog) --> the dialog and its controls no longer mirrored; their widgets stay
 //
 // Focus: the platform moves the focus only by the user's input. The widgets forward the focus
-// changes that come of the user's mouse, keys and shortcuts, but not those that Qt makes of its own
-// accord: while the view updates widgets, while a QuietFocus lives (a page's tab switched), or when
-// a window is activated.
+// changes that come of the user's mouse, keys, shortcuts and activating a window, but not those
+// that Qt makes of its own accord: while the view updates widgets, while a QuietFocus lives (a
+// page's tab switched), when a window goes inactive or a popup opens.
 #pragma once
 
 #include <QPointer>
@@ -84,7 +84,7 @@ class WindowView final : public platform::WindowObserver {
 
   QWidget* MakeWidget(HWND window, HWND dialog, QWidget* parent);
   void Sync(HWND window);
-  bool ForwardsFocus(Qt::FocusReason reason) const;
+  bool ForwardsFocus(Qt::FocusReason reason, bool gaining) const;
 
   std::map<HWND, Entry> entries_;
   std::vector<HWND> order_;  // creation order, for Mirrored()

@@ -342,6 +342,30 @@ class SheetWindowTest : public QObject {
     QCOMPARE(StoredRecord(store_path_, "Office"), before);
   }
 
+  void mnemonicsFocusAndClickThroughThePlatform() {
+    constexpr const char* kTemplate =
+        "caption \"Mnemonics\"\n"
+        "size 120 60\n"
+        "static -1 \"&Name:\" 4 4 30 8\n"
+        "edit 10 \"\" 40 4 70 12 border tabstop\n"
+        "checkbox 11 \"&Bold\" 4 24 60 10 auto tabstop\n";
+    const DLGPROC nothing = [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; };
+    const HWND dialog = platform::CreateDialogFromText(0, kTemplate, 0, nothing, 0);
+    QVERIFY(dialog != 0);
+    QWidget window;
+    QWidget* page = sheet_->view.Mirror(dialog, &window);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(&window, Qt::Key_N, Qt::AltModifier);
+    QCOMPARE(platform::FocusedWindow(), GetDlgItem(dialog, 10));
+    QTest::keyClick(&window, Qt::Key_B, Qt::AltModifier);
+    QTRY_COMPARE(IsDlgButtonChecked(dialog, 11), 1u);  // a mnemonic clicks as the button is drawn pressed
+    QVERIFY(page->findChild<QCheckBox*>(QStringLiteral("control-11"))->isChecked());
+    QVERIFY(sheet_->tester.Compare().empty());
+    DestroyWindow(dialog);
+  }
+
   void theAboutButtonShowsTheAboutBox() {
     const std::string line = tarken::host::RunAboutBox(sheet_->printer).line;
     QVERIFY(!line.empty());
