@@ -16,13 +16,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ProgramResult;
+using test_support::ReadFile;
 using test_support::RunProgram;
 using test_support::TarkenPath;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 class ConventionsTest : public ::testing::Test {
  protected:

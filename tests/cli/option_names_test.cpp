@@ -19,13 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ProgramResult;
+using test_support::ReadFile;
 using test_support::RunProgram;
 using test_support::TarkenPath;
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::vector<std::string> LinesOf(const std::string& text) {
   std::vector<std::string> lines;

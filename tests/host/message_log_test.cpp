@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
+using test_support::ReadFile;
 
 TEST(MessageLogTest, LevelsFollowTheIconAndOnlyInfoStaysOffStandardError) {
   test_support::TemporaryFolder folder;

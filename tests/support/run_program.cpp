@@ -14,12 +14,12 @@
 #include <iterator>
 
 namespace test_support {
-namespace {
-
-std::string ReadWhole(const std::string& path) {
+std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
+
+namespace {
 
 // The caller's environment without $PRINTER, with the extra variables set over it.
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
@@ -91,8 +91,8 @@ ProgramResult BackgroundProgram::Wait() {
   int status = 0;
   if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   pid_ = -1;
-  result.out = ReadWhole(scratch_.path() + "/out");
-  result.err = ReadWhole(scratch_.path() + "/err");
+  result.out = ReadFile(scratch_.path() + "/out");
+  result.err = ReadFile(scratch_.path() + "/err");
   return result;
 }
 

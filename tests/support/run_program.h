@@ -21,6 +21,9 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
                          const std::map<std::string, std::string>& environment = {},
                          const std::string& output_path = {});
 
+// The whole file, byte for byte; empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+
 // The tarken command line of this build.
 std::string TarkenPath();
 
