@@ -9,13 +9,17 @@
 namespace cli {
 namespace {
 
+constexpr std::string_view kPrinterValue = "a printer's name (tarken printers list shows them)";
+
 // The value of `--name VALUE` or `--name=VALUE` at words[i] (for a short `-n`: `-n VALUE` or
-// `-nVALUE`); advances i past it.
+// `-nVALUE`); advances i past it. `value_is` says what the value is, for the message when it is
+// missing.
 bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
-                std::string& value) {
+                std::string_view value_is, std::string& value) {
+  const auto missing = [&] { return UsageError(std::string(name) + " needs a value: " + std::string(value_is)); };
   const std::string& word = words[i];
   if (word == name) {
-    if (i + 1 >= words.size()) throw UsageError(std::string(name) + " needs a value");
+    if (i + 1 >= words.size()) throw missing();
     value = words[++i];
     return true;
   }
@@ -25,15 +29,15 @@ bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::stri
     value = word.substr(prefix.size());
     return true;
   }
-  if (!is_short && word == prefix) throw UsageError(std::string(name) + " needs a value");
+  if (!is_short && word == prefix) throw missing();
   return false;
 }
 
 bool TakeGlobalOption(const std::vector<std::string>& words, std::size_t& i, Invocation& invocation) {
   GlobalOptions& options = invocation.options;
-  if (TakeOption(words, i, "--store", options.store_path)) return true;
-  if (TakeOption(words, i, "--printer", options.printer)) return true;
-  if (TakeOption(words, i, "-d", options.printer)) return true;
+  if (TakeOption(words, i, "--store", "the settings store's path", options.store_path)) return true;
+  if (TakeOption(words, i, "--printer", kPrinterValue, options.printer)) return true;
+  if (TakeOption(words, i, "-d", kPrinterValue, options.printer)) return true;
   if (words[i] == "-v" || words[i] == "--verbose") {
     options.verbose = true;
     return true;

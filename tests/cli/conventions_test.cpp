@@ -74,7 +74,9 @@ TEST_F(ConventionsTest, AGlobalOptionWithoutItsValueIsBadUsage) {
        std::vector<std::vector<std::string>>{{"ticket", "-d"}, {"ticket", "--printer"}, {"ticket", "--printer="}}) {
     const ProgramResult result = RunProgram(TarkenPath(), line);
     EXPECT_EQ(result.exit_code, 2) << line.back();
-    EXPECT_NE(result.err.find("needs a value"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("needs a value: a printer's name (tarken printers list shows them)"),
+              std::string::npos)
+        << result.err;
   }
 }
 
