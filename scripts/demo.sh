@@ -6,7 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/build.sh
-./build/bin/tarken options show
 job=$(./build/bin/tarken print examples/letter.ps)
-echo "spooled: $job"
+echo "Printed examples/letter.ps with the default printer's stored options into its spool folder:"
+echo "  $job"
+echo "The job ticket that the plug-in put into the job:"
 grep -a '^%%TARKEN: ' "$job"
+echo "Next: ./build/bin/tarken options list (the options and their choices), ./build/bin/tarken --help"
