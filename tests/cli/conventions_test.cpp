@@ -95,7 +95,8 @@ TEST_F(ConventionsTest, OutputThatCannotBeWrittenFailsEveryCommand) {
       {"options", "show"}, {"options", "show", "--json"}, {"options", "export", "-"},
       {"ticket"},          {"about"},                     {"sheet", "show"},
       {"print", letter_},  {"print", letter_, "--output", "-"}, {"--help"},
-      {"--version"},       {"ticket", "--help"}};
+      {"--version"},       {"ticket", "--help"},          {"options", "list"},
+      {"printers", "list", "--json"}};
   for (const std::vector<std::string>& command : commands) {
     const ProgramResult result = Tarken(command, {}, "/dev/full");
     EXPECT_EQ(result.exit_code, 1) << command.front() << " " << command.back();
