@@ -44,12 +44,34 @@ void CheckSizeField(std::string_view text, int decimals, char separator) {
   }
 }
 
+// A checked value is one of the field's choices, or a number inside its range.
+void CheckInsideTheField(const options::Option& option, const options::Assignment& assignment) {
+  switch (option.kind) {
+    case options::OptionKind::kChoice:
+    case options::OptionKind::kFlag:
+      if (option.ChoiceOf(assignment.number) == nullptr) std::abort();
+      break;
+    case options::OptionKind::kNumber: {
+      const int32_t signed_value = static_cast<int16_t>(assignment.number);
+      const bool inside = (signed_value >= option.minimum && signed_value <= option.maximum) ||
+                          (assignment.number >= option.minimum && assignment.number <= option.maximum);
+      if (!inside) std::abort();
+      break;
+    }
+    case options::OptionKind::kReserved:
+      std::abort();  // changed only by a raw assignment
+    case options::OptionKind::kText:
+      break;
+  }
+}
+
 void CheckAssignment(const options::OptionModel& model, std::string_view text) {
   for (const options::ParseMode mode : {options::ParseMode::kChecked, options::ParseMode::kRaw}) {
     try {
       const options::Assignment assignment = model.ParseAssignment(text, mode);
       const options::Option& option = model.Get(assignment.field);
       if (option.kind == options::OptionKind::kText && assignment.text.size() > option.text_bytes) std::abort();
+      if (mode == options::ParseMode::kChecked) CheckInsideTheField(option, assignment);
       options::JobOptions record;
       options::OptionModel::Apply(record, assignment);
       (void)options::OptionModel::ValueName(option, record);
