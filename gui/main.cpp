@@ -1,8 +1,10 @@
 // tarken-properties: the printer's property sheet in a window.
 //
-//   tarken-properties [--store PATH] [--printer NAME]
-//   tarken-properties [--store PATH] [--printer NAME] --screenshot DIR [STEP...]
+//   tarken-properties [GLOBAL OPTIONS]
+//   tarken-properties [GLOBAL OPTIONS] --screenshot DIR [STEP...]
 //
+// The global options are tarken's (cli/command_line.h), so the store and the printer are found
+// as tarken finds them.
 // The second form runs without a display: it performs the steps (those of `tarken sheet do`) with
 // mouse and key events on the widgets, writes one picture per page as DIR/N-Title.png (as the
 // pages show just before an ok or cancel closes the sheet, else after the last step) and exits; a
@@ -13,6 +15,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -21,80 +25,73 @@
 #include "gui/sheet_look.h"
 #include "gui/sheet_window.h"
 #include "gui/window_view.h"
+#include "cli/command_line.h"
 #include "host/host_error.h"
+#include "host/message_log.h"
 #include "host/printer.h"
-#include "host/printer_description.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
 #include "host/sheet_steps.h"
 #include "host/store_error.h"
-#include "host/store_location.h"
+#include "platform/message_box.h"
 
 namespace {
 
-constexpr int kExitSuccess = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitBadUsage = 2;
+using cli::kExitBadUsage;
+using cli::kExitFailure;
+using cli::kExitSuccess;
+using cli::UsageError;
 
 constexpr const char* kUsage =
-    "usage: tarken-properties [--store PATH] [--printer NAME] [--screenshot DIR [STEP...]]\n"
+    "usage: tarken-properties [GLOBAL OPTIONS] [--screenshot DIR [STEP...]]\n"
     "Opens the printer's property sheet in a window.\n"
+    "  --screenshot DIR   without a display: run the steps (those of tarken sheet do) on the\n"
+    "                     window's widgets, write each page as DIR/N-Title.png and exit\n"
+    "Global options, as for tarken (they may stand anywhere; a word -- ends them):\n"
     "  --store PATH       the settings store (default $TARKEN_STORE, else\n"
     "                     $XDG_DATA_HOME/tarken/settings.db, else ~/.local/share/tarken/settings.db)\n"
-    "  --printer NAME     the printer (installed with its defaults on first use)\n"
-    "  --screenshot DIR   without a display: run the steps (those of tarken sheet do) on the\n"
-    "                     window's widgets, write each page as DIR/N-Title.png and exit\n";
+    "  --printer NAME, -d NAME\n"
+    "                     an installed printer (default $PRINTER, else the default printer)\n"
+    "  -v, --verbose      with --screenshot, also show on standard error the messages that go to\n"
+    "                     the log\n"
+    "  --version          print the version\n";
 
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+constexpr std::string_view kScreenshotOption = "--screenshot";
 
 struct Arguments {
-  std::string store_path;
-  std::string printer;
+  cli::Invocation invocation;
   std::optional<std::string> screenshot_folder;
   std::vector<std::string> steps;
   bool help = false;
 };
 
-// The value of `--name VALUE` or `--name=VALUE` at words[i]; advances i past it.
-bool TakeOption(const std::vector<std::string>& words, std::size_t& i, const std::string& name, std::string& value) {
-  if (words[i] == name) {
-    if (i + 1 >= words.size()) throw UsageError(name + " needs a value");
-    value = words[++i];
-    return true;
-  }
-  if (words[i].rfind(name + "=", 0) != 0) return false;
-  value = words[i].substr(name.size() + 1);
-  return true;
-}
-
+// The global options as tarken reads them, then --screenshot DIR and the steps.
 Arguments ParseArguments(int argc, char** argv) {
-  const std::vector<std::string> words(argv + 1, argv + argc);
+  static constexpr std::string_view kValueOptions[] = {kScreenshotOption};
   Arguments arguments;
-  std::size_t i = 0;
-  for (; i < words.size(); ++i) {
-    std::string folder;
-    if (TakeOption(words, i, "--store", arguments.store_path)) continue;
-    if (TakeOption(words, i, "--printer", arguments.printer)) continue;
-    if (TakeOption(words, i, "--screenshot", folder)) {
-      arguments.screenshot_folder = folder;
-      ++i;
-      break;
-    }
-    if (words[i] == "--help" || words[i] == "-h") {
-      arguments.help = true;
-      return arguments;
-    }
-    throw UsageError("unknown argument '" + words[i] + "' (see tarken-properties --help)");
+  arguments.invocation = cli::ParseInvocation(argc, argv, [](std::string_view first) {
+    return first == kScreenshotOption ? std::span<const std::string_view>(kValueOptions)
+                                      : std::span<const std::string_view>();
+  });
+  const std::vector<std::string>& words = arguments.invocation.words;
+  if (words.empty()) return arguments;
+  const std::string& first = words[0];
+  if (first == "--help" || first == "-h") {
+    arguments.help = true;
+    return arguments;
   }
-  arguments.steps.assign(words.begin() + static_cast<std::ptrdiff_t>(i), words.end());
-  if (arguments.screenshot_folder && arguments.screenshot_folder->empty()) {
-    throw UsageError("--screenshot needs a folder");
+  std::size_t steps = 1;
+  if (first == kScreenshotOption) {
+    if (words.size() < 2) throw UsageError("--screenshot needs a folder");
+    arguments.screenshot_folder = words[1];
+    steps = 2;
+  } else if (first.starts_with(std::string(kScreenshotOption) + "=")) {
+    arguments.screenshot_folder = first.substr(kScreenshotOption.size() + 1);
+  } else {
+    throw UsageError("unknown argument '" + first + "' (see tarken-properties --help)");
   }
-  if (arguments.printer.empty()) arguments.printer = tarken::host::DefaultPrinterName();
-  if (arguments.store_path.empty()) arguments.store_path = tarken::host::DefaultStorePath();
+  if (arguments.screenshot_folder->empty()) throw UsageError("--screenshot needs a folder");
+  arguments.steps.assign(words.begin() + static_cast<std::ptrdiff_t>(steps), words.end());
   return arguments;
 }
 
@@ -132,14 +129,34 @@ int RunWindow(tarken::host::Printer& printer, tarken::host::SheetDriver& driver)
   return kExitSuccess;
 }
 
+// Installs a message box presenter for as long as it lives.
+class PresenterScope {
+ public:
+  explicit PresenterScope(platform::MessageBoxPresenter& presenter)
+      : replaced_(platform::SetMessageBoxPresenter(&presenter)) {}
+  ~PresenterScope() { platform::SetMessageBoxPresenter(replaced_); }
+  PresenterScope(const PresenterScope&) = delete;
+  PresenterScope& operator=(const PresenterScope&) = delete;
+
+ private:
+  platform::MessageBoxPresenter* replaced_;
+};
+
 int Run(const Arguments& arguments) {
+  const cli::GlobalOptions& options = arguments.invocation.options;
   const std::vector<tarken::host::SheetStep> steps = tarken::host::ParseSheetSteps(arguments.steps);
-  const auto store = tarken::host::SettingsStore::Open(arguments.store_path);
-  tarken::host::Printer printer(*store, arguments.printer);
+  // Without a display, what the plug-in shows in message boxes goes to the log, as with tarken.
+  tarken::host::MessageLog log(tarken::host::MessageLogPath(options.store_path),
+                               "properties \"" + options.printer + "\"", options.verbose);
+  std::optional<PresenterScope> logging;
+  if (arguments.screenshot_folder) logging.emplace(log);
+
+  const auto store = tarken::host::SettingsStore::Open(options.store_path);
+  tarken::host::Printer printer(*store, options.printer);
   // Ends with the sheet cancelled if it is still open, also when a step fails.
   tarken::host::SheetDriver driver(printer);
   return arguments.screenshot_folder ? RunScreenshots(printer, driver, arguments, steps)
-                                       : RunWindow(printer, driver);
+                                     : RunWindow(printer, driver);
 }
 
 int Fail(int status, const std::string& message) {
@@ -164,6 +181,10 @@ int main(int argc, char** argv) {
     arguments = ParseArguments(argc, argv);
   } catch (const UsageError& error) {
     return Fail(kExitBadUsage, error.what());
+  }
+  if (arguments.invocation.asks_for_version) {
+    std::cout << "tarken-properties " << TARKEN_VERSION << "\n";
+    return kExitSuccess;
   }
   if (arguments.help) {
     std::cout << kUsage;

@@ -137,6 +137,24 @@ class FrontEndsTest : public QObject {
     QCOMPARE(unknown.exit_code, 2);
     QVERIFY(QString::fromStdString(unknown.err).contains("unknown argument '--colour'"));
   }
+
+  void thePrinterIsFoundAsTarkenFindsIt() {
+    const std::string store = folder_.path() + "/printers.db";
+    const ProgramResult added = RunProgram(test_support::TarkenPath(), {"--store", store, "printers", "add", "Second"});
+    QCOMPARE(added.exit_code, 0);
+    // $PRINTER, then -d over it.
+    const std::string pictures = folder_.path() + "/printers";
+    ProgramResult run = RunProgram(PropertiesPath(), {"--store", store, "--screenshot", pictures, "click", "File",
+                                                      "Preflight and Hold", "ok"},
+                                   {}, {{"PRINTER", "Second"}});
+    QCOMPARE(run.exit_code, 0);
+    QCOMPARE(StoredWord(store, "Second", "Spool"), QStringLiteral("3 (Preflight)"));
+    QCOMPARE(StoredWord(store, "Tarken Colour Copier 10", "Spool"), QStringLiteral("0 (Delete)"));
+    run = RunProgram(PropertiesPath(), {"-d", "Third", "--store", store, "--screenshot", pictures},
+                     {}, {{"PRINTER", "Second"}});
+    QCOMPARE(run.exit_code, 2);
+    QVERIFY2(QString::fromStdString(run.err).contains("no printer named 'Third'"), run.err.c_str());
+  }
 };
 
 }  // namespace
