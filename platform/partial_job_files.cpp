@@ -38,14 +38,14 @@ bool StillNamed(int folder_fd, const std::string& name, int fd) {
 
 bool TakeLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
 
-}  // namespace
-
 bool IsPartialJobName(const std::string& name) {
   const std::string_view view(name);
   if (view.size() != kPrefix.size() + kRandomLength + kSuffix.size()) return false;
   if (!view.starts_with(kPrefix) || !view.ends_with(kSuffix)) return false;
   return view.substr(kPrefix.size(), kRandomLength).find_first_not_of(kAlphabet) == std::string_view::npos;
 }
+
+}  // namespace
 
 int CreatePartialJobFile(int folder_fd, mode_t mode, std::string& name, int& error) {
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

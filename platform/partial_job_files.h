@@ -14,9 +14,6 @@
 
 namespace platform {
 
-// Whether `name` has the form of a partial job file's name.
-bool IsPartialJobName(const std::string& name);
-
 // Creates and locks a new partial job file in the folder (mode `mode`, before the umask) and
 // returns its descriptor, writable, with its name in `name`; -1 with the error number in `error`.
 int CreatePartialJobFile(int folder_fd, mode_t mode, std::string& name, int& error);
