@@ -51,7 +51,7 @@ class SpoolFile {
   };
 
   static constexpr std::size_t kGatherBufferSize = 128 * 1024;
-  static constexpr uint64_t kWriteBackWindow = 8u << 20;
+  static constexpr uint64_t kWriteBackWindow = 2u << 20;
 
   // Opens a temporary file in `folder` for a job to be published there as `final_name` with
   // permissions `final_mode`, and first removes the folder's abandoned partial job files. Returns
