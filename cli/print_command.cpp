@@ -35,7 +35,7 @@ constexpr const char* kUsage =
     "  --title TEXT      the jobs' title (default: each file's name)\n"
     "  --chain LIBRARY   pass the jobs through a chained spool library; each one adds a stage, in\n"
     "                    the order given\n"
-    "Prints where each job went, unless the jobs go to standard output.\n";
+    "Prints the file that each job became; a job written in place prints nothing.\n";
 
 struct PrintWords {
   std::vector<std::string> files;
@@ -162,7 +162,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     } catch (const tarken::host::NotPostScriptError& error) {
       throw UsageError(error.what());
     }
-    if (printed.path != "-") std::cout << printed.path << std::endl;
+    // A job written in place may be on standard output, where a path would join the job.
+    if (!printed.in_place) std::cout << printed.path << std::endl;
   }
   return kExitSuccess;
 }

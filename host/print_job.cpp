@@ -254,8 +254,9 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
     throw;
   }
   if (plugin.close_job(static_cast<WORD>(job)) <= 0) throw HostError("the print job failed" + SpoolCause());
-  const std::string path = request.output.empty() ? platform::LastSpooledJob().path : request.output;
-  return {path, writer.pages(), writer.bytes()};
+  const platform::SpooledJob spooled = platform::LastSpooledJob();
+  const std::string path = request.output.empty() ? spooled.path : request.output;
+  return {path, writer.pages(), writer.bytes(), spooled.in_place};
 }
 
 }  // namespace tarken::host

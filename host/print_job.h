@@ -43,6 +43,7 @@ struct PrintedJob {
   std::string path;  // where the job went; "-" for standard output
   unsigned pages = 0;
   uint64_t bytes = 0;  // bytes spooled, what the plug-in inserted included
+  bool in_place = false;  // written into standard output, a device, a FIFO or a socket
 };
 
 // The input is not a PostScript document: it does not begin with "%!".

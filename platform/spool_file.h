@@ -79,6 +79,8 @@ class SpoolFile {
   // error; after an error no file under the final name comes from this job.
   int Commit();
 
+  // Whether the job is written in place (a stream), not as a file of its own.
+  bool in_place() const { return folder_fd_ < 0; }
   // Whether pending bytes point into the caller's memory.
   bool holds_lent_bytes() const { return holds_lent_bytes_; }
   // The job's error, 0 while it has not failed.

@@ -225,7 +225,7 @@ int16_t CloseJob(int16_t handle) {
   Job* job = FindJob(handle);
   if (job == nullptr) return SP_ERROR;
   const int16_t result = job->file->Commit() == 0 ? 1 : JobFailure(*job);
-  if (result > 0) last_spooled = {job->file->path(), job->pages, job->file->bytes()};
+  if (result > 0) last_spooled = {job->file->path(), job->pages, job->file->bytes(), job->file->in_place()};
   // Ending the job removes its temporary file when it was not renamed into place.
   Jobs().Remove(static_cast<uint16_t>(handle + kJobHandleOffset));
   return result;

@@ -84,12 +84,13 @@ TARKEN_API std::string LastSpoolError();
 // Where the open job's finished file goes ("-" for standard output); empty for an unknown job.
 TARKEN_API std::string JobOutputPath(int16_t job);
 
-// The last job that CloseJob finished: where it went, its pages and its bytes. The caller that only
+// The last job that CloseJob finished: where it went, its pages and its bytes, and how. The caller that only
 // holds a wrapped job learns from it where the job went.
 struct SpooledJob {
   std::string path;
   unsigned pages = 0;
   uint64_t bytes = 0;
+  bool in_place = false;  // written into standard output, a device, a FIFO or a socket, not a file
 };
 TARKEN_API SpooledJob LastSpooledJob();
 

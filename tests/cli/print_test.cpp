@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,6 +112,36 @@ TEST_F(PrintCommandTest, StandardInputToStandardOutputThroughAChainOfTwo) {
                               std::to_string(printed.out.size()) + " bytes\n";
   EXPECT_EQ(printed.err, counted + counted);
   EXPECT_FALSE(fs::exists(spool_));
+}
+
+// An output that is a link is followed: standard output behind a link (as /dev/stdout is one) gets
+// the job, a file behind a link is replaced keeping its permissions, and the links stay links. A
+// FIFO is written in place.
+TEST_F(PrintCommandTest, OutputsBehindLinksAndFifosGetTheJobAndStayWhatTheyAre) {
+  const std::string letter = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
+  const std::string printed_letter = Printed(ReadFile(letter));
+  fs::create_symlink("/proc/self/fd/1", root_ / "stdout");
+  const ProgramResult to_stdout = Tarken({"print", letter, "--output", (root_ / "stdout").string()});
+  ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+  EXPECT_EQ(to_stdout.out, printed_letter);
+  // A job written in place prints no path, which would end up after the job itself.
+  const std::string fifo = (root_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  test_support::BackgroundProgram reader("/bin/cat", {fifo});
+  const ProgramResult to_fifo = Tarken({"print", letter, "--output", fifo});
+  ASSERT_EQ(to_fifo.exit_code, 0) << to_fifo.err;
+  EXPECT_EQ(to_fifo.out, "");
+  EXPECT_EQ(reader.Wait().out, printed_letter);
+
+  std::ofstream(root_ / "shared.ps") << "old";
+  fs::permissions(root_ / "shared.ps", fs::perms(0664));
+  fs::create_symlink("shared.ps", root_ / "link.ps");
+  const ProgramResult to_file = Tarken({"print", letter, "--output", (root_ / "link.ps").string()});
+  ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+  EXPECT_EQ(ReadFile(root_ / "shared.ps"), printed_letter);
+  EXPECT_EQ(fs::status(root_ / "shared.ps").permissions(), fs::perms(0664));
+  EXPECT_TRUE(fs::is_symlink(root_ / "stdout"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "link.ps"));
 }
 
 TEST_F(PrintCommandTest, RefusalsAndFailuresLeaveNoFinishedJob) {
