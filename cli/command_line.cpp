@@ -1,19 +1,20 @@
 #include "cli/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "host/printer_description.h"
 #include "host/store_location.h"
 
 namespace cli {
+
 namespace {
 
 constexpr std::string_view kPrinterValue = "a printer's name (tarken printers list shows them)";
 
-// The value of `--name VALUE` or `--name=VALUE` at words[i] (for a short `-n`: `-n VALUE` or
-// `-nVALUE`); advances i past it. `value_is` says what the value is, for the message when it is
-// missing.
+}  // namespace
+
 bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
                 std::string_view value_is, std::string& value) {
   const auto missing = [&] { return UsageError(std::string(name) + " needs a value: " + std::string(value_is)); };
@@ -32,6 +33,18 @@ bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::stri
   if (!is_short && word == prefix) throw missing();
   return false;
 }
+
+int ParseCopierModel(const std::string& word) {
+  int model = 0;
+  const char* end = word.data() + word.size();
+  const auto [stop, error] = std::from_chars(word.data(), end, model);
+  if (word.empty() || error != std::errc() || stop != end) {
+    throw UsageError("--model takes a copier model number from 1 to 11, not '" + word + "'");
+  }
+  return model;
+}
+
+namespace {
 
 bool TakeGlobalOption(const std::vector<std::string>& words, std::size_t& i, Invocation& invocation) {
   GlobalOptions& options = invocation.options;

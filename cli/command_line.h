@@ -46,6 +46,17 @@ using ValueOptionsOf = std::function<std::span<const std::string_view>(std::stri
 // that lacks its value.
 Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_options_of);
 
+// The value of `--name VALUE` or `--name=VALUE` at words[i] (for a short `-n`: `-n VALUE` or
+// `-nVALUE`); advances i past it. Throws UsageError when the value is missing, saying what the
+// value is (`value_is`).
+bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
+                std::string_view value_is, std::string& value);
+
+// The number of `--model N`, a whole decimal number; throws UsageError for anything else (the host
+// refuses one that names no model).
+int ParseCopierModel(const std::string& word);
+inline constexpr std::string_view kCopierModelValue = "a copier model number from 1 to 11";
+
 // Whether the words ask for help.
 bool AsksForHelp(const std::vector<std::string>& words);
 

@@ -15,6 +15,8 @@ int RunOptionsCommand(const GlobalOptions& options, const std::vector<std::strin
 int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunSheetCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>& words);
+int RunPpdCommand(const GlobalOptions& options, const std::vector<std::string>& words);
+int RunQueueCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunPrintersCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 
 }  // namespace cli

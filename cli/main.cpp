@@ -28,6 +28,8 @@ constexpr const char* kUsage =
     "  sheet      show the property sheet, or run steps on it as a user would\n"
     "  about      show the line of the driver's About box\n"
     "  printers   add, list or remove printers, each for one copier model\n"
+    "  ppd        write the printer description (PPD) of a model for the print service\n"
+    "  queue      add or remove a queue of the print service (CUPS) for a model\n"
     "\n"
     "Global options, anywhere on the line (after \"--\", every word is the command's):\n"
     "  --store PATH     the settings store (default $TARKEN_STORE, else\n"
@@ -49,8 +51,10 @@ struct Command {
   std::span<const std::string_view> value_options;
 };
 
-constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o"};
+constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o", "--queue"};
 constexpr std::string_view kPrintersValueOptions[] = {"--model"};
+constexpr std::string_view kPpdValueOptions[] = {"--model", "--output"};
+constexpr std::string_view kQueueValueOptions[] = {"--device", "--model"};
 
 const std::map<std::string, Command, std::less<>>& Commands() {
   static const std::map<std::string, Command, std::less<>> commands = {
@@ -60,6 +64,8 @@ const std::map<std::string, Command, std::less<>>& Commands() {
       {"sheet", {cli::RunSheetCommand, {}}},
       {"about", {cli::RunAboutCommand, {}}},
       {"printers", {cli::RunPrintersCommand, kPrintersValueOptions}},
+      {"ppd", {cli::RunPpdCommand, kPpdValueOptions}},
+      {"queue", {cli::RunQueueCommand, kQueueValueOptions}},
   };
   return commands;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cups/queue_print.h"
 #include "host/print_job.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tarken [--store PATH] [--printer NAME] print [FILE|-]... [-o NAME=VALUE]...\n"
-    "                      [--output PATH|-] [--title TEXT] [--chain LIBRARY]...\n"
+    "                      [--output PATH|-] [--title TEXT] [--chain LIBRARY]... [--queue QUEUE]\n"
     "Prints PostScript documents, one job for each FILE (standard input when it is \"-\" or when\n"
     "no FILE is given), with the job ticket inserted at the end of each header.\n"
     "  -o NAME=VALUE     an option for these jobs only, over the stored ones, checked as options\n"
@@ -35,44 +36,39 @@ constexpr const char* kUsage =
     "  --title TEXT      the jobs' title (default: each file's name)\n"
     "  --chain LIBRARY   pass the jobs through a chained spool library; each one adds a stage, in\n"
     "                    the order given\n"
-    "Prints the file that each job became; a job written in place prints nothing.\n";
+    "  --queue QUEUE     send the jobs to the print service's queue QUEUE (see tarken queue)
+"
+    "Prints the file that each job became; a job written in place prints nothing; a job sent to a
+"
+    "queue prints its request id.
+";
 
 struct PrintWords {
   std::vector<std::string> files;
   std::vector<std::string> job_options;  // NAME=VALUE, in the order given
   bool title_given = false;
+  std::string queue;
   tarken::host::PrintRequest request;
 };
-
-// The value of `--name VALUE` or `--name=VALUE` at words[i]; advances i past it.
-bool TakeValue(const std::vector<std::string>& words, std::size_t& i, const std::string& name,
-               std::string& value) {
-  if (words[i] == name) {
-    if (i + 1 >= words.size()) throw UsageError(name + " needs a value");
-    value = words[++i];
-    return true;
-  }
-  if (words[i].rfind(name + "=", 0) == 0) {
-    value = words[i].substr(name.size() + 1);
-    return true;
-  }
-  return false;
-}
 
 PrintWords ParseWords(const std::vector<std::string>& words) {
   PrintWords parsed;
   tarken::host::PrintRequest& request = parsed.request;
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string chained;
-    if (TakeValue(words, i, "--output", request.output)) {
+    if (TakeOption(words, i, "--output", "a path or -", request.output)) {
       if (request.output.empty()) throw UsageError("--output needs a path or -");
       continue;
     }
-    if (TakeValue(words, i, "--title", request.title)) {
+    if (TakeOption(words, i, "--title", "the jobs' title", request.title)) {
       parsed.title_given = true;
       continue;
     }
-    if (TakeValue(words, i, "--chain", chained)) {
+    if (TakeOption(words, i, "--queue", "a queue's name", parsed.queue)) {
+      if (parsed.queue.empty()) throw UsageError("--queue needs a queue's name");
+      continue;
+    }
+    if (TakeOption(words, i, "--chain", "a spool library", chained)) {
       if (chained.empty()) throw UsageError("--chain needs a library");
       request.chain.push_back(chained);
       continue;
@@ -95,6 +91,7 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
   if (std::count(parsed.files.begin(), parsed.files.end(), "-") > 1) {
     throw UsageError("standard input can be printed once only");
   }
+  if (!parsed.queue.empty() && !request.output.empty()) throw UsageError("print takes --queue or --output, not both");
   if (parsed.files.size() > 1 && !request.output.empty() && request.output != "-") {
     throw UsageError("--output PATH takes the job of one FILE; print several into the spool directory or to -");
   }
@@ -146,6 +143,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   // Every document opens before the first job starts, so a missing file prints nothing.
   std::vector<std::unique_ptr<Document>> documents;
   for (const std::string& file : parsed.files) documents.push_back(std::make_unique<Document>(file));
+  const std::unique_ptr<tarken::cups::QueuePrinter> queue =
+      parsed.queue.empty() ? nullptr : std::make_unique<tarken::cups::QueuePrinter>(parsed.queue);
 
   for (std::size_t i = 0; i < parsed.files.size(); ++i) {
     const std::string& file = parsed.files[i];
@@ -156,14 +155,18 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
       if (!parsed.title_given) request.title = std::filesystem::path(file).filename().string();
     }
     request.input = documents[i]->fd();
-    tarken::host::PrintedJob printed;
     try {
-      printed = tarken::host::PrintDocument(printer.session(), request);
+      if (queue != nullptr) {
+        const int job_id = queue->Print(printer.session(), request);
+        std::cout << "request id is " << parsed.queue << "-" << job_id << " (1 file(s))" << std::endl;
+        continue;
+      }
+      const tarken::host::PrintedJob printed = tarken::host::PrintDocument(printer.session(), request);
+      // A job written in place may be on standard output, where a path would join the job.
+      if (!printed.in_place) std::cout << printed.path << std::endl;
     } catch (const tarken::host::NotPostScriptError& error) {
       throw UsageError(error.what());
     }
-    // A job written in place may be on standard output, where a path would join the job.
-    if (!printed.in_place) std::cout << printed.path << std::endl;
   }
   return kExitSuccess;
 }

@@ -1,5 +1,4 @@
 // `tarken printers`: the printers of the settings store, each installed for one copier model.
-#include <charconv>
 #include <iostream>
 #include <sstream>
 
@@ -17,28 +16,15 @@ constexpr const char* kUsage =
     "  list [--json]           every installed printer with its model\n"
     "  remove NAME             forget a printer with its options\n";
 
-// A whole decimal number; the host refuses one that names no model.
-int ParseModel(const std::string& word) {
-  int model = 0;
-  const char* end = word.data() + word.size();
-  const auto [stop, error] = std::from_chars(word.data(), end, model);
-  if (word.empty() || error != std::errc() || stop != end) {
-    throw UsageError("--model takes a copier model number from 1 to 11, not '" + word + "'");
-  }
-  return model;
-}
-
 int Add(const GlobalOptions& global, const std::vector<std::string>& words) {
   std::string name;
   bool named = false;
   int model = tarken::host::DefaultModelDescription().model;
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& word = words[i];
-    if (word == "--model") {
-      if (i + 1 >= words.size()) throw UsageError("--model needs a value");
-      model = ParseModel(words[++i]);
-    } else if (word.rfind("--model=", 0) == 0) {
-      model = ParseModel(word.substr(8));
+    std::string model_word;
+    if (TakeOption(words, i, "--model", kCopierModelValue, model_word)) {
+      model = ParseCopierModel(model_word);
     } else if (!named) {
       name = word;
       named = true;

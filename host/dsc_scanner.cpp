@@ -16,6 +16,7 @@ constexpr char kCarriageReturn = '\r';
 constexpr std::string_view kAddedLineEnd = "\r\n";
 
 constexpr std::string_view kEndComments = "%%EndComments";
+constexpr std::string_view kTicketLine = "%%TARKEN:";
 // Comments that begin a part of the document after the header.
 constexpr std::string_view kLaterParts[] = {"%%BeginDefaults", "%%BeginProlog", "%%BeginSetup",
                                             "%%Page:",         "%%Trailer",     "%%BeginDocument",
@@ -167,6 +168,10 @@ bool DscScanner::ScanHeader(Input& input, std::size_t& at) {
         input.SendUpTo(at);
         EndHeader();
         return false;
+      }
+      if (input.LineStart(at).starts_with(kTicketLine)) {
+        input.SendUpTo(at);
+        events_.HeaderTicketLine();
       }
     }
     at = input.AfterLine(at);

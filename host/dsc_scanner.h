@@ -13,6 +13,7 @@
 // - Data sections are not structure: after a "%%BeginData: N [type] [Bytes|Lines]" or
 //   "%%BeginBinary: N" line, the next N bytes (or lines) are data, whatever lines they hold (see
 //   host/dsc_data_section.h). A count larger than what follows makes the rest of the input data.
+// - A header line that begins with "%%TARKEN:" is a line of a job ticket already in the document.
 // - Lines end in LF, CR LF or CR.
 //
 // Apart from that one CR LF, every byte is reported once, unchanged and in order. The cost is
@@ -38,6 +39,8 @@ class TARKEN_API DscEvents {
   virtual ~DscEvents();
   // The next bytes of the document.
   virtual void Data(const char* bytes, std::size_t size) = 0;
+  // A line of the header that holds a job ticket line starts here.
+  virtual void HeaderTicketLine() {}
   // The header ends here.
   virtual void HeaderEnd() = 0;
   // A page other than the first starts here.

@@ -106,6 +106,7 @@ class DocumentBuffer {
 
   std::size_t Read() {
     while (true) {
+      if (request_.cancelled != nullptr && *request_.cancelled != 0) throw HostError("the print job was cancelled");
       const ssize_t count = ::read(request_.input, read_area_, request_.chunk_size);
       if (count >= 0) return static_cast<std::size_t>(count);
       if (errno != EINTR) throw HostError("cannot read " + request_.input_name + ": " + std::strerror(errno));
@@ -150,8 +151,8 @@ class BufferLoan {
 // the header and a new spool page at every page.
 class SpoolJobWriter final : public DscEvents {
  public:
-  SpoolJobWriter(PluginSession& session, const PluginExports& plugin, WORD job)
-      : session_(session), plugin_(plugin), job_(job) {}
+  SpoolJobWriter(PluginSession& session, const PluginExports& plugin, const PrintRequest& request, WORD job)
+      : session_(session), plugin_(plugin), request_(request), job_(job) {}
 
   void Data(const char* bytes, std::size_t size) override {
     for (std::size_t done = 0; done < size;) {
@@ -162,7 +163,10 @@ class SpoolJobWriter final : public DscEvents {
     }
   }
 
+  void HeaderTicketLine() override { header_has_ticket_ = true; }
+
   void HeaderEnd() override {
+    if (request_.keep_existing_ticket && header_has_ticket_) return;
     Insert(plugin_.insert_before);
     Insert(plugin_.insert_after);
     session_.ThrowIfStoreFailed();
@@ -176,6 +180,7 @@ class SpoolJobWriter final : public DscEvents {
   void StartPage() {
     if (plugin_.start_page(job_) < 0) throw HostError("the print job failed" + SpoolCause());
     ++pages_;
+    if (request_.page_started) request_.page_started(pages_);
   }
 
   void EndPage() {
@@ -196,7 +201,9 @@ class SpoolJobWriter final : public DscEvents {
 
   PluginSession& session_;
   const PluginExports& plugin_;
+  const PrintRequest& request_;
   WORD job_;
+  bool header_has_ticket_ = false;
   unsigned pages_ = 0;
   uint64_t bytes_ = 0;
 };
@@ -245,7 +252,7 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   if (job == kNoJobBlock) throw HostError("cannot open the print job: no memory for its job block");
   if (job == 0) throw HostError("cannot open the print job" + SpoolCause());
 
-  SpoolJobWriter writer(session, plugin, static_cast<WORD>(job));
+  SpoolJobWriter writer(session, plugin, request, static_cast<WORD>(job));
   BufferLoan loan(document);
   try {
     Stream(document, end_of_input, loan, writer);

@@ -15,8 +15,10 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,14 @@ struct PrintRequest {
   std::vector<std::string> chain;
   std::string spool_directory;
   std::size_t chunk_size = kPrintChunkSize;
+  // A document whose header already holds a job ticket keeps it, and nothing is inserted: the
+  // print service's rule for jobs that come ticketed from a client.
+  bool keep_existing_ticket = false;
+  // Called as each page of the job starts, with its number counted from 1.
+  std::function<void(unsigned page)> page_started;
+  // When it points at a value that becomes non-zero (a signal handler's flag), the job stops at
+  // the next read of the document and is deleted.
+  const volatile std::sig_atomic_t* cancelled = nullptr;
 };
 
 struct PrintedJob {
@@ -55,7 +65,8 @@ class TARKEN_API NotPostScriptError : public HostError {
 
 // Prints the document. Throws NotPostScriptError before any job is opened when the input does not
 // begin with "%!"; HostError, naming the cause, when a chained library does not load or lacks an
-// entry point, the input cannot be read, or the job cannot be opened, written or finished.
+// entry point, the input cannot be read, the job is cancelled, or the job cannot be opened,
+// written or finished.
 TARKEN_API PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request);
 
 }  // namespace tarken::host

@@ -167,7 +167,16 @@ std::unique_ptr<SpoolFile> SpoolFile::StandardOutput() {
   return std::unique_ptr<SpoolFile>(new SpoolFile(STDOUT_FILENO, false, "-"));
 }
 
+std::unique_ptr<SpoolFile> SpoolFile::OpenSink(SpoolSink& sink, const std::string& path, int& error) {
+  error = sink.Open();
+  if (error != 0) return nullptr;
+  std::unique_ptr<SpoolFile> file(new SpoolFile(-1, false, path));
+  file->sink_ = &sink;
+  return file;
+}
+
 SpoolFile::~SpoolFile() {
+  if (sink_ != nullptr && !finished_) sink_->Abandon();
   if (owns_fd_ && fd_ >= 0) ::close(fd_);
   if (folder_fd_ < 0) return;
   if (!temporary_name_.empty()) ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
@@ -234,7 +243,9 @@ int SpoolFile::Flush() {
   if (failure_ != 0) return failure_;
   uint64_t pending_bytes = 0;
   for (const iovec& piece : pending_) pending_bytes += piece.iov_len;
-  const int error = pending_.empty() ? 0 : WriteGathered(fd_, pending_.data(), pending_.size());
+  const int error = pending_.empty()  ? 0
+                    : sink_ != nullptr ? WriteToSink()
+                                       : WriteGathered(fd_, pending_.data(), pending_.size());
   pending_.clear();
   gathered_ = 0;
   holds_lent_bytes_ = false;
@@ -253,9 +264,23 @@ void SpoolFile::StartWriteBack() {
   write_back_from_ = written_;
 }
 
+int SpoolFile::WriteToSink() {
+  for (const iovec& piece : pending_) {
+    if (const int error = sink_->Write(static_cast<const char*>(piece.iov_base), piece.iov_len)) return error;
+  }
+  return 0;
+}
+
 int SpoolFile::Commit() {
   if (const int error = Flush()) return error;
+  if (sink_ != nullptr) return CommitSink();
   return folder_fd_ >= 0 ? CommitFile() : CommitStream();
+}
+
+int SpoolFile::CommitSink() {
+  if (const int error = sink_->Finish()) return Fail(error);
+  finished_ = true;
+  return 0;
 }
 
 int SpoolFile::CommitFile() {

@@ -17,7 +17,8 @@
 //
 // A stream job (standard output, or an existing device, FIFO or socket) is written in place and
 // never synced: like any filter's output, its file belongs to whoever opened it. Nothing can be
-// taken back once it has been written.
+// taken back once it has been written. A sink job (spool_sink.h) is written into its sink piece by
+// piece, finished by Commit and abandoned when it ends unfinished.
 //
 // Every failure is an error number (errno value) and is sticky: once a write, sync or rename has
 // failed, every later Write, Flush and Commit returns that error and the job can only be discarded.
@@ -32,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/spool_sink.h"
 #include "platform/types.h"
 
 namespace platform {
@@ -63,8 +65,11 @@ class SpoolFile {
   static std::unique_ptr<SpoolFile> OpenStream(const std::string& path, int& error);
   // The process's standard output; it is never closed.
   static std::unique_ptr<SpoolFile> StandardOutput();
+  // Opens the job on the sink, named `path`. Returns null and sets `error` when the sink refuses.
+  static std::unique_ptr<SpoolFile> OpenSink(SpoolSink& sink, const std::string& path, int& error);
 
-  // An unfinished file job is removed here; pending bytes of a stream are dropped.
+  // An unfinished file job is removed here, an unfinished sink job abandoned; pending bytes of a
+  // stream are dropped.
   ~SpoolFile();
   SpoolFile(const SpoolFile&) = delete;
   SpoolFile& operator=(const SpoolFile&) = delete;
@@ -99,6 +104,8 @@ class SpoolFile {
   void StartWriteBack();
   int CommitFile();
   int CommitStream();
+  int CommitSink();
+  int WriteToSink();
   int MoveIntoPlace();
 
   int fd_ = -1;
@@ -123,6 +130,10 @@ class SpoolFile {
   mode_t final_mode_ = 0600;
   uint64_t written_ = 0;
   uint64_t write_back_from_ = 0;
+
+  // Sink jobs only: the sink, and whether it has finished the job.
+  SpoolSink* sink_ = nullptr;
+  bool finished_ = false;
 };
 
 namespace testing {

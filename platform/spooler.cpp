@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <system_error>
 
@@ -16,6 +17,7 @@
 #include "platform/link_target.h"
 #include "platform/single_thread.h"
 #include "platform/spool_file.h"
+#include "platform/spool_sink.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ std::string spool_directory;
 std::string last_error;
 platform::SpooledJob last_spooled;
 unsigned job_sequence = 0;
+std::map<std::string, platform::SpoolSink*> routes;
 
 Job* FindJob(int16_t job) {
   platform::AssertPlatformThread();
@@ -181,7 +184,12 @@ std::unique_ptr<platform::SpoolFile> OpenNamedOutput(const std::string& output) 
 int16_t OpenJob(const char* output, const char* title, HDC) {
   platform::AssertPlatformThread();
   auto job = std::make_unique<Job>();
-  if (output == nullptr || *output == '\0') {
+  const auto route = output == nullptr ? routes.end() : routes.find(output);
+  if (route != routes.end()) {
+    int error = 0;
+    job->file = platform::SpoolFile::OpenSink(*route->second, route->first, error);
+    if (job->file == nullptr) RecordFailure(error, route->first);
+  } else if (output == nullptr || *output == '\0') {
     job->file = OpenInSpoolDirectory(title);
   } else if (std::strcmp(output, "-") == 0) {
     job->file = platform::SpoolFile::StandardOutput();

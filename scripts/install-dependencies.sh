@@ -10,6 +10,7 @@ packages=(
   libbenchmark-dev
   qt6-base-dev fonts-dejavu-core
   clang libclang-rt-dev
+  cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
 )
 
 missing=()

@@ -16,12 +16,14 @@ namespace {
 using tarken::host::DscEvents;
 using tarken::host::DscScanner;
 
-// Writes the document back with "<END>" where the header ends and "<PAGE>" where a page starts.
+// Writes the document back with "<END>" where the header ends, "<PAGE>" where a page starts and
+// "<TICKET>" before each ticket line of the header.
 class MarkedCopy final : public DscEvents {
  public:
   void Data(const char* bytes, std::size_t size) override { text.append(bytes, size); }
   void HeaderEnd() override { text += "<END>"; }
   void NextPage() override { text += "<PAGE>"; }
+  void HeaderTicketLine() override { text += "<TICKET>"; }
   std::string text;
 };
 
@@ -101,6 +103,12 @@ const std::vector<Case>& Cases() {
        "%!PS\nx\n%%EndComments\n", "%!PS\n<END>x\n%%EndComments\n"},
       {"all header, last line ended", "%!PS\n%%Title: x\n", "%!PS\n%%Title: x\n<END>"},
       {"all header, last line not ended", "%!PS\n%%Title: x", "%!PS\n%%Title: x<CRLF><END>"},
+      {"a ticket already in the header",
+       "%!PS\n%%Title: x\n%%TARKEN: DocOwner Ann\n%%TARKEN: Gamma 4\n%%EndComments\n%%TARKEN: late\n",
+       "%!PS\n%%Title: x\n<TICKET>%%TARKEN: DocOwner Ann\n<TICKET>%%TARKEN: Gamma 4\n<END>%%EndComments\n"
+       "%%TARKEN: late\n"},
+      {"a ticket word that does not start its line", "%!PS\n% %%TARKEN: x\n%%TARKENS\n",
+       "%!PS\n% %%TARKEN: x\n%%TARKENS\n<END>"},
       {"no pages", "%!PS\n%%EndComments\n0 0 moveto\nshowpage\n",
        "%!PS\n<END>%%EndComments\n0 0 moveto\nshowpage\n"},
       {"lines of data that look like structure",

@@ -109,6 +109,38 @@ TEST_F(PrintJobTest, TheTicketGoesBeforeTheEndOfCommentsAndEverythingElsePassesU
   EXPECT_EQ(boxes_.shown.size(), 4u) << "the plug-in announces every open";
 }
 
+TEST_F(PrintJobTest, ADocumentThatCarriesATicketKeepsItWhenAskedTo) {
+  const std::string ticketed = kHeader + "%%TARKEN: DocOwner Ann\r\n" + kBody;
+  PrintRequest keep = ToFile(7);
+  keep.keep_existing_ticket = true;
+  std::vector<unsigned> pages;
+  keep.page_started = [&pages](unsigned page) { pages.push_back(page); };
+  Print(ticketed, keep);
+  EXPECT_EQ(ReadFile(output_), ticketed) << "passed through with no second ticket";
+  EXPECT_EQ(pages, (std::vector<unsigned>{1, 2, 3}));
+
+  Print(kHeader + kBody, keep);
+  EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody) << "a document without one gets it";
+  Print(ticketed, ToFile());
+  EXPECT_EQ(ReadFile(output_), kHeader + "%%TARKEN: DocOwner Ann\r\n" + ticket_ + kBody)
+      << "tarken print inserts the stored options' ticket whatever the document holds";
+}
+
+TEST_F(PrintJobTest, ACancelledJobStopsAtTheNextReadAndLeavesNothing) {
+  volatile std::sig_atomic_t cancelled = 0;
+  PrintRequest request = ToFile(16);
+  request.cancelled = &cancelled;
+  request.page_started = [&cancelled](unsigned) { cancelled = 1; };
+  try {
+    Print(kHeader + kBody, request);
+    ADD_FAILURE() << "printed a cancelled job";
+  } catch (const HostError& error) {
+    EXPECT_STREQ(error.what(), "the print job was cancelled");
+  }
+  EXPECT_FALSE(fs::exists(output_));
+  for (const std::string& name : Entries(root_)) EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+}
+
 TEST_F(PrintJobTest, PagesAndWritesAsTheChainedStageSeesThem) {
   // A document of three pages whose second one is larger than two writes.
   const std::string big(70000, 'x');

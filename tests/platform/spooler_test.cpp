@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/spool_file.h"
+#include "platform/spool_sink.h"
 
 namespace {
 
@@ -448,6 +449,90 @@ TEST_F(SpoolerTest, PipesAndFifosAreWrittenInPlace) {
   EXPECT_STREQ(fifo_received, "to the fifo");
   ::close(reader);
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"fifo"});
+}
+
+// A sink that keeps what it is given and fails where a test asks it to.
+class RecordingSink final : public platform::SpoolSink {
+ public:
+  int Open() override {
+    events.push_back("open");
+    return open_error;
+  }
+  int Write(const char* data, std::size_t size) override {
+    events.push_back("write " + std::to_string(size));
+    if (write_error != 0) return write_error;
+    received.append(data, size);
+    return 0;
+  }
+  int Finish() override {
+    events.push_back("finish");
+    return finish_error;
+  }
+  void Abandon() override { events.push_back("abandon"); }
+
+  int open_error = 0;
+  int write_error = 0;
+  int finish_error = 0;
+  std::vector<std::string> events;
+  std::string received;
+};
+
+TEST_F(SpoolerTest, ARoutedOutputWritesIntoItsSinkAndNoFile) {
+  const std::string output = (root_ / "queue").string();
+  const std::string bytes = Pattern(kMiB + 12345);
+  RecordingSink sink;
+  platform::RouteSpoolOutput(output, &sink);
+  const int16_t job = OpenJob(output.c_str(), "title", 0);
+  ASSERT_GT(job, 0);
+  WriteInPieces(job, bytes);
+  EXPECT_EQ(CloseJob(job), 1);
+  EXPECT_EQ(sink.received, bytes);
+  EXPECT_EQ(sink.events, (std::vector<std::string>{"open", "write 1048576", "write 12345", "finish"}))
+      << "whole buffers, then the rest at close";
+  EXPECT_EQ(platform::LastSpooledJob().bytes, bytes.size());
+  EXPECT_TRUE(Entries(root_).empty());
+
+  platform::RouteSpoolOutput(output, nullptr);
+  const int16_t file_job = OpenJob(output.c_str(), "title", 0);
+  ASSERT_GT(file_job, 0);
+  EXPECT_EQ(CloseJob(file_job), 1);
+  EXPECT_EQ(Entries(root_), std::vector<std::string>{"queue"}) << "without its route the name is a file again";
+}
+
+TEST_F(SpoolerTest, ASinkThatFailsFailsTheJobAndIsAbandoned) {
+  struct Case {
+    const char* what;
+    int open_error, write_error, finish_error;
+    bool deleted;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"refused open", EIO, 0, 0, false, {"open"}},
+      {"failed write", 0, ENOSPC, 0, false, {"open", "write 5", "abandon"}},
+      {"failed finish", 0, 0, EIO, false, {"open", "write 5", "finish", "abandon"}},
+      {"deleted job", 0, 0, 0, true, {"open", "abandon"}},
+  };
+  for (const Case& c : cases) {
+    RecordingSink sink;
+    sink.open_error = c.open_error;
+    sink.write_error = c.write_error;
+    sink.finish_error = c.finish_error;
+    platform::RouteSpoolOutput("queue", &sink);
+    const int16_t job = OpenJob("queue", nullptr, 0);
+    if (c.open_error != 0) {
+      EXPECT_EQ(job, 0) << c.what;
+      EXPECT_EQ(platform::LastSpoolError(), "Input/output error: queue") << c.what;
+    } else if (c.deleted) {
+      ASSERT_EQ(WriteSpool(job, "bytes", 5), 5) << c.what;
+      EXPECT_EQ(DeleteJob(job, 0), 1) << c.what;
+    } else {
+      ASSERT_EQ(WriteSpool(job, "bytes", 5), 5) << c.what;
+      EXPECT_LT(CloseJob(job), 0) << c.what;
+    }
+    EXPECT_EQ(sink.events, c.events) << c.what;
+    platform::RouteSpoolOutput("queue", nullptr);
+  }
+  EXPECT_EQ(platform::LastSpoolError(), "Input/output error: queue");
 }
 
 }  // namespace

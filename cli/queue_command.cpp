@@ -1,0 +1,76 @@
+// `tarken queue`: queues of the system's print service for the copiers, made with the model's
+// printer description and removed, as `lpadmin` makes and removes them.
+#include <iostream>
+
+#include "cli/commands.h"
+#include "cups/ppd_writer.h"
+#include "cups/queue_setup.h"
+#include "host/printer_description.h"
+
+namespace cli {
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tarken queue COMMAND\n"
+    "  add QUEUE --device URI [--model N]   make (or change) the print service's queue QUEUE for\n"
+    "                                       copier model N (1 to 11, default 10), sending to URI,\n"
+    "                                       enabled and accepting jobs\n"
+    "  remove QUEUE                         remove the queue\n"
+    "The print service is $CUPS_SERVER, else the client's configured one.\n";
+
+std::string QueueName(const std::string& word) {
+  if (!tarken::cups::IsQueueName(word)) {
+    throw UsageError("'" + word + "' cannot name a queue: use 1 to 127 printable characters without spaces, "
+                     "'/', '\\', '#', '?' or quotes");
+  }
+  return word;
+}
+
+int Add(const std::vector<std::string>& words) {
+  std::string queue;
+  std::string device;
+  int model = tarken::host::DefaultModelDescription().model;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string model_word;
+    if (TakeOption(words, i, "--device", "the printer's address, a device URI", device)) continue;
+    if (TakeOption(words, i, "--model", kCopierModelValue, model_word)) {
+      model = ParseCopierModel(model_word);
+    } else if (words[i].rfind("--", 0) == 0) {
+      throw UsageError("queue add has no option '" + words[i] + "'");
+    } else if (queue.empty()) {
+      queue = QueueName(words[i]);
+    } else {
+      throw UsageError("queue add takes one QUEUE, not also '" + words[i] + "'");
+    }
+  }
+  if (queue.empty()) throw UsageError("queue add needs a QUEUE");
+  if (device.empty()) throw UsageError("queue add needs --device URI, the printer's address");
+  if (tarken::host::FindModelDescription(model) == nullptr) {
+    throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
+  }
+  tarken::cups::AddQueue(queue, device,
+                         tarken::cups::PrinterDescriptionText(model, tarken::cups::InstalledFilterPath()));
+  return kExitSuccess;
+}
+
+int Remove(const std::vector<std::string>& words) {
+  if (words.size() != 1) throw UsageError("queue remove takes one QUEUE");
+  tarken::cups::RemoveQueue(QueueName(words[0]));
+  return kExitSuccess;
+}
+
+}  // namespace
+
+int RunQueueCommand(const GlobalOptions&, const std::vector<std::string>& words) {
+  if (AsksForHelp(words)) {
+    std::cout << kUsage;
+    return kExitSuccess;
+  }
+  if (words.empty()) throw UsageError("queue needs a COMMAND: add or remove");
+  const std::vector<std::string> rest(words.begin() + 1, words.end());
+  if (words[0] == "add") return Add(rest);
+  if (words[0] == "remove") return Remove(rest);
+  throw UsageError("queue has no command '" + words[0] + "' (add or remove)");
+}
+
+}  // namespace cli

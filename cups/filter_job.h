@@ -1,0 +1,50 @@
+// One job of the print service through the copiers' filter: the job's option record is made from
+// the model's first-time defaults, then the defaults that the queue's printer description marks,
+// then the job's own options; the plug-in runs with that record through the host, in memory (no
+// settings store, no files), and the document goes to standard output with the job ticket where
+// `tarken print` puts it. A document that already carries a ticket (one that `tarken print
+// --queue` sent) passes through with it and gets no second one.
+//
+// The account password is never taken from a job option or the printer description: the print
+// service shows job options to other users and logs them. Such a job is refused.
+#pragma once
+
+#include <csignal>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cups/ppd_reading.h"
+
+namespace tarken::cups {
+
+// The filter's arguments as the print service passes them.
+struct FilterJob {
+  std::string job_id;
+  std::string user;
+  std::string title;
+  std::string copies;
+  std::string options;  // the job's options, as cupsParseOptions reads them
+  std::string file;     // empty: the document comes on standard input
+};
+
+// A job that must not print: bad arguments, a bad or refused option.
+class FilterError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The record's assignments for the job, `Field=Value`, in the order they apply: the marked
+// defaults, then the job's options, then the owner when neither gives one. Names that are not
+// fields of the model (the print service's own options) are left out; a text given as a custom
+// choice ("Custom.Ann") is its text, and the description's "None" gives none. Throws FilterError
+// for the password.
+std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefault>& marked,
+                                        const std::string& job_options, const std::string& user);
+
+// Prints the job: writes it to standard output, and "PAGE:" lines to standard error as its pages
+// start. Throws FilterError, CupsError, HostError or StoreError; the job may then have written
+// part of its output.
+void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std::sig_atomic_t* cancelled);
+
+}  // namespace tarken::cups

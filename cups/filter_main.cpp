@@ -1,0 +1,53 @@
+// tarken-cups-filter: the print service's filter for the copiers (filter_job.h).
+//
+//   tarken-cups-filter job-id user title copies options [file]
+//
+// The document comes from the file or standard input, the job goes to standard output; the queue's
+// printer description is $PPD. Progress and errors go to standard error, unbuffered, as "PAGE:",
+// "INFO:" and "ERROR:" lines. A failed job exits with status 1, so that the print service stops it
+// instead of printing a wrong one. SIGTERM, the service's way to cancel a job, only sets a flag:
+// the job stops at its next read.
+#include <signal.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+#include "cups/filter_job.h"
+
+namespace {
+
+volatile std::sig_atomic_t cancelled = 0;
+
+extern "C" void OnTerminate(int) { cancelled = 1; }
+
+void HandleSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read that waits for the document returns, so that the flag is seen.
+  action.sa_flags = 0;
+  sigaction(SIGTERM, &action, nullptr);
+  // A printer that goes away shows as a failed write, not as a signal that ends the filter.
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  HandleSignals();
+  if (argc < 6 || argc > 7) {
+    std::fprintf(stderr, "ERROR: usage: %s job-id user title copies options [file]\n", argv[0]);
+    return 1;
+  }
+  try {
+    const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[4], argv[5], argc == 7 ? argv[6] : ""};
+    tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "ERROR: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

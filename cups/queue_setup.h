@@ -1,0 +1,24 @@
+// Queues of the print service for the copiers, made and removed through libcups as lpadmin makes
+// and removes them: `lpadmin -p QUEUE -E -v URI -P FILE` and `lpadmin -x QUEUE`.
+//
+// The server is libcups's default one ($CUPS_SERVER, else the client configuration, else the
+// local server).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarken::cups {
+
+// Whether the name can name a queue: 1 to 127 printable ASCII characters, none of them a space,
+// "/", "\\", "#", "?", "'" or "\"".
+bool IsQueueName(std::string_view name);
+
+// Creates the queue, or changes the one of that name, with the device and the printer description,
+// enabled and accepting jobs. Throws CupsError with the server's message.
+void AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd);
+
+// Removes the queue; throws CupsError with the server's message, also when there is no such queue.
+void RemoveQueue(const std::string& queue);
+
+}  // namespace tarken::cups

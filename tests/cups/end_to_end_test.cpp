@@ -1,0 +1,192 @@
+// The driver in a real print system: queues made by `tarken queue add` on a private print server
+// that sends to an IPP printer keeping what it receives. What reaches the printer is the document
+// with the job ticket of the job's options at the end of its header and every other byte unchanged.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "options/option_model.h"
+#include "tests/cups/print_service.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using cups_test::PrintService;
+using test_support::ProgramResult;
+using test_support::TarkenPath;
+
+constexpr const char* kQueue = "copier";
+constexpr int kModel = 10;
+
+// A document of two pages with line ends of every kind, a long line and bytes above 127.
+std::string Document(const std::string& title) {
+  return "%!PS-Adobe-3.0\r\n%%Title: " + title + "\n%%Pages: 2\r%%EndComments\r\n%%BeginProlog\n/F {} def\n" +
+         "%%EndProlog\n%%Page: 1 1\n(" + std::string(300, 'x') + ") pop\n(\xe9\xff\x80) pop showpage\n" +
+         "%%Page: 2 2\r\nshowpage\r\n%%Trailer\n%%EOF\n";
+}
+
+// The document as the printer must receive it: the ticket just before its end of comments.
+std::string WithTicket(const std::string& document, const std::string& ticket) {
+  const std::size_t end = document.find("%%EndComments");
+  return document.substr(0, end) + ticket + document.substr(end);
+}
+
+std::string UserName() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return user != nullptr ? user->pw_name : "";
+}
+
+class PrintServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramResult added = Tarken({"queue", "add", kQueue, "--device", service_.PrinterUri(), "--model",
+                                        std::to_string(kModel)});
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+  }
+
+  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) const {
+    arguments.insert(arguments.begin(), {"--store", store_});
+    return service_.Run(TarkenPath(), arguments, input);
+  }
+
+  std::string WriteDocument(const std::string& name, const std::string& text) const {
+    const std::string path = folder_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // The ticket that `tarken ticket` writes for a printer with these options over the first-time
+  // defaults, on a store of its own: choices given by name are stored by their values.
+  std::string TicketFor(const std::vector<std::pair<std::string, std::string>>& assignments) const {
+    const options::OptionModel model(kModel);
+    const std::string store = folder_.path() + "/expected-" + std::to_string(++expected_stores_) + ".db";
+    std::vector<std::string> words = {"--store", store, "options", "set"};
+    for (const auto& [name, value] : assignments) {
+      const options::Option& option = model.RequireOption(name);
+      const options::Choice* choice = option.FindChoice(value);
+      words.push_back(name + "=" + (choice != nullptr ? std::to_string(choice->value) : value));
+    }
+    if (!assignments.empty()) {
+      const ProgramResult set = test_support::RunProgram(TarkenPath(), words);
+      EXPECT_EQ(set.exit_code, 0) << set.err;
+    }
+    const ProgramResult ticket = test_support::RunProgram(TarkenPath(), {"--store", store, "ticket"});
+    EXPECT_EQ(ticket.exit_code, 0) << ticket.err;
+    return ticket.out;
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string store_ = folder_.path() + "/settings.db";
+  mutable int expected_stores_ = 0;
+  PrintService service_;
+};
+
+TEST_F(PrintServiceTest, OneChoiceOfEveryPageReachesThePrinterInTheTicket) {
+  const std::string document = Document("Report");
+  const std::string file = WriteDocument("report.ps", document);
+  const int job = service_.Submit(kQueue, {"-o", "Spool=Hold", "-o", "ColorModel=Gray", "-o", "Seps=Quark", "-o",
+                                           "StaplePosition=StapleOnePortrait", "-o", "DocComment='two words'", file});
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::vector<std::string> received = service_.Received(1);
+  const std::string ticket = TicketFor({{"Spool", "Hold"},
+                                        {"ColorModel", "Gray"},
+                                        {"Seps", "Quark"},
+                                        {"StaplePosition", "StapleOnePortrait"},
+                                        {"DocComment", "two words"},
+                                        {"DocOwner", UserName()}});
+  for (const char* line : {"%%TARKEN: Spool Hold\r\n", "%%TARKEN: ColorModel Gray\r\n",
+                           "%%TARKEN: StaplePosition StapleOnePortrait\r\n", "%%TARKEN: DocComment two words\r\n"}) {
+    EXPECT_NE(ticket.find(line), std::string::npos) << line;
+  }
+  EXPECT_EQ(received[0], WithTicket(document, ticket));
+}
+
+TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
+  // lpadmin marks the default in the queue's printer description; lpoptions keeps the user's own
+  // default, which lp sends with every job.
+  const ProgramResult marked = service_.Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"});
+  ASSERT_EQ(marked.exit_code, 0) << marked.err;
+  const ProgramResult own = service_.Run("lpoptions", {"-p", kQueue, "-o", "Gamma=2"});
+  ASSERT_EQ(own.exit_code, 0) << own.err;
+  const std::string document = Document("Defaults");
+  const int job = service_.Submit(kQueue, {WriteDocument("defaults.ps", document)});
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  EXPECT_EQ(service_.Received(1)[0],
+            WithTicket(document, TicketFor({{"ColorModel", "Gray"}, {"Gamma", "2"}, {"DocOwner", UserName()}})));
+}
+
+TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrints) {
+  const int bad = service_.Submit(kQueue, {"-o", "ColorModel=Purple", WriteDocument("bad.ps", Document("Bad"))});
+  EXPECT_EQ(service_.WaitForJob(bad), IPP_JSTATE_STOPPED);
+  EXPECT_NE(service_.ErrorLog().find("ColorModel has no choice 'Purple'"), std::string::npos) << service_.ErrorLog();
+  const int secret = service_.Submit(kQueue, {"-o", "Password=secret", WriteDocument("p.ps", Document("P"))});
+  EXPECT_EQ(service_.WaitForJob(secret), IPP_JSTATE_STOPPED);
+  // The server itself logs the job's options, which is why the password never travels as one; the
+  // filter's own message does not repeat it.
+  const std::string log = service_.ErrorLog();
+  const std::size_t refusal = log.find("the account password is never taken from job options");
+  ASSERT_NE(refusal, std::string::npos) << log;
+  const std::string refusal_line = log.substr(refusal, log.find('\n', refusal) - refusal);
+  EXPECT_EQ(refusal_line.find("secret"), std::string::npos) << refusal_line;
+  EXPECT_EQ(service_.ReceivedCount(), 0u);
+}
+
+TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
+  ASSERT_EQ(Tarken({"options", "set", "ColorModel=0", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
+  const std::string file = WriteDocument("brochure.ps", Document("Brochure"));
+  const ProgramResult local = Tarken({"print", file, "-o", "Gamma=2", "--output", "-"});
+  ASSERT_EQ(local.exit_code, 0) << local.err;
+  const ProgramResult queued = Tarken({"print", "--queue", kQueue, "-oGamma=2", file});
+  ASSERT_EQ(queued.exit_code, 0) << queued.err;
+  const std::string prefix = std::string("request id is ") + kQueue + "-";
+  ASSERT_EQ(queued.out.rfind(prefix, 0), 0u) << queued.out;
+  EXPECT_TRUE(queued.out.ends_with(" (1 file(s))\n")) << queued.out;
+  const int job = std::stoi(queued.out.substr(prefix.size()));
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  EXPECT_EQ(service_.Received(1)[0], local.out) << "the ticket of the user's own store, password included";
+  EXPECT_NE(local.out.find("%%TARKEN: Password secret\r\n"), std::string::npos);
+  EXPECT_NE(local.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos);
+}
+
+TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
+  const std::string first = Document("First"), second = Document("Second") + "% the second one is longer\n";
+  const std::string first_file = WriteDocument("first.ps", first), second_file = WriteDocument("second.ps", second);
+  auto one = std::async(std::launch::async, [&] { return service_.Submit(kQueue, {first_file}); });
+  auto two = std::async(std::launch::async, [&] { return Tarken({"print", "--queue", kQueue, second_file}); });
+  const int first_job = one.get();
+  const ProgramResult second_print = two.get();
+  ASSERT_EQ(second_print.exit_code, 0) << second_print.err;
+  EXPECT_EQ(service_.WaitForJob(first_job), IPP_JSTATE_COMPLETED);
+  EXPECT_EQ(service_.WaitForJob(std::stoi(second_print.out.substr(std::string("request id is copier-").size()))),
+            IPP_JSTATE_COMPLETED);
+  std::vector<std::string> received = service_.Received(2);
+  if (received[0].find("Second") != std::string::npos) std::swap(received[0], received[1]);
+  EXPECT_EQ(received[0], WithTicket(first, TicketFor({{"DocOwner", UserName()}})));
+  EXPECT_EQ(received[1], WithTicket(second, TicketFor({})));
+}
+
+TEST_F(PrintServiceTest, QueueErrorsExitWithTheServersMessage) {
+  const std::string file = WriteDocument("doc.ps", Document("Doc"));
+  const ProgramResult missing = Tarken({"print", "--queue", "nosuch", file});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+  const ProgramResult removed_missing = Tarken({"queue", "remove", "nosuch"});
+  EXPECT_EQ(removed_missing.exit_code, 1);
+  EXPECT_NE(removed_missing.err.find("cannot remove the queue nosuch: "), std::string::npos) << removed_missing.err;
+  const ProgramResult not_postscript = Tarken({"print", "--queue", kQueue}, "plain text\n");
+  EXPECT_EQ(not_postscript.exit_code, 2) << not_postscript.err;
+  EXPECT_EQ(Tarken({"queue", "add", "bad/name", "--device", service_.PrinterUri()}).exit_code, 2);
+  EXPECT_EQ(Tarken({"queue", "add", "other"}).exit_code, 2) << "a queue needs a device";
+
+  ASSERT_EQ(Tarken({"queue", "remove", kQueue}).exit_code, 0);
+  EXPECT_EQ(Tarken({"print", "--queue", kQueue, file}).exit_code, 1) << "a removed queue is gone";
+  EXPECT_EQ(service_.Run("lpstat", {"-v"}).out.find(kQueue), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The filter on its own, run as the print service runs it: the job's record from the marked
+// defaults and the job's options, the document on standard output with its ticket, progress and
+// errors on standard error, copies, cancellation, and the exit status that stops a wrong job.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cups/filter_job.h"
+#include "cups/ppd_writer.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using tarken::cups::FilterError;
+using tarken::cups::JobAssignments;
+using tarken::cups::MarkedDefault;
+using test_support::ProgramResult;
+using test_support::RunProgram;
+
+const std::string kFilter = std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter";
+const std::string kDocument = "%!PS-Adobe-3.0\n%%Title: Memo\n%%EndComments\n%%Page: 1 1\nshowpage\n%%Page: 2 2\nshowpage\n";
+
+std::string TicketLine(const std::string& keyword, const std::string& value) {
+  return "%%TARKEN: " + keyword + " " + value + "\r\n";
+}
+
+TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
+  struct Case {
+    const char* what;
+    std::vector<MarkedDefault> marked;
+    std::string options;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"nothing given: the job's user owns it", {}, "", {"DocOwner=ann"}},
+      {"the service's own options are left out",
+       {{"PageSize", "A4"}, {"Resolution", "600dpi"}},
+       "finishings=3 number-up=1 job-uuid=urn:uuid:1",
+       {"DocOwner=ann"}},
+      {"job options after the marked defaults, in any case",
+       {{"ColorModel", "CMYK"}},
+       "colormodel=Gray Gamma=2",
+       {"ColorModel=CMYK", "ColorModel=Gray", "Gamma=2", "DocOwner=ann"}},
+      {"texts: quoted, custom, or none", {{"DocComment", "None"}, {"AccountNumber", "Custom.42"}},
+       "DocComment='two words' DocOwner=Custom.Bo",
+       {"AccountNumber=42", "DocComment=two words", "DocOwner=Bo"}},
+      {"an owner given by the description", {{"DocOwner", "Custom.Desk"}}, "", {"DocOwner=Desk"}},
+      {"the description's standard duplex choices are values", {{"Duplex", "DuplexTumble"}}, "Duplex=None",
+       {"Duplex=2", "Duplex=0", "DocOwner=ann"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JobAssignments(10, c.marked, c.options, "ann"), c.expected) << c.what;
+  }
+  EXPECT_EQ(JobAssignments(10, {}, "", "a-user-name-longer-than-the-field")[0], "DocOwner=a-user-name-longer-than");
+  EXPECT_EQ(JobAssignments(10, {}, "", std::string(22, 'x') + "\xc3\xa9")[0], "DocOwner=" + std::string(22, 'x'))
+      << "never cut inside a UTF-8 character";
+}
+
+TEST(JobAssignments, ThePasswordIsRefusedFromEitherSource) {
+  for (const auto& [marked, options] : {std::pair<std::vector<MarkedDefault>, std::string>{{}, "Password=secret"},
+                                       {{}, "password=x"},
+                                       {{{"Password", "Custom.secret"}}, ""}}) {
+    try {
+      JobAssignments(10, marked, options, "ann");
+      ADD_FAILURE() << "took the password from " << options;
+    } catch (const FilterError& error) {
+      EXPECT_NE(std::string(error.what()).find("the account password is never taken from"), std::string::npos);
+      EXPECT_NE(std::string(error.what()).find("tarken print --queue"), std::string::npos);
+      EXPECT_EQ(std::string(error.what()).find("secret"), std::string::npos);
+    }
+  }
+}
+
+class FilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::ofstream(ppd_) << tarken::cups::PrinterDescriptionText(10, kFilter);
+    std::ofstream(document_, std::ios::binary) << kDocument;
+  }
+
+  ProgramResult Filter(const std::vector<std::string>& arguments, const std::string& input = {}) {
+    return RunProgram(kFilter, arguments, input, {{"PPD", ppd_}});
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string ppd_ = folder_.path() + "/queue.ppd";
+  std::string document_ = folder_.path() + "/memo.ps";
+};
+
+TEST_F(FilterTest, TheJobGoesToStandardOutputWithItsTicketAndPagesAreReported) {
+  const ProgramResult file = Filter({"12", "ann", "Memo", "1", "ColorModel=Gray", document_});
+  EXPECT_EQ(file.exit_code, 0) << file.err;
+  const std::size_t ticket = file.out.find("%%TARKEN: ");
+  ASSERT_NE(ticket, std::string::npos);
+  EXPECT_EQ(file.out.substr(0, ticket) + file.out.substr(file.out.find("%%EndComments")), kDocument);
+  EXPECT_NE(file.out.find(TicketLine("ColorModel", "Gray")), std::string::npos);
+  EXPECT_NE(file.out.find(TicketLine("DocOwner", "ann")), std::string::npos);
+  EXPECT_NE(file.err.find("PAGE: 1 1\nPAGE: 2 1\n"), std::string::npos) << file.err;
+  EXPECT_NE(file.err.find("INFO: "), std::string::npos);
+  EXPECT_EQ(file.err.find("ERROR"), std::string::npos);
+
+  const ProgramResult standard_input = Filter({"12", "ann", "Memo", "1", "ColorModel=Gray"}, kDocument);
+  EXPECT_EQ(standard_input.exit_code, 0) << standard_input.err;
+  EXPECT_EQ(standard_input.out, file.out);
+}
+
+TEST_F(FilterTest, ADocumentThatCarriesATicketPassesThroughUnchanged) {
+  const ProgramResult first = Filter({"1", "ann", "Memo", "1", "Gamma=1"}, kDocument);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  const ProgramResult again = Filter({"2", "bo", "Memo", "1", "ColorModel=Gray"}, first.out);
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(again.out, first.out) << "its own ticket, and no second one";
+}
+
+TEST_F(FilterTest, CopiesAreWholeJobsFromAFileAndFromStandardInput) {
+  const ProgramResult one = Filter({"3", "ann", "Memo", "1", ""}, kDocument);
+  for (const bool from_file : {true, false}) {
+    const ProgramResult three = from_file ? Filter({"3", "ann", "Memo", "3", "", document_})
+                                          : Filter({"3", "ann", "Memo", "3", ""}, kDocument);
+    EXPECT_EQ(three.exit_code, 0) << three.err;
+    EXPECT_EQ(three.out, one.out + one.out + one.out) << (from_file ? "file" : "standard input");
+    EXPECT_NE(three.err.find("INFO: Copy 3 of 3"), std::string::npos);
+  }
+}
+
+TEST_F(FilterTest, AJobThatMustNotPrintExitsWithAnError) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string input;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"a choice the field lacks", {"4", "ann", "t", "1", "ColorModel=Purple"}, kDocument,
+       "ERROR: ColorModel has no choice 'Purple'"},
+      {"the password", {"4", "ann", "t", "1", "Password=secret"}, kDocument,
+       "ERROR: the account password is never taken from job options"},
+      {"no copies", {"4", "ann", "t", "0", ""}, kDocument, "ERROR: the number of copies \"0\""},
+      {"too few arguments", {"4", "ann", "t", "1"}, kDocument, "ERROR: usage: "},
+      {"a document that is not there", {"4", "ann", "t", "1", "", "/nonexistent.ps"}, "",
+       "ERROR: cannot read /nonexistent.ps"},
+      {"not PostScript", {"4", "ann", "t", "1", ""}, "plain text\n", "ERROR: standard input is not a PostScript"},
+  };
+  for (const Case& c : cases) {
+    const ProgramResult result = Filter(c.arguments, c.input);
+    EXPECT_EQ(result.exit_code, 1) << c.what;
+    EXPECT_NE(result.err.find(c.error), std::string::npos) << c.what << ": " << result.err;
+    EXPECT_EQ(result.out, "") << c.what;
+  }
+  std::ofstream(ppd_, std::ios::app) << "*cupsModelNumber: 12\n";
+  const ProgramResult unknown_model = Filter({"4", "ann", "t", "1", ""}, kDocument);
+  EXPECT_EQ(unknown_model.exit_code, 1);
+  EXPECT_NE(unknown_model.err.find("copier model 12"), std::string::npos) << unknown_model.err;
+}
+
+TEST_F(FilterTest, TerminatingTheFilterStopsTheJob) {
+  int input[2];
+  int errors[2];
+  ASSERT_EQ(::pipe(input), 0);
+  ASSERT_EQ(::pipe(errors), 0);
+  const pid_t filter = ::fork();
+  if (filter == 0) {
+    ::dup2(input[0], 0);
+    ::dup2(errors[1], 2);
+    ::close(input[1]);
+    ::close(errors[0]);
+    const int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    ::setenv("PPD", ppd_.c_str(), 1);
+    ::execl(kFilter.c_str(), kFilter.c_str(), "5", "ann", "t", "1", "", nullptr);
+    _exit(127);
+  }
+  ::close(input[0]);
+  ::close(errors[1]);
+  // The document's start is in; the filter now waits for the rest.
+  const std::string start = "%!PS\n%%EndComments\n%%Page: 1 1\n";
+  ASSERT_EQ(::write(input[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+  char byte = 0;
+  std::string err;
+  while (err.find("PAGE: 1 1\n") == std::string::npos && ::read(errors[0], &byte, 1) == 1) err += byte;
+  ASSERT_NE(err.find("PAGE: 1 1\n"), std::string::npos) << err;
+  ::kill(filter, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(filter, &status, 0), filter);
+  while (::read(errors[0], &byte, 1) == 1) err += byte;
+  ::close(input[1]);
+  ::close(errors[0]);
+  ASSERT_TRUE(WIFEXITED(status)) << "the signal only sets a flag";
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_NE(err.find("ERROR: the print job was cancelled"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -1,0 +1,331 @@
+#include "tests/cups/print_service.h"
+
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+namespace cups_test {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+constexpr auto kPoll = std::chrono::milliseconds(20);
+constexpr auto kStartLimit = std::chrono::seconds(20);
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream file(path, std::ios::binary);
+  file << text;
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+bool Accepts(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return connected;
+}
+
+template <typename Ready>
+void WaitUntil(Ready ready, Daemon& daemon, const std::string& what, const std::string& log) {
+  const auto limit = Clock::now() + kStartLimit;
+  while (!ready()) {
+    if (!daemon.Running()) throw std::runtime_error(what + " ended at its start: " + ReadWhole(log));
+    if (Clock::now() > limit) throw std::runtime_error(what + " did not get ready: " + ReadWhole(log));
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+}  // namespace
+
+Daemon::Daemon(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+               const std::string& log) {
+  const std::string program = SystemProgram(command.front());
+  std::vector<char*> argv;
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ < 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(errno));
+  if (pid_ == 0) {
+    // Dies with the test process, also when the test runner kills it at its time limit.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) _exit(126);
+    const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    const int in = ::open("/dev/null", O_RDONLY);
+    if (out < 0 || in < 0) _exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(out, 2);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    ::execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+Daemon::~Daemon() { Stop(); }
+
+Daemon::Daemon(Daemon&& other) noexcept : pid_(std::exchange(other.pid_, -1)) {}
+
+Daemon& Daemon::operator=(Daemon&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    pid_ = std::exchange(other.pid_, -1);
+  }
+  return *this;
+}
+
+bool Daemon::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) != pid_) return true;
+  pid_ = -1;
+  return false;
+}
+
+void Daemon::Stop(std::chrono::milliseconds grace) {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGTERM);
+  const auto limit = Clock::now() + grace;
+  int status = 0;
+  while (::waitpid(pid_, &status, WNOHANG) == 0) {
+    if (Clock::now() > limit) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  pid_ = -1;
+}
+
+std::string SystemProgram(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    for (const fs::path& candidate : {fs::path(folder) / name}) {
+      if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    }
+  }
+  for (const char* folder : {"/usr/sbin", "/sbin"}) {
+    const fs::path candidate = fs::path(folder) / name;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  throw std::runtime_error("no program named " + name + " (scripts/install-dependencies.sh installs it)");
+}
+
+int FreePort() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+    ::close(fd);
+    throw std::runtime_error(std::string("no free port: ") + std::strerror(errno));
+  }
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+PrintService::PrintService() {
+  std::string pattern = (fs::temp_directory_path() / "tarken-print-service-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a temporary folder");
+  folder_ = pattern;
+  // The server's filters run as another user when it runs as root: they must reach its folders.
+  fs::permissions(folder_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec);
+  try {
+    server_port_ = FreePort();
+    printer_port_ = FreePort();
+    while (printer_port_ == server_port_) printer_port_ = FreePort();
+    WriteConfiguration();
+    for (const auto& [name, value] : Environment()) ::setenv(name.c_str(), value.c_str(), 1);
+    // libcups of this process reads the server afresh and drops a connection to an earlier one.
+    cupsSetServer(nullptr);
+    StartBus();
+    StartPrinter();
+    StartServer();
+  } catch (...) {
+    server_.Stop();
+    printer_.Stop();
+    bus_.Stop();
+    fs::remove_all(folder_);
+    throw;
+  }
+}
+
+PrintService::~PrintService() {
+  server_.Stop();
+  printer_.Stop();
+  bus_.Stop();
+  std::error_code ignored;
+  fs::remove_all(folder_, ignored);
+}
+
+std::string PrintService::PrinterUri() const {
+  return "ipp://localhost:" + std::to_string(printer_port_) + "/ipp/print?snmp=false";
+}
+
+std::map<std::string, std::string> PrintService::Environment() const {
+  return {{"CUPS_SERVER", "localhost:" + std::to_string(server_port_)},
+          {"CUPS_SERVERROOT", folder_ + "/client"},
+          {"HOME", folder_ + "/home"},
+          {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + folder_ + "/bus/socket"}};
+}
+
+void PrintService::WriteConfiguration() {
+  for (const char* sub : {"bus", "received", "client", "home", "etc", "etc/ppd", "spool", "tmp", "cache", "state",
+                          "log"}) {
+    fs::create_directories(fs::path(folder_) / sub);
+  }
+  WriteFile(folder_ + "/bus/system.conf",
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n  <type>system</type>\n  <listen>unix:path=" + folder_ + "/bus/socket</listen>\n"
+            "  <auth>EXTERNAL</auth>\n"
+            "  <policy context=\"default\">\n    <allow user=\"*\"/>\n    <allow own=\"*\"/>\n"
+            "    <allow send_destination=\"*\"/>\n    <allow receive_sender=\"*\"/>\n  </policy>\n</busconfig>\n");
+  WriteFile(folder_ + "/etc/cups-files.conf",
+            "ServerRoot " + folder_ + "/etc\nRequestRoot " + folder_ + "/spool\nTempDir " + folder_ + "/tmp\n" +
+            "CacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\n" +
+            "AccessLog " + folder_ + "/log/access_log\nErrorLog " + folder_ + "/log/error_log\n" +
+            "PageLog " + folder_ + "/log/page_log\nPrintcap " + folder_ + "/etc/printcap\n" +
+            "FileDevice Yes\nSandboxing Relaxed\n");
+  WriteFile(folder_ + "/etc/cupsd.conf",
+            "Listen 127.0.0.1:" + std::to_string(server_port_) + "\nListen " + folder_ + "/cups.sock\n" +
+            "Browsing No\nWebInterface No\nDefaultAuthType None\nIdleExitTimeout 0\n"
+            "ErrorPolicy abort-job\nLogLevel info\nMaxJobs 0\nPreserveJobFiles No\n"
+            "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n  Allow from localhost\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+}
+
+void PrintService::StartBus() {
+  const std::string log = folder_ + "/log/bus";
+  bus_ = Daemon({"dbus-daemon", "--config-file=" + folder_ + "/bus/system.conf", "--nofork", "--nopidfile"}, {},
+                log);
+  WaitUntil([this] { return fs::exists(folder_ + "/bus/socket"); }, bus_, "the D-Bus system bus", log);
+}
+
+void PrintService::StartPrinter() {
+  const std::string log = folder_ + "/log/printer";
+  printer_ = Daemon({"ippeveprinter", "-n", "localhost", "-p", std::to_string(printer_port_), "-k", "-d",
+                     folder_ + "/received", "-f", "application/postscript,application/octet-stream", "-c",
+                     SystemProgram("true"), "-r", "off", "Tarken Test Printer"},
+                    {}, log);
+  WaitUntil([this] { return Accepts(printer_port_); }, printer_, "the IPP printer", log);
+}
+
+void PrintService::StartServer() {
+  const std::string log = folder_ + "/log/server";
+  server_ = Daemon({"cupsd", "-f", "-c", folder_ + "/etc/cupsd.conf", "-s", folder_ + "/etc/cups-files.conf"}, {},
+                   log);
+  WaitUntil(
+      [this] {
+        const test_support::ProgramResult status = Run("lpstat", {"-r"});
+        return status.out.find("is running") != std::string::npos;
+      },
+      server_, "the print server", log);
+}
+
+test_support::ProgramResult PrintService::Run(const std::string& program, const std::vector<std::string>& arguments,
+                                              const std::string& input) const {
+  return test_support::RunProgram(SystemProgram(program), arguments, input, Environment());
+}
+
+int PrintService::Submit(const std::string& queue, const std::vector<std::string>& arguments) const {
+  std::vector<std::string> words = {"-d", queue};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  const test_support::ProgramResult submitted = Run("lp", words);
+  std::smatch match;
+  if (!std::regex_search(submitted.out, match, std::regex("request id is " + queue + "-([0-9]+)"))) {
+    throw std::runtime_error("lp did not take the job: " + submitted.out + submitted.err);
+  }
+  return std::stoi(match[1]);
+}
+
+int PrintService::WaitForJob(int job_id, std::chrono::seconds limit) const {
+  const auto give_up = Clock::now() + limit;
+  for (;;) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    int state = 0;
+    for (int i = 0; i < count; ++i) {
+      if (jobs[i].id == job_id) state = jobs[i].state;
+    }
+    cupsFreeJobs(count, jobs);
+    if (state >= IPP_JSTATE_STOPPED) return state;
+    if (Clock::now() > give_up) {
+      throw std::runtime_error("job " + std::to_string(job_id) + " did not end within its time limit (state " +
+                               std::to_string(state) + ", " + std::to_string(count) + " jobs, " +
+                               cupsLastErrorString() + "): " + ErrorLog());
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+// The documents that the printer keeps; beside each it keeps what its print command wrote, in a
+// ".prn" file.
+std::vector<fs::path> PrintService::ReceivedFiles() const {
+  std::vector<std::pair<int, fs::path>> numbered;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder_ + "/received")) {
+    if (entry.is_regular_file() && entry.path().extension() != ".prn") {
+      numbered.emplace_back(std::stoi(entry.path().filename().string()), entry.path());
+    }
+  }
+  // The printer names each document after its own job id, which counts up from 1.
+  std::sort(numbered.begin(), numbered.end());
+  std::vector<fs::path> files;
+  for (const auto& [id, path] : numbered) files.push_back(path);
+  return files;
+}
+
+std::size_t PrintService::ReceivedCount() const { return ReceivedFiles().size(); }
+
+std::vector<std::string> PrintService::Received(std::size_t count, std::chrono::seconds limit) const {
+  const auto give_up = Clock::now() + limit;
+  while (ReceivedCount() < count) {
+    if (Clock::now() > give_up) {
+      throw std::runtime_error("the printer received " + std::to_string(ReceivedCount()) + " of " +
+                               std::to_string(count) + " documents in time: " + ErrorLog());
+    }
+    std::this_thread::sleep_for(kPoll);
+  }
+  std::vector<std::string> documents;
+  for (const fs::path& path : ReceivedFiles()) documents.push_back(ReadWhole(path));
+  return documents;
+}
+
+std::string PrintService::ErrorLog() const { return ReadWhole(folder_ + "/log/error_log"); }
+
+}  // namespace cups_test

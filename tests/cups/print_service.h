@@ -1,0 +1,102 @@
+// A private print system on loopback for end-to-end tests: a D-Bus system bus of its own, an IPP
+// Everywhere printer (ippeveprinter) that keeps every document it receives, and a print server
+// (cupsd) with its own configuration, all in one temporary folder. Each process is started here,
+// dies with the test process, and is stopped by its process id when the service is destroyed,
+// also when a test fails.
+//
+// The service points libcups of this process and of every program run through Run() at its
+// server ($CUPS_SERVER), with a home and a client folder of its own.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace cups_test {
+
+// A program started in the background, stopped by its process id.
+class Daemon {
+ public:
+  Daemon() = default;
+  // Starts `program` (found on PATH) with its output in `log`; it gets SIGTERM when the test
+  // process dies.
+  Daemon(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
+         const std::string& log);
+  ~Daemon();
+  Daemon(Daemon&& other) noexcept;
+  Daemon& operator=(Daemon&& other) noexcept;
+
+  pid_t pid() const { return pid_; }
+  // Whether it is still running.
+  bool Running();
+  // SIGTERM, then SIGKILL after the grace time; waits for it.
+  void Stop(std::chrono::milliseconds grace = std::chrono::seconds(5));
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// The full path of a program on PATH; throws when there is none.
+std::string SystemProgram(const std::string& name);
+
+// A port on 127.0.0.1 that nothing listens on just now.
+int FreePort();
+
+struct FinishedJob {
+  int id;
+  int state;  // IPP_JSTATE_*
+};
+
+class PrintService {
+ public:
+  // Starts the bus, the printer and the server; throws std::runtime_error naming what did not start.
+  PrintService();
+  ~PrintService();
+  PrintService(const PrintService&) = delete;
+  PrintService& operator=(const PrintService&) = delete;
+
+  const std::string& folder() const { return folder_; }
+  // The printer's address, as a queue's device.
+  std::string PrinterUri() const;
+  // The environment that points a program at this service.
+  std::map<std::string, std::string> Environment() const;
+
+  // Runs a program (a full path, or a name found on PATH) against the service.
+  test_support::ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments,
+                                  const std::string& input = {}) const;
+  // Submits a job with lp and returns its id; fails the test when lp does not say it.
+  int Submit(const std::string& queue, const std::vector<std::string>& arguments) const;
+
+  // Waits until the job is completed, cancelled, aborted or stopped (a job whose filter failed
+  // waits for its administrator), at most `limit`; throws when it takes longer. Returns that state.
+  int WaitForJob(int job_id, std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // Waits until the printer holds `count` documents, at most `limit`, and returns them in the
+  // order the printer received them; throws when they do not arrive.
+  std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // The number of documents that the printer holds now.
+  std::size_t ReceivedCount() const;
+  // The server's error log.
+  std::string ErrorLog() const;
+
+ private:
+  std::vector<std::filesystem::path> ReceivedFiles() const;
+  void WriteConfiguration();
+  void StartBus();
+  void StartPrinter();
+  void StartServer();
+
+  std::string folder_;
+  int server_port_ = 0;
+  int printer_port_ = 0;
+  Daemon bus_;
+  Daemon printer_;
+  Daemon server_;
+};
+
+}  // namespace cups_test

@@ -1,0 +1,102 @@
+// The printer descriptions of the eleven models: the print service's own checker passes each one,
+// its options are the option model's, and what the filter reads back from one is what was written.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cups/filter_job.h"
+#include "cups/ppd_keywords.h"
+#include "cups/ppd_reading.h"
+#include "cups/ppd_writer.h"
+#include "options/option_model.h"
+#include "tests/cups/print_service.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ProgramResult;
+
+const std::string kFilter = std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter";
+
+std::string WriteDescription(const test_support::TemporaryFolder& folder, int model) {
+  const std::string path = folder.path() + "/model" + std::to_string(model) + ".ppd";
+  std::ofstream(path) << tarken::cups::PrinterDescriptionText(model, kFilter);
+  return path;
+}
+
+TEST(PrinterDescription, EveryModelPassesThePrintServicesCheckerWithoutWarnings) {
+  test_support::TemporaryFolder folder;
+  for (int model = 1; model <= 11; ++model) {
+    const ProgramResult checked =
+        test_support::RunProgram(cups_test::SystemProgram("cupstestppd"), {"-W", "all", WriteDescription(folder, model)});
+    EXPECT_EQ(checked.exit_code, 0) << "model " << model << ":\n" << checked.out << checked.err;
+    EXPECT_EQ(checked.out.find("WARN"), std::string::npos) << "model " << model << ":\n" << checked.out;
+  }
+}
+
+TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
+  test_support::TemporaryFolder folder;
+  for (int model = 1; model <= 11; ++model) {
+    const std::string text = tarken::cups::PrinterDescriptionText(model, kFilter);
+    const tarken::cups::PrinterDescriptionFacts facts =
+        tarken::cups::ReadPrinterDescription(WriteDescription(folder, model));
+    EXPECT_EQ(facts.model, model);
+    EXPECT_NE(text.find("*cupsFilter2: \"application/postscript application/vnd.cups-postscript 0 " + kFilter + "\"\n"),
+              std::string::npos);
+    EXPECT_EQ(text.find("Password"), std::string::npos) << "the password is never a job option";
+
+    // Every marked default of a field, read back as the filter reads it, gives the field's
+    // first-time default: the description's defaults change no option of the record.
+    const options::OptionModel option_model(model);
+    std::vector<const options::Option*> shown;
+    for (const options::Option& option : option_model.options()) {
+      const bool choice = (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
+                          option.ChoiceOf(option.default_number) != nullptr;
+      if (!(choice || option.kind == options::OptionKind::kText)) continue;
+      if (option.field == options::Field::Password) continue;
+      shown.push_back(&option);
+      EXPECT_NE(text.find("*OpenUI *" + std::string(option.name) + "/" + option.label + ": PickOne\n"), std::string::npos)
+          << "model " << model << " " << option.name;
+      if (choice) {
+        for (const options::Choice& each : option.choices) {
+          const char* standard = tarken::cups::StandardChoiceName(option.field, each.value);
+          EXPECT_NE(text.find("*" + std::string(option.name) + " " + (standard ? standard : each.name) + "/" +
+                              each.label + ": \"\"\n"),
+                    std::string::npos)
+              << "model " << model << " " << option.name << " " << each.name;
+        }
+      }
+    }
+    EXPECT_GE(shown.size(), 19u) << "model " << model;
+    std::vector<tarken::cups::MarkedDefault> fields;
+    for (const auto& mark : facts.defaults) {
+      if (option_model.FindOption(mark.keyword) != nullptr) fields.push_back(mark);
+    }
+    EXPECT_EQ(fields.size(), shown.size()) << "model " << model;
+    const std::vector<std::string> assignments = tarken::cups::JobAssignments(model, fields, "", "ann");
+    options::JobOptions marked;
+    option_model.ApplyAssignments(marked, assignments, options::ParseMode::kChecked);
+    for (const options::Option* option : shown) {
+      if (option->field == options::Field::DocOwner) continue;
+      if (option->kind == options::OptionKind::kText) {
+        EXPECT_EQ(options::Text(marked, option->field), "") << option->name;
+      } else {
+        EXPECT_EQ(options::Word(marked, option->field), option->default_number) << "model " << model << " " << option->name;
+      }
+    }
+    EXPECT_EQ(options::Text(marked, options::Field::DocOwner), "ann");
+  }
+}
+
+TEST(PrinterDescription, AnUnreadableDescriptionIsNamed) {
+  try {
+    tarken::cups::ReadPrinterDescription("/nonexistent/queue.ppd");
+    ADD_FAILURE() << "read a description that is not there";
+  } catch (const std::exception& error) {
+    EXPECT_NE(std::string(error.what()).find("/nonexistent/queue.ppd"), std::string::npos) << error.what();
+  }
+}
+
+}  // namespace
