@@ -261,6 +261,17 @@ void ReturnSpoolBuffer() {
   loan = {};
 }
 
+SpoolSink::~SpoolSink() = default;
+
+void RouteSpoolOutput(const std::string& output, SpoolSink* sink) {
+  AssertPlatformThread();
+  if (sink == nullptr) {
+    routes.erase(output);
+  } else {
+    routes[output] = sink;
+  }
+}
+
 void SetSpoolDirectory(const std::string& folder) {
   AssertPlatformThread();
   spool_directory = folder;

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "options/option_model.h"
 #include "tests/cups/print_service.h"
 #include "tests/support/run_program.h"
 
@@ -62,16 +61,11 @@ class PrintServiceTest : public ::testing::Test {
   }
 
   // The ticket that `tarken ticket` writes for a printer with these options over the first-time
-  // defaults, on a store of its own: choices given by name are stored by their values.
+  // defaults, stored by `tarken options set` on a store of its own.
   std::string TicketFor(const std::vector<std::pair<std::string, std::string>>& assignments) const {
-    const options::OptionModel model(kModel);
     const std::string store = folder_.path() + "/expected-" + std::to_string(++expected_stores_) + ".db";
     std::vector<std::string> words = {"--store", store, "options", "set"};
-    for (const auto& [name, value] : assignments) {
-      const options::Option& option = model.RequireOption(name);
-      const options::Choice* choice = option.FindChoice(value);
-      words.push_back(name + "=" + (choice != nullptr ? std::to_string(choice->value) : value));
-    }
+    for (const auto& [name, value] : assignments) words.push_back(name + "=" + value);
     if (!assignments.empty()) {
       const ProgramResult set = test_support::RunProgram(TarkenPath(), words);
       EXPECT_EQ(set.exit_code, 0) << set.err;
@@ -138,7 +132,7 @@ TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrint
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
-  ASSERT_EQ(Tarken({"options", "set", "ColorModel=0", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
   const std::string file = WriteDocument("brochure.ps", Document("Brochure"));
   const ProgramResult local = Tarken({"print", file, "-o", "Gamma=2", "--output", "-"});
   ASSERT_EQ(local.exit_code, 0) << local.err;
