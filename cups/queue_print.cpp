@@ -111,7 +111,8 @@ void QueuePrinter::Connect() {
 }
 
 int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request) {
-  JobSink sink(*this, request.title);
+  // A document from standard input has no file name to be its job's name.
+  JobSink sink(*this, request.title.empty() ? request.input_name : request.title);
   const SpoolRoute route("print service queue " + queue_, sink);
   request.output = route.output();
   try {

@@ -133,7 +133,8 @@ TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrint
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
-  const std::string file = WriteDocument("brochure.ps", Document("Brochure"));
+  const std::string document = Document("Brochure");
+  const std::string file = WriteDocument("brochure.ps", document);
   const ProgramResult local = Tarken({"print", file, "-o", "Gamma=2", "--output", "-"});
   ASSERT_EQ(local.exit_code, 0) << local.err;
   const ProgramResult queued = Tarken({"print", "--queue", kQueue, "-oGamma=2", file});
@@ -144,6 +145,10 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   const int job = std::stoi(queued.out.substr(prefix.size()));
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   EXPECT_EQ(service_.Received(1)[0], local.out) << "the ticket of the user's own store, password included";
+  const ProgramResult piped = Tarken({"print", "--queue", kQueue, "-o", "Gamma=2"}, document);
+  ASSERT_EQ(piped.exit_code, 0) << piped.err;
+  EXPECT_EQ(service_.WaitForJob(std::stoi(piped.out.substr(prefix.size()))), IPP_JSTATE_COMPLETED);
+  EXPECT_EQ(service_.Received(2)[1], local.out) << "from standard input";
   EXPECT_NE(local.out.find("%%TARKEN: Password secret\r\n"), std::string::npos);
   EXPECT_NE(local.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos);
 }
