@@ -36,12 +36,9 @@ constexpr const char* kUsage =
     "  --title TEXT      the jobs' title (default: each file's name)\n"
     "  --chain LIBRARY   pass the jobs through a chained spool library; each one adds a stage, in\n"
     "                    the order given\n"
-    "  --queue QUEUE     send the jobs to the print service's queue QUEUE (see tarken queue)
-"
-    "Prints the file that each job became; a job written in place prints nothing; a job sent to a
-"
-    "queue prints its request id.
-";
+    "  --queue QUEUE     send the jobs to the print service's queue QUEUE (see tarken queue)\n"
+    "Prints the file that each job became; a job written in place prints nothing; a job sent to a\n"
+    "queue prints its request id.\n";
 
 struct PrintWords {
   std::vector<std::string> files;
