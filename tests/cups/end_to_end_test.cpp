@@ -44,8 +44,9 @@ std::string UserName() {
 class PrintServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ProgramResult added = Tarken({"queue", "add", kQueue, "--device", service_.PrinterUri(), "--model",
-                                        std::to_string(kModel)});
+    const ProgramResult added = service_.Run(service_.driver_tarken(), {"queue", "add", kQueue, "--device",
+                                                                        service_.PrinterUri(), "--model",
+                                                                        std::to_string(kModel)});
     ASSERT_EQ(added.exit_code, 0) << added.err;
   }
 

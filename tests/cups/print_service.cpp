@@ -170,6 +170,7 @@ PrintService::PrintService() {
     printer_port_ = FreePort();
     while (printer_port_ == server_port_) printer_port_ = FreePort();
     WriteConfiguration();
+    StageDriver();
     for (const auto& [name, value] : Environment()) ::setenv(name.c_str(), value.c_str(), 1);
     // libcups of this process reads the server afresh and drops a connection to an earlier one.
     cupsSetServer(nullptr);
@@ -228,6 +229,23 @@ void PrintService::WriteConfiguration() {
             "ErrorPolicy abort-job\nLogLevel info\nMaxJobs 0\nPreserveJobFiles No\n"
             "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n  Allow from localhost\n</Location>\n"
             "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+}
+
+void PrintService::StageDriver() {
+  driver_tarken_ = test_support::TarkenPath();
+  if (::geteuid() != 0) return;
+  const fs::path build_bin = fs::path(TARKEN_BINARY_DIR), build_lib = fs::path(TARKEN_LIBRARY_DIR);
+  const fs::path bin = fs::path(folder_) / "driver" / "bin", lib = fs::path(folder_) / "driver" / "lib";
+  fs::create_directories(bin);
+  fs::create_directories(lib);
+  for (const char* program : {"tarken", "tarken-cups-filter"}) fs::copy_file(build_bin / program, bin / program);
+  for (const fs::directory_entry& entry : fs::directory_iterator(build_lib)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("libtarken-host") || name.starts_with("libtarken-platform") || name.starts_with("libtarken-oem")) {
+      fs::copy_file(entry.path(), lib / name);
+    }
+  }
+  driver_tarken_ = (bin / "tarken").string();
 }
 
 void PrintService::StartBus() {

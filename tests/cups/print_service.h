@@ -64,6 +64,11 @@ class PrintService {
   const std::string& folder() const { return folder_; }
   // The printer's address, as a queue's device.
   std::string PrinterUri() const;
+  // The tarken whose printer descriptions name the filter that the server runs. As root the
+  // server runs filters as the user lp, who may not reach the build's folder: the programs and
+  // libraries the filter needs are then copied into the service's folder, where lp reaches them
+  // (they find each other by paths relative to themselves).
+  const std::string& driver_tarken() const { return driver_tarken_; }
   // The environment that points a program at this service.
   std::map<std::string, std::string> Environment() const;
 
@@ -90,10 +95,12 @@ class PrintService {
   void StartBus();
   void StartPrinter();
   void StartServer();
+  void StageDriver();
 
   std::string folder_;
   int server_port_ = 0;
   int printer_port_ = 0;
+  std::string driver_tarken_;
   Daemon bus_;
   Daemon printer_;
   Daemon server_;
