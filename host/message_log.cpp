@@ -47,7 +47,7 @@ std::string MessageLogPath(const std::string& store_path) {
 }
 
 MessageLog::MessageLog(std::string path, std::string context, bool echo)
-    : path_(std::move(path)), context_(std::move(context)), echo_(echo) {}
+    : path_(std::move(path)), context_(OneLine(context.c_str())), echo_(echo) {}
 
 MessageLog::~MessageLog() {
   if (fd_ >= 0) ::close(fd_);

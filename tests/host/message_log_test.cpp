@@ -28,13 +28,13 @@ TEST(MessageLogTest, LevelsFollowTheIconAndOnlyInfoStaysOffStandardError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     std::filesystem::remove(path);
-    tarken::host::MessageLog log(path, "print \"P\"", false);
+    tarken::host::MessageLog log(path, "print \"P\nQ\"", false);
     testing::internal::CaptureStderr();
     EXPECT_EQ(log.Present(0, "two\r\nlines", "Caption", c.style), IDOK);
     const std::string shown = testing::internal::GetCapturedStderr();
     const std::string logged = ReadFile(path);
     EXPECT_NE(logged.find(std::string("Z ") + c.level + " tarken["), std::string::npos) << logged;
-    EXPECT_NE(logged.find("] print \"P\": Caption: two  lines\n"), std::string::npos) << logged;
+    EXPECT_NE(logged.find("] print \"P Q\": Caption: two  lines\n"), std::string::npos) << logged;
     EXPECT_EQ(shown, c.on_standard_error ? "Caption: two  lines\n" : "");
   }
 }
