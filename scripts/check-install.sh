@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree (BUILD_DIR, the first argument) into a fresh temporary prefix, moves the
 # prefix elsewhere to show that nothing depends on where it was installed, and runs the installed
-# tarken on a store of its own: --version, an example printed to standard output, about.
+# tarken on a store of its own: --version, an example printed to standard output, about, and the
+# property-sheet window's and the print service filter's start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,4 +25,14 @@ tarken="$prefix/bin/tarken"
 "$tarken" print --output - "$prefix/share/doc/tarken/examples/letter.ps" | grep -a -c '^%%TARKEN: ' >/dev/null
 "$tarken" about
 QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
+# The installed printer description names the installed filter, which finds every library it needs.
+filter=$("$tarken" ppd | sed -n 's/^\*cupsFilter2: ".* 0 \(.*\)"$/\1/p')
+case $filter in
+  "$prefix"/*) ;;
+  *) echo "check-install: the installed PPD names the filter '$filter', outside $prefix" >&2; exit 1 ;;
+esac
+[ -x "$filter" ] || { echo "check-install: $filter was not installed" >&2; exit 1; }
+if ldd "$filter" | grep -q 'not found'; then
+  echo "check-install: $filter lacks libraries:" >&2; ldd "$filter" | grep 'not found' >&2; exit 1
+fi
 echo "check-install: the installed tarken runs from $prefix"
