@@ -123,7 +123,7 @@ SpoolFile::SpoolFile(int fd, bool owns_fd, std::string path)
 
 std::unique_ptr<SpoolFile> SpoolFile::CreateTemporary(const std::string& folder,
                                                       const std::string& final_name,
-                                                      Publish publish, mode_t final_mode,
+                                                      Publish publish, const struct stat* replaced,
                                                       int& error) {
   const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (folder_fd < 0) {
@@ -143,7 +143,12 @@ std::unique_ptr<SpoolFile> SpoolFile::CreateTemporary(const std::string& folder,
   file->temporary_name_ = std::move(temporary);
   file->final_name_ = final_name;
   file->publish_ = publish;
-  file->final_mode_ = final_mode;
+  if (replaced != nullptr) {
+    file->replaces_ = true;
+    file->final_mode_ = replaced->st_mode & 0777;
+    file->final_owner_ = replaced->st_uid;
+    file->final_group_ = replaced->st_gid;
+  }
   return file;
 }
 
@@ -284,8 +289,12 @@ int SpoolFile::CommitSink() {
 }
 
 int SpoolFile::CommitFile() {
-  // The job is private while it is written; a file it replaces keeps its own permissions.
-  if (final_mode_ != kJobFileMode && ::fchmod(fd_, final_mode_) != 0) return Fail(errno);
+  // The job is private while it is written; a file it replaces keeps its own permissions, and its
+  // owner and group where the process may give them (root may; others may keep a group of theirs).
+  if (replaces_) {
+    [[maybe_unused]] const int kept_owner = ::fchown(fd_, final_owner_, final_group_);
+    if (::fchmod(fd_, final_mode_) != 0) return Fail(errno);
+  }
   if (const int error = Sync(fd_)) return Fail(error);
   const int closed = CloseDescriptor(std::exchange(fd_, -1));
   if (closed != 0) return Fail(closed);

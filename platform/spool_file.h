@@ -24,6 +24,7 @@
 // failed, every later Write, Flush and Commit returns that error and the job can only be discarded.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 
@@ -55,12 +56,14 @@ class SpoolFile {
   static constexpr std::size_t kGatherBufferSize = 128 * 1024;
   static constexpr uint64_t kWriteBackWindow = 2u << 20;
 
-  // Opens a temporary file in `folder` for a job to be published there as `final_name` with
-  // permissions `final_mode`, and first removes the folder's abandoned partial job files. Returns
-  // null and sets `error` when the folder cannot take the file.
+  // Opens a temporary file in `folder` for a job to be published there as `final_name`, and first
+  // removes the folder's abandoned partial job files. A job that replaces a file (`replaced`, its
+  // status) takes its permissions, without the set-ID and sticky bits, and as far as the process
+  // may give them its owner and group; a new one has mode 0600. Returns null and sets `error`
+  // when the folder cannot take the file.
   static std::unique_ptr<SpoolFile> CreateTemporary(const std::string& folder,
                                                     const std::string& final_name, Publish publish,
-                                                    mode_t final_mode, int& error);
+                                                    const struct stat* replaced, int& error);
   // Opens an existing device, FIFO or socket for writing in place.
   static std::unique_ptr<SpoolFile> OpenStream(const std::string& path, int& error);
   // The process's standard output; it is never closed.
@@ -120,14 +123,18 @@ class SpoolFile {
   std::size_t gathered_ = 0;
   bool holds_lent_bytes_ = false;
 
-  // File jobs only: the folder, the temporary name while it exists, the final name, its rule and
-  // mode, and how far the data is written out and set writing to disk.
+  // File jobs only: the folder, the temporary name while it exists, the final name, its rule, what
+  // it takes from the file it replaces, and how far the data is written out and set writing to
+  // disk.
   int folder_fd_ = -1;
   std::string folder_;
   std::string temporary_name_;
   std::string final_name_;
   Publish publish_ = Publish::kReplace;
+  bool replaces_ = false;
   mode_t final_mode_ = 0600;
+  uid_t final_owner_ = 0;
+  gid_t final_group_ = 0;
   uint64_t written_ = 0;
   uint64_t write_back_from_ = 0;
 

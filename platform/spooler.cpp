@@ -27,7 +27,6 @@ constexpr uint16_t kFirstTableHandle = 0x8001;
 constexpr uint16_t kJobHandleOffset = 0x8000;
 constexpr std::size_t kLongestTitle = 64;
 constexpr mode_t kSpoolDirectoryMode = 0700;
-constexpr mode_t kNewFileMode = 0600;
 
 struct ErrorCodeEntry {
   int error_number;
@@ -137,14 +136,14 @@ std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {
   if (error == 0) {
     file = platform::SpoolFile::CreateTemporary(spool_directory, JobFileName(title),
                                                 platform::SpoolFile::Publish::kKeepOthers,
-                                                kNewFileMode, error);
+                                                nullptr, error);
   }
   if (file == nullptr) RecordFailure(error, spool_directory);
   return file;
 }
 
-// A job that replaces the regular file at `target`, or makes it new, keeping the permissions of
-// the file it replaces.
+// A job that replaces the regular file at `target`, or makes it new, keeping the permissions and
+// owner of the file it replaces.
 std::unique_ptr<platform::SpoolFile> OpenReplacing(const std::string& target, int& error) {
   const std::filesystem::path path(target);
   if (!path.has_filename()) {
@@ -152,10 +151,11 @@ std::unique_ptr<platform::SpoolFile> OpenReplacing(const std::string& target, in
     return nullptr;
   }
   struct stat status {};
-  const mode_t mode = ::stat(target.c_str(), &status) == 0 ? status.st_mode & 07777 : kNewFileMode;
+  const bool replaces = ::stat(target.c_str(), &status) == 0;
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
   return platform::SpoolFile::CreateTemporary(folder, path.filename().string(),
-                                              platform::SpoolFile::Publish::kReplace, mode, error);
+                                              platform::SpoolFile::Publish::kReplace,
+                                              replaces ? &status : nullptr, error);
 }
 
 // A named output. Only a regular file, or a path where nothing is yet, is replaced by the finished

@@ -41,7 +41,8 @@ inline constexpr int16_t SP_OUTOFMEMORY = -5;
 //   - "-": standard output, written in place.
 //   - an existing device, FIFO or socket, /dev/stdout among them: written in place.
 //   - any other path: a file, replaced by the finished job at CloseJob; a file it replaces keeps
-//     its permissions, a new one has mode 0600. A symbolic link is followed to the path it names,
+//     its permissions (set-ID and sticky bits aside) and, where the process may give them, its
+//     owner and group; a new one has mode 0600. A symbolic link is followed to the path it names,
 //     which is then treated the same way; the link itself stays.
 // The device context is not used.
 TARKEN_EXPORT int16_t OpenJob(const char* output, const char* title, HDC dc);

@@ -92,7 +92,12 @@ class SpoolerTest : public ::testing::Test {
 TEST_F(SpoolerTest, NamedFileHoldsExactlyTheBytesAndAppearsOnlyAtClose) {
   const fs::path output = root_ / "out.ps";
   std::ofstream(output) << "previous job";
-  fs::permissions(output, fs::perms(0640));
+  // Another user's file, as root may write it, with a set-ID bit.
+  const bool as_root = ::geteuid() == 0;
+  if (as_root) {
+    ASSERT_EQ(::chown(output.c_str(), 1234, 5678), 0);
+  }
+  ASSERT_EQ(::chmod(output.c_str(), 02640), 0);
   const std::string bytes = Pattern(3 * kMiB + 12345);
 
   const int16_t job = OpenJob(output.c_str(), "Report", 0);
@@ -111,7 +116,12 @@ TEST_F(SpoolerTest, NamedFileHoldsExactlyTheBytesAndAppearsOnlyAtClose) {
   ASSERT_EQ(CloseJob(job), 1) << platform::LastSpoolError();
   EXPECT_EQ(ReadFile(output), bytes);
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"out.ps"});
-  EXPECT_EQ(Permissions(output), 0640u) << "the file it replaced kept its permissions";
+  EXPECT_EQ(Permissions(output), 0640u) << "the file it replaced kept its permissions, not the set-ID bit";
+  struct stat status {};
+  ASSERT_EQ(::stat(output.c_str(), &status), 0);
+  if (as_root) {
+    EXPECT_EQ(std::make_pair(status.st_uid, status.st_gid), std::make_pair(uid_t{1234}, gid_t{5678}));
+  }
   const platform::SpooledJob spooled = platform::LastSpooledJob();
   EXPECT_EQ(spooled.path, output.string());
   EXPECT_EQ(spooled.pages, 1u);
