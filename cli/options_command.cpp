@@ -1,7 +1,6 @@
 // `tarken options`: the stored option record of a printer, listed with every field's choices, shown,
 // set and reset field by field by name, exported and imported as its raw 280 bytes.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,7 +8,6 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
-#include <system_error>
 
 #include "cli/commands.h"
 #include "cli/options_listing.h"
@@ -91,15 +89,12 @@ int Export(tarken::host::Printer& printer, const std::string& path) {
   const JobOptions record = printer.LoadOptions();
   const int16_t job = OpenJob(path.c_str(), "options", 0);
   if (job <= 0) throw std::runtime_error("cannot export the record: " + platform::LastSpoolError());
+  // The record holds the password in clear: the file is its owner's alone, also when it replaces
+  // one, from the moment it stands under its name.
+  platform::KeepJobPrivate(job);
   // A failed write fails the job, and closing a failed job leaves no file of it.
   const int16_t written = WriteSpool(job, record.bytes.data(), static_cast<uint16_t>(record.bytes.size()));
   if (CloseJob(job) < 0 || written < 0) throw std::runtime_error("cannot export the record: " + platform::LastSpoolError());
-  // The record holds the password in clear: the file is its owner's alone, also when it replaced one.
-  struct stat status {};
-  if (path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      (status.st_mode & 0777) != 0600 && ::chmod(path.c_str(), 0600) != 0) {
-    throw std::system_error(errno, std::generic_category(), "cannot make " + path + " private");
-  }
   return kExitSuccess;
 }
 

@@ -71,6 +71,10 @@ class SpoolFile {
   // Opens the job on the sink, named `path`. Returns null and sets `error` when the sink refuses.
   static std::unique_ptr<SpoolFile> OpenSink(SpoolSink& sink, const std::string& path, int& error);
 
+  // A file job finishes with mode 0600 even where it replaces a file with wider permissions: for
+  // output that holds a secret, which must never stand under its final name readable by others.
+  void KeepPrivate() { final_mode_ = 0600; }
+
   // An unfinished file job is removed here, an unfinished sink job abandoned; pending bytes of a
   // stream are dropped.
   ~SpoolFile();

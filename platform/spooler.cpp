@@ -284,6 +284,13 @@ std::string JobOutputPath(int16_t handle) {
   return job == nullptr ? std::string() : job->file->path();
 }
 
+bool KeepJobPrivate(int16_t handle) {
+  Job* job = FindJob(handle);
+  if (job == nullptr) return false;
+  job->file->KeepPrivate();
+  return true;
+}
+
 SpooledJob LastSpooledJob() { return last_spooled; }
 
 }  // namespace platform

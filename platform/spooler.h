@@ -79,6 +79,10 @@ TARKEN_API void ReturnSpoolBuffer();
 // store's folder. It is created (with any missing parents) with mode 0700 when a job first needs it.
 TARKEN_API void SetSpoolDirectory(const std::string& folder);
 
+// Makes the open job's finished file private (mode 0600) also where it replaces a file with other
+// permissions; jobs that are not files are left as they are. False for an unknown job.
+TARKEN_API bool KeepJobPrivate(int16_t job);
+
 // The cause of the last failure, for example "No space left on device: /path/job.ps".
 TARKEN_API std::string LastSpoolError();
 

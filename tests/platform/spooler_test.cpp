@@ -128,6 +128,22 @@ TEST_F(SpoolerTest, NamedFileHoldsExactlyTheBytesAndAppearsOnlyAtClose) {
   EXPECT_EQ(spooled.bytes, bytes.size());
 }
 
+TEST_F(SpoolerTest, APrivateJobIsItsOwnersAloneAlsoWhereItReplacesAWiderFile) {
+  const fs::path output = root_ / "record.bin";
+  std::ofstream(output) << "previous record";
+  fs::permissions(output, fs::perms(0644));
+
+  const int16_t job = OpenJob(output.c_str(), nullptr, 0);
+  ASSERT_GT(job, 0);
+  EXPECT_TRUE(platform::KeepJobPrivate(job));
+  EXPECT_EQ(WriteSpool(job, "secret", 6), 6);
+  ASSERT_EQ(CloseJob(job), 1) << platform::LastSpoolError();
+
+  EXPECT_EQ(ReadFile(output), "secret");
+  EXPECT_EQ(Permissions(output), 0600u);
+  EXPECT_FALSE(platform::KeepJobPrivate(job)) << "the job has ended";
+}
+
 TEST_F(SpoolerTest, DeletedJobLeavesNothingAndItsHandleIsGone) {
   const fs::path output = root_ / "out.ps";
   const int16_t job = OpenJob(output.c_str(), nullptr, 0);
