@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 
 namespace {
 
@@ -17,15 +18,8 @@ using test_support::TarkenPath;
 
 constexpr const char* kLine = "Driver files: libtarken-host.so, libtarken-oem-m10.so";
 
-class AboutCommandTest : public ::testing::Test {
+class AboutCommandTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments, const std::map<std::string, std::string>& environment = {}) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments, {}, environment);
-  }
-
-  test_support::TemporaryFolder folder_;
-  std::string store_ = folder_.path() + "/settings.db";
 };
 
 TEST_F(AboutCommandTest, OnAFreshStoreItPrintsTheDriverAndTheDataFile) {
@@ -43,8 +37,8 @@ TEST_F(AboutCommandTest, OnAFreshStoreItPrintsTheDriverAndTheDataFile) {
 TEST_F(AboutCommandTest, TheFilesAreThoseThatInstalledThePrinter) {
   const std::string plugin = folder_.path() + "/libcopier-oem.so";
   std::filesystem::copy_file(std::string(TARKEN_LIBRARY_DIR) + "/libtarken-oem.so", plugin);
-  ASSERT_EQ(Tarken({"printers", "add", "Annex"}, {{"TARKEN_PLUGIN", plugin}}).exit_code, 0);
-  const ProgramResult installed = Tarken({"--printer", "Annex", "about"}, {{"TARKEN_PLUGIN", plugin}});
+  ASSERT_EQ(Tarken({"printers", "add", "Annex"}, {}, {{"TARKEN_PLUGIN", plugin}}).exit_code, 0);
+  const ProgramResult installed = Tarken({"--printer", "Annex", "about"}, {}, {{"TARKEN_PLUGIN", plugin}});
   EXPECT_EQ(installed.exit_code, 0) << installed.err;
   EXPECT_EQ(installed.out, "Driver files: libtarken-host.so, libcopier-oem.so\n");
 

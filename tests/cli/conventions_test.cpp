@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 
 namespace {
 
@@ -20,17 +21,8 @@ using test_support::ReadFile;
 using test_support::RunProgram;
 using test_support::TarkenPath;
 
-class ConventionsTest : public ::testing::Test {
+class ConventionsTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {},
-                       const std::string& output_path = {}) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments, input, {}, output_path);
-  }
-
-  test_support::TemporaryFolder folder_;
-  fs::path root_ = folder_.path();
-  std::string store_ = (root_ / "store" / "settings.db").string();
   fs::path log_ = root_ / "store" / "tarken.log";
   std::string letter_ = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
   std::string counter_ = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";
@@ -98,7 +90,7 @@ TEST_F(ConventionsTest, OutputThatCannotBeWrittenFailsEveryCommand) {
       {"--version"},       {"ticket", "--help"},          {"options", "list"},
       {"printers", "list", "--json"}};
   for (const std::vector<std::string>& command : commands) {
-    const ProgramResult result = Tarken(command, {}, "/dev/full");
+    const ProgramResult result = Tarken(command, {}, {}, "/dev/full");
     EXPECT_EQ(result.exit_code, 1) << command.front() << " " << command.back();
     EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
   }

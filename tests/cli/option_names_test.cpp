@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 
 namespace {
 
@@ -40,22 +41,14 @@ std::string ListedLine(const std::string& listing, const std::string& field) {
   return "<absent>";
 }
 
-class OptionNamesTest : public ::testing::Test {
+class OptionNamesTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments, input);
-  }
-
   std::string StoredRecord() {
     const ProgramResult exported = Tarken({"options", "export", "-"});
     EXPECT_EQ(exported.exit_code, 0) << exported.err;
     return exported.out;
   }
 
-  test_support::TemporaryFolder folder_;
-  fs::path root_ = folder_.path();
-  std::string store_ = (root_ / "store" / "settings.db").string();
   std::string letter_ = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
 };
 

@@ -3,26 +3,22 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 #include "tests/support/test_data.h"
 
 namespace {
 
 using test_support::ProgramResult;
+using test_support::ReadFile;
 using test_support::RunProgram;
 using test_support::TarkenPath;
 
-class TarkenCommandTest : public ::testing::Test {
+class TarkenCommandTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments, input);
-  }
-
   // The stored record, exported raw.
   std::string StoredRecord() {
     const ProgramResult exported = Tarken({"options", "export"});
@@ -30,13 +26,6 @@ class TarkenCommandTest : public ::testing::Test {
     return exported.out;
   }
 
-  std::string ReadFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  }
-
-  test_support::TemporaryFolder folder_;
-  std::string store_ = folder_.path() + "/store/settings.db";
 };
 
 TEST_F(TarkenCommandTest, FreshStorePrintsTheDefaultsTicket) {

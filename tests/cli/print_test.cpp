@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 
 namespace {
 
@@ -47,13 +48,8 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
-class PrintCommandTest : public ::testing::Test {
+class PrintCommandTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments, input);
-  }
-
   // The document as it must come out: the ticket inserted before its "%%EndComments" line.
   std::string Printed(const std::string& document) {
     const std::size_t at = document.find(kEndComments);
@@ -67,9 +63,6 @@ class PrintCommandTest : public ::testing::Test {
     ticket_ = ticket.out;
   }
 
-  test_support::TemporaryFolder folder_;
-  fs::path root_ = folder_.path();
-  std::string store_ = (root_ / "store" / "settings.db").string();
   fs::path spool_ = root_ / "store" / "spool" / "Tarken Colour Copier 10";
   std::string ticket_;
   std::string counter_ = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -15,15 +16,8 @@ using test_support::ProgramResult;
 using test_support::RunProgram;
 using test_support::TarkenPath;
 
-class PrintersCommandTest : public ::testing::Test {
+class PrintersCommandTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments, const std::map<std::string, std::string>& environment = {}) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments, {}, environment);
-  }
-
-  test_support::TemporaryFolder folder_;
-  std::string store_ = folder_.path() + "/settings.db";
 };
 
 TEST_F(PrintersCommandTest, PrintersAreAddedForAModelListedAndRemoved) {
@@ -68,12 +62,12 @@ TEST_F(PrintersCommandTest, PrinterNamesTheDefaultPrinterUnlessPrinterIsGiven) {
   ASSERT_EQ(Tarken({"printers", "add", "Lobby"}).exit_code, 0);
   ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=17"}).exit_code, 0);
   const std::map<std::string, std::string> lobby = {{"PRINTER", "Lobby"}};
-  EXPECT_NE(Tarken({"ticket"}, lobby).out.find("Bypass Postcard"), std::string::npos);
-  EXPECT_NE(Tarken({"--printer", "Tarken Colour Copier 10", "ticket"}, lobby).out.find("Bypass 0\r\n"),
+  EXPECT_NE(Tarken({"ticket"}, {}, lobby).out.find("Bypass Postcard"), std::string::npos);
+  EXPECT_NE(Tarken({"--printer", "Tarken Colour Copier 10", "ticket"}, {}, lobby).out.find("Bypass 0\r\n"),
             std::string::npos)
       << "--printer wins";
-  EXPECT_EQ(Tarken({"ticket"}, {{"PRINTER", "Nowhere"}}).exit_code, 2);
-  EXPECT_NE(Tarken({"ticket"}, {{"PRINTER", ""}}).out.find("Bypass 0\r\n"), std::string::npos)
+  EXPECT_EQ(Tarken({"ticket"}, {}, {{"PRINTER", "Nowhere"}}).exit_code, 2);
+  EXPECT_NE(Tarken({"ticket"}, {}, {{"PRINTER", ""}}).out.find("Bypass 0\r\n"), std::string::npos)
       << "an empty $PRINTER names nothing";
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/tarken_store_test.h"
 #include "tests/support/test_data.h"
 
 namespace {
@@ -14,13 +15,8 @@ using test_support::ProgramResult;
 using test_support::RunProgram;
 using test_support::TarkenPath;
 
-class SheetCommandTest : public ::testing::Test {
+class SheetCommandTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Tarken(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), {"--store", store_});
-    return RunProgram(TarkenPath(), arguments);
-  }
-
   ProgramResult Sheet(std::vector<std::string> steps) {
     steps.insert(steps.begin(), {"sheet", "do"});
     return Tarken(steps);
@@ -40,8 +36,6 @@ class SheetCommandTest : public ::testing::Test {
 
   static bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-  test_support::TemporaryFolder folder_;
-  std::string store_ = folder_.path() + "/settings.db";
 };
 
 constexpr const char* kFilePageJson =
