@@ -12,7 +12,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cups/queue_print.h"
+#include "cups/print_service_library.h"
 #include "host/print_job.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -140,8 +140,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   // Every document opens before the first job starts, so a missing file prints nothing.
   std::vector<std::unique_ptr<Document>> documents;
   for (const std::string& file : parsed.files) documents.push_back(std::make_unique<Document>(file));
-  const std::unique_ptr<tarken::cups::QueuePrinter> queue =
-      parsed.queue.empty() ? nullptr : std::make_unique<tarken::cups::QueuePrinter>(parsed.queue);
+  const std::unique_ptr<tarken::cups::QueueConnection> queue =
+      parsed.queue.empty() ? nullptr : tarken::cups::LoadPrintService().OpenQueue(parsed.queue);
 
   for (std::size_t i = 0; i < parsed.files.size(); ++i) {
     const std::string& file = parsed.files[i];

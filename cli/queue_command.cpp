@@ -4,7 +4,8 @@
 
 #include "cli/commands.h"
 #include "cups/ppd_writer.h"
-#include "cups/queue_setup.h"
+#include "cups/print_service_library.h"
+#include "cups/queue_name.h"
 #include "host/printer_description.h"
 
 namespace cli {
@@ -48,14 +49,15 @@ int Add(const std::vector<std::string>& words) {
   if (tarken::host::FindModelDescription(model) == nullptr) {
     throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
   }
-  tarken::cups::AddQueue(queue, device,
-                         tarken::cups::PrinterDescriptionText(model, tarken::cups::InstalledFilterPath()));
+  const std::string ppd = tarken::cups::PrinterDescriptionText(model, tarken::cups::InstalledFilterPath());
+  tarken::cups::LoadPrintService().AddQueue(queue, device, ppd);
   return kExitSuccess;
 }
 
 int Remove(const std::vector<std::string>& words) {
   if (words.size() != 1) throw UsageError("queue remove takes one QUEUE");
-  tarken::cups::RemoveQueue(QueueName(words[0]));
+  const std::string queue = QueueName(words[0]);
+  tarken::cups::LoadPrintService().RemoveQueue(queue);
   return kExitSuccess;
 }
 

@@ -10,24 +10,20 @@
 #include <string>
 
 #include "cups/cups_handles.h"
-#include "host/plugin_session.h"
-#include "host/print_job.h"
+#include "cups/print_service.h"
 
 namespace tarken::cups {
 
-class QueuePrinter {
+class QueuePrinter final : public QueueConnection {
  public:
   // Finds the queue on libcups's default server and connects to it. Throws CupsError with the
   // server's message when there is no such queue or the server cannot be reached.
   explicit QueuePrinter(const std::string& queue);
-  ~QueuePrinter();
+  ~QueuePrinter() override;
   QueuePrinter(const QueuePrinter&) = delete;
   QueuePrinter& operator=(const QueuePrinter&) = delete;
 
-  // Prints the request's document as one job and returns the job's id. The request's output is
-  // the queue's. Throws CupsError with the server's message when the server refuses or fails the
-  // job, and what PrintDocument throws for the document itself.
-  int Print(host::PluginSession& session, host::PrintRequest request);
+  int Print(host::PluginSession& session, host::PrintRequest request) override;
 
  private:
   class JobSink;

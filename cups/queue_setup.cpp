@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstring>
@@ -11,12 +10,11 @@
 
 #include "cups/cups_error.h"
 #include "cups/cups_handles.h"
+#include "cups/queue_name.h"
 
 namespace tarken::cups {
 namespace {
 
-constexpr std::size_t kLongestQueueName = 127;
-constexpr std::string_view kForbiddenInQueueNames = "/\\#?'\"";
 constexpr int kConnectTimeoutMs = 30000;
 
 HttpConnection ConnectToServer() {
@@ -72,13 +70,6 @@ class MemoryFile {
 };
 
 }  // namespace
-
-bool IsQueueName(std::string_view name) {
-  if (name.empty() || name.size() > kLongestQueueName) return false;
-  return std::all_of(name.begin(), name.end(), [](char c) {
-    return c > ' ' && c < 0x7f && kForbiddenInQueueNames.find(c) == std::string_view::npos;
-  });
-}
 
 void AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) {
   assert(IsQueueName(queue));

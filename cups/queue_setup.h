@@ -2,17 +2,12 @@
 // and removes them: `lpadmin -p QUEUE -E -v URI -P FILE` and `lpadmin -x QUEUE`.
 //
 // The server is libcups's default one ($CUPS_SERVER, else the client configuration, else the
-// local server).
+// local server). Every queue name here is one that IsQueueName (queue_name.h) accepts.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 namespace tarken::cups {
-
-// Whether the name can name a queue: 1 to 127 printable ASCII characters, none of them a space,
-// "/", "\\", "#", "?", "'" or "\"".
-bool IsQueueName(std::string_view name);
 
 // Creates the queue, or changes the one of that name, with the device and the printer description,
 // enabled and accepting jobs. Throws CupsError with the server's message.

@@ -241,7 +241,8 @@ void PrintService::StageDriver() {
   for (const char* program : {"tarken", "tarken-cups-filter"}) fs::copy_file(build_bin / program, bin / program);
   for (const fs::directory_entry& entry : fs::directory_iterator(build_lib)) {
     const std::string name = entry.path().filename().string();
-    if (name.starts_with("libtarken-host") || name.starts_with("libtarken-platform") || name.starts_with("libtarken-oem")) {
+    if (name.starts_with("libtarken-host") || name.starts_with("libtarken-platform") || name.starts_with("libtarken-oem") ||
+        name.starts_with("libtarken-print-service")) {
       fs::copy_file(entry.path(), lib / name);
     }
   }
