@@ -52,9 +52,9 @@ int List(const GlobalOptions& global, bool json) {
     }
   }
   if (json) out << "]\n";
+  // Lost output fails the command in main, with its cause.
   std::cout << out.str();
-  std::cout.flush();
-  return std::cout ? kExitSuccess : kExitFailure;
+  return kExitSuccess;
 }
 
 }  // namespace
