@@ -1,13 +1,12 @@
 #include "host/print_job.h"
 
+#include <algorithm>
 #include <cassert>
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "host/document_buffer.h"
 #include "host/dsc_scanner.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
@@ -68,60 +67,6 @@ struct PluginExports {
   decltype(&OEMDELETEJOB) delete_job;
   decltype(&OEMINSERTPSBEFORE) insert_before;
   decltype(&OEMINSERTPSAFTER) insert_after;
-};
-
-// The document's bytes as the scanner sees them. Each read fills the buffer's read area, which is
-// page-aligned and a whole chunk long, and the few bytes that the scanner left from the last read
-// go just before it; so reads stay large and aligned whatever the scanner leaves.
-class DocumentBuffer {
- public:
-  explicit DocumentBuffer(const PrintRequest& request)
-      : request_(request),
-        storage_(static_cast<char*>(std::aligned_alloc(kPageSize, kPageSize + RoundedToPages(request.chunk_size)))),
-        read_area_(storage_.get() + kPageSize),
-        held_(read_area_) {
-    if (storage_ == nullptr) throw HostError("cannot print: no memory for the document's buffer");
-  }
-
-  const char* data() const { return held_; }
-  std::size_t size() const { return held_size_; }
-  const char* storage() const { return storage_.get(); }
-  std::size_t storage_size() const { return kPageSize + RoundedToPages(request_.chunk_size); }
-
-  // Keeps the last `kept` bytes of what is held and reads more after them. False at the end of the
-  // input.
-  bool ReadMore(std::size_t kept) {
-    assert(kept <= held_size_ && kept <= kPageSize);
-    char* kept_to = read_area_ - kept;
-    std::memmove(kept_to, held_ + held_size_ - kept, kept);
-    const std::size_t count = Read();
-    held_ = kept_to;
-    held_size_ = kept + count;
-    return count > 0;
-  }
-
- private:
-  static constexpr std::size_t kPageSize = 4096;
-  static std::size_t RoundedToPages(std::size_t size) { return (size + kPageSize - 1) / kPageSize * kPageSize; }
-
-  std::size_t Read() {
-    while (true) {
-      if (request_.cancelled != nullptr && *request_.cancelled != 0) throw HostError("the print job was cancelled");
-      const ssize_t count = ::read(request_.input, read_area_, request_.chunk_size);
-      if (count >= 0) return static_cast<std::size_t>(count);
-      if (errno != EINTR) throw HostError("cannot read " + request_.input_name + ": " + std::strerror(errno));
-    }
-  }
-
-  struct Free {
-    void operator()(char* storage) const { std::free(storage); }
-  };
-
-  const PrintRequest& request_;
-  std::unique_ptr<char, Free> storage_;
-  char* read_area_;
-  const char* held_;
-  std::size_t held_size_ = 0;
 };
 
 // The document buffer lent to the spooler for one scan at a time (see LendSpoolBuffer), so that
@@ -256,8 +201,11 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   BufferLoan loan(document);
   try {
     Stream(document, end_of_input, loan, writer);
+    document.CheckUnchanged();
   } catch (...) {
     plugin.delete_job(static_cast<WORD>(job), 0);
+    // A failure that comes of the file being cut short (a write from a lost page) says so.
+    document.CheckUnchanged();
     throw;
   }
   if (plugin.close_job(static_cast<WORD>(job)) <= 0) throw HostError("the print job failed" + SpoolCause());

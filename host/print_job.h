@@ -1,7 +1,8 @@
 // The host's print pipeline: streams a PostScript document through the plug-in into a spool job.
 //
-// The document is read in chunks of a fixed size (1 MiB, into a page-aligned buffer) and never held
-// whole, so memory use does not depend on its size. At the end of its header (injection point 20)
+// The document is taken a chunk at a time (at most 4 MiB of new bytes: a window of a mapped file,
+// or a read into a page-aligned buffer; see document_buffer.h) and never held whole, so memory use
+// does not depend on its size. At the end of its header (injection point 20)
 // the host asks the plug-in what to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and
 // puts the answers there. Every other byte passes through unchanged and in order. The job is
 // spooled through the plug-in's six spool exports, in writes of at most 32767 bytes, every piece
@@ -28,7 +29,7 @@
 
 namespace tarken::host {
 
-inline constexpr std::size_t kPrintChunkSize = 1024 * 1024;
+inline constexpr std::size_t kPrintChunkSize = 4 * 1024 * 1024;
 
 struct PrintRequest {
   int input = STDIN_FILENO;  // the document is read from it; it is not closed
@@ -45,7 +46,7 @@ struct PrintRequest {
   // Called as each page of the job starts, with its number counted from 1.
   std::function<void(unsigned page)> page_started;
   // When it points at a value that becomes non-zero (a signal handler's flag), the job stops at
-  // the next read of the document and is deleted.
+  // the next chunk of the document and is deleted.
   const volatile std::sig_atomic_t* cancelled = nullptr;
 };
 
@@ -65,8 +66,8 @@ class TARKEN_API NotPostScriptError : public HostError {
 
 // Prints the document. Throws NotPostScriptError before any job is opened when the input does not
 // begin with "%!"; HostError, naming the cause, when a chained library does not load or lacks an
-// entry point, the input cannot be read, the job is cancelled, or the job cannot be opened,
-// written or finished.
+// entry point, the input cannot be read or is cut short while it prints, the job is cancelled, or
+// the job cannot be opened, written or finished.
 TARKEN_API PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request);
 
 }  // namespace tarken::host

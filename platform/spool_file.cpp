@@ -21,6 +21,8 @@ constexpr std::size_t kMostPieces = 64;
 // Attempts at a free numbered final name in the spool directory.
 constexpr int kNameAttempts = 100;
 constexpr mode_t kJobFileMode = 0600;
+// What a pipe written in place is grown to hold.
+constexpr int kPipeCapacity = 1 << 20;
 
 int write_fault = 0;
 int sync_fault = 0;
@@ -112,6 +114,17 @@ int OpenSocket(const std::string& path, const struct stat& socket, int& error) {
   return -1;
 }
 
+// A pipe holds 64 KiB unless it is grown, so a reader of a job that is written in 1 MiB pieces
+// would wake sixteen times for each piece. A stream that is a pipe is grown to hold a whole piece,
+// as far as the system lets the process (/proc/sys/fs/pipe-max-size and the user's pipe quota);
+// a pipe that is already as large, or that may not grow, stays as it is.
+void GrowPipe(int fd) {
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+  const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+  if (capacity >= 0 && capacity < kPipeCapacity) ::fcntl(fd, F_SETPIPE_SZ, kPipeCapacity);
+}
+
 }  // namespace
 
 namespace platform {
@@ -165,10 +178,12 @@ std::unique_ptr<SpoolFile> SpoolFile::OpenStream(const std::string& path, int& e
     error = errno;
   }
   if (fd < 0) return nullptr;
+  GrowPipe(fd);
   return std::unique_ptr<SpoolFile>(new SpoolFile(fd, true, path));
 }
 
 std::unique_ptr<SpoolFile> SpoolFile::StandardOutput() {
+  GrowPipe(STDOUT_FILENO);
   return std::unique_ptr<SpoolFile>(new SpoolFile(STDOUT_FILENO, false, "-"));
 }
 

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/printer.h"
@@ -56,24 +57,61 @@ std::vector<std::string> Entries(const fs::path& folder) {
   return names;
 }
 
+// A file descriptor, closed when it goes.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd = -1) : fd_(fd) {}
+  ~OpenFile() { reset(-1); }
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  void reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Where a test's document comes from: a file is mapped, a pipe is read.
+enum class Source { kFile, kPipe };
+
 class PrintJobTest : public ::testing::Test {
  protected:
   void SetUp() override { stage::Reset(); }
 
-  // Prints the document from a file, read in chunks of `chunk_size`.
-  PrintedJob Print(const std::string& document, PrintRequest request) {
-    const fs::path input = root_ / "input.ps";
-    std::ofstream(input, std::ios::binary) << document;
-    const int fd = ::open(input.c_str(), O_RDONLY);
-    request.input = fd;
-    request.input_name = input.string();
+  // Prints the document from a file (input_, kept open for the test to change) or through a pipe.
+  PrintedJob Print(const std::string& document, PrintRequest request, Source source = Source::kFile) {
+    if (source == Source::kPipe) return PrintThroughPipe(document, request);
+    std::ofstream(input_path_, std::ios::binary | std::ios::trunc) << document;
+    input_.reset(::open(input_path_.c_str(), O_RDWR));
+    request.input = input_.get();
+    request.input_name = input_path_.string();
+    request.spool_directory = spool_;
+    return PrintDocument(printer_.session(), request);
+  }
+
+  PrintedJob PrintThroughPipe(const std::string& document, PrintRequest request) {
+    int ends[2];
+    EXPECT_EQ(::pipe(ends), 0);
+    const OpenFile reader(ends[0]);
+    std::thread writer([&document, fd = ends[1]] {
+      for (std::size_t done = 0; done < document.size();) {
+        const ssize_t count = ::write(fd, document.data() + done, document.size() - done);
+        if (count <= 0) break;
+        done += static_cast<std::size_t>(count);
+      }
+      ::close(fd);
+    });
+    request.input = reader.get();
     request.spool_directory = spool_;
     try {
       PrintedJob printed = PrintDocument(printer_.session(), request);
-      ::close(fd);
+      writer.join();
       return printed;
     } catch (...) {
-      ::close(fd);
+      writer.join();
       throw;
     }
   }
@@ -94,19 +132,23 @@ class PrintJobTest : public ::testing::Test {
   std::string ticket_ = printer_.JobTicket();
   std::string spool_ = tarken::host::PrinterSpoolFolder(store_->path(), "Office");
   fs::path output_ = root_ / "out.ps";
+  fs::path input_path_ = root_ / "input.ps";
+  OpenFile input_;
 };
 
 TEST_F(PrintJobTest, TheTicketGoesBeforeTheEndOfCommentsAndEverythingElsePassesUnchanged) {
   ASSERT_FALSE(ticket_.empty());
-  for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{50}, tarken::host::kPrintChunkSize}) {
-    const PrintedJob printed = Print(kHeader + kBody, ToFile(chunk));
-    EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody) << "chunks of " << chunk;
-    EXPECT_EQ(printed.path, output_.string());
-    EXPECT_EQ(printed.pages, 3u);
-    EXPECT_EQ(printed.bytes, kHeader.size() + ticket_.size() + kBody.size());
-    EXPECT_EQ(platform::LastSpooledJob().pages, 3u) << "one spool page per page";
+  for (const Source source : {Source::kFile, Source::kPipe}) {
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{7}, std::size_t{50}, tarken::host::kPrintChunkSize}) {
+      const PrintedJob printed = Print(kHeader + kBody, ToFile(chunk), source);
+      EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody) << "chunks of " << chunk;
+      EXPECT_EQ(printed.path, output_.string());
+      EXPECT_EQ(printed.pages, 3u);
+      EXPECT_EQ(printed.bytes, kHeader.size() + ticket_.size() + kBody.size());
+      EXPECT_EQ(platform::LastSpooledJob().pages, 3u) << "one spool page per page";
+    }
   }
-  EXPECT_EQ(boxes_.shown.size(), 4u) << "the plug-in announces every open";
+  EXPECT_EQ(boxes_.shown.size(), 8u) << "the plug-in announces every open";
 }
 
 TEST_F(PrintJobTest, ADocumentThatCarriesATicketKeepsItWhenAskedTo) {
@@ -139,6 +181,48 @@ TEST_F(PrintJobTest, ACancelledJobStopsAtTheNextReadAndLeavesNothing) {
   }
   EXPECT_FALSE(fs::exists(output_));
   for (const std::string& name : Entries(root_)) EXPECT_EQ(name.find(".partial"), std::string::npos) << name;
+}
+
+TEST_F(PrintJobTest, AFileCutShortWhileItPrintsFailsTheJob) {
+  const std::string document =
+      "%!PS\n%%EndComments\n%%Page: 1 1\nshowpage\n%%Page: 2 2\n" + std::string(40000, 'x') + "\n%%Page: 3 3\n";
+  // In one window the lost pages are touched in memory; in small ones the file's size tells.
+  for (const std::size_t chunk : {tarken::host::kPrintChunkSize, std::size_t{4096}}) {
+    PrintRequest request = ToFile(chunk);
+    request.page_started = [this](unsigned page) {
+      if (page == 2) {
+        ASSERT_EQ(::ftruncate(input_.get(), 100), 0);
+      }
+    };
+    try {
+      Print(document, request);
+      ADD_FAILURE() << "a document cut short was printed, chunks of " << chunk;
+    } catch (const HostError& error) {
+      EXPECT_EQ(error.what(), input_path_.string() + " became shorter while it was printed");
+    }
+    EXPECT_FALSE(fs::exists(output_));
+  }
+}
+
+TEST_F(PrintJobTest, AFileIsPrintedFromWhereItIsReadToItsEndAsItGrows) {
+  const std::string prefix = "skipped\n";
+  std::ofstream(input_path_, std::ios::binary) << prefix + kHeader + kBody;
+  input_.reset(::open(input_path_.c_str(), O_RDWR));
+  ASSERT_EQ(::lseek(input_.get(), static_cast<off_t>(prefix.size()), SEEK_SET), static_cast<off_t>(prefix.size()));
+  const std::string appended = "%%Page: 4 4\nshowpage\n";
+  PrintRequest request = ToFile();
+  request.input = input_.get();
+  request.page_started = [&](unsigned page) {
+    if (page == 3) {
+      const auto end = static_cast<off_t>(fs::file_size(input_path_));
+      ASSERT_EQ(::pwrite(input_.get(), appended.data(), appended.size(), end), static_cast<ssize_t>(appended.size()));
+    }
+  };
+  const PrintedJob printed = PrintDocument(printer_.session(), request);
+  EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody + appended);
+  EXPECT_EQ(printed.pages, 4u);
+  EXPECT_EQ(::lseek(input_.get(), 0, SEEK_CUR), static_cast<off_t>(fs::file_size(input_path_)))
+      << "the file's offset is left after the document, as reading it leaves it";
 }
 
 TEST_F(PrintJobTest, PagesAndWritesAsTheChainedStageSeesThem) {
@@ -297,16 +381,18 @@ TEST_F(PrintJobTest, ALargeDocumentPassesWholeThroughAChainInEveryChunking) {
   const std::string counter = std::string(TARKEN_LIBRARY_DIR) + "/libtarken-chain-counter.so";
   const fs::path log = root_ / "counter.log";
   ::setenv("TARKEN_CHAIN_COUNTER_LOG", log.c_str(), 1);
-  for (const std::size_t chunk : {std::size_t{4099}, std::size_t{65536}, tarken::host::kPrintChunkSize}) {
-    fs::remove(log);
-    PrintRequest request = ToFile(chunk);
-    request.title = "Large";
-    request.chain = {counter};
-    const PrintedJob printed = Print(kHeader + "%%EndComments\n" + body, request);
-    EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + "%%EndComments\n" + body) << "chunks of " << chunk;
-    EXPECT_EQ(printed.pages, pages) << "chunks of " << chunk;
-    EXPECT_EQ(ReadFile(log), "tarken-chain-counter: Large: " + std::to_string(pages) + " pages, " +
-                                 std::to_string(printed.bytes) + " bytes\n");
+  for (const Source source : {Source::kFile, Source::kPipe}) {
+    for (const std::size_t chunk : {std::size_t{4099}, std::size_t{65536}, tarken::host::kPrintChunkSize}) {
+      fs::remove(log);
+      PrintRequest request = ToFile(chunk);
+      request.title = "Large";
+      request.chain = {counter};
+      const PrintedJob printed = Print(kHeader + "%%EndComments\n" + body, request, source);
+      EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + "%%EndComments\n" + body) << "chunks of " << chunk;
+      EXPECT_EQ(printed.pages, pages) << "chunks of " << chunk;
+      EXPECT_EQ(ReadFile(log), "tarken-chain-counter: Large: " + std::to_string(pages) + " pages, " +
+                                   std::to_string(printed.bytes) + " bytes\n");
+    }
   }
   ::unsetenv("TARKEN_CHAIN_COUNTER_LOG");
 }

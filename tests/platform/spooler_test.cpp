@@ -444,7 +444,15 @@ TEST_F(SpoolerTest, StandardOutputTakesTheJobInPlace) {
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"stdout.ps"});
 }
 
-TEST_F(SpoolerTest, PipesAndFifosAreWrittenInPlace) {
+// What a pipe written in place holds once the job has grown it: 1 MiB, where the system lets this
+// process grow a pipe that far.
+int GrownPipeCapacity() {
+  int most = 1 << 20;
+  if (::geteuid() != 0) std::ifstream("/proc/sys/fs/pipe-max-size") >> most;
+  return std::min(most, 1 << 20);
+}
+
+TEST_F(SpoolerTest, PipesAndFifosAreWrittenInPlaceAndGrownToTakeLargeWrites) {
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   {
@@ -460,6 +468,7 @@ TEST_F(SpoolerTest, PipesAndFifosAreWrittenInPlace) {
   char received[32] = {};
   EXPECT_EQ(::read(pipe_ends[0], received, sizeof received), 11);
   EXPECT_STREQ(received, "to the pipe");
+  EXPECT_EQ(::fcntl(pipe_ends[0], F_GETPIPE_SZ), GrownPipeCapacity());
   ::close(pipe_ends[0]);
 
   const fs::path fifo = root_ / "fifo";
@@ -473,6 +482,7 @@ TEST_F(SpoolerTest, PipesAndFifosAreWrittenInPlace) {
   char fifo_received[32] = {};
   EXPECT_EQ(::read(reader, fifo_received, sizeof fifo_received), 11);
   EXPECT_STREQ(fifo_received, "to the fifo");
+  EXPECT_EQ(::fcntl(reader, F_GETPIPE_SZ), GrownPipeCapacity());
   ::close(reader);
   EXPECT_EQ(Entries(root_), std::vector<std::string>{"fifo"});
 }
