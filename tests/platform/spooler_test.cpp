@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <linux/magic.h>
 #include <sys/socket.h>
+#include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -15,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -602,6 +606,42 @@ class PipeFixture {
 };
 
 }  // namespace
+
+// How much of a file's cached data is dirty, that is, not yet handed to the disk (the cachestat
+// system call); nothing where the kernel cannot say.
+std::optional<uint64_t> DirtyPages(const fs::path& path) {
+  struct Range {
+    uint64_t offset;
+    uint64_t length;  // 0: to the end of the file
+  } range{0, 0};
+  struct Counts {
+    uint64_t cache, dirty, writeback, evicted, recently_evicted;
+  } counts{};
+  constexpr long kCachestat = 451;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const long result = fd < 0 ? -1 : ::syscall(kCachestat, fd, &range, &counts, 0);
+  if (fd >= 0) ::close(fd);
+  if (result != 0) return std::nullopt;
+  return counts.dirty;
+}
+
+TEST_F(SpoolerTest, AFileJobHandsItsDataToTheDiskWhileItIsWritten) {
+  struct statfs place {};
+  ASSERT_EQ(::statfs(root_.c_str(), &place), 0);
+  if (place.f_type == TMPFS_MAGIC) GTEST_SKIP() << "memory has no disk to write to";
+  const int16_t job = OpenJob((root_ / "out.ps").c_str(), nullptr, 0);
+  ASSERT_GT(job, 0);
+  WriteInPieces(job, Pattern(8 * kMiB));
+  const std::vector<std::string> entries = Entries(root_);
+  ASSERT_EQ(entries.size(), 1u);
+  const std::optional<uint64_t> dirty = DirtyPages(root_ / entries[0]);
+  if (!dirty) GTEST_SKIP() << "the kernel cannot tell a file's dirty pages";
+  // All but the last window at most (2 MiB, and the pieces still gathered) is on its way to disk.
+  const uint64_t page = static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+  EXPECT_LE(*dirty * page, platform::SpoolFile::kWriteBackWindow + platform::SpoolFile::kGatherBufferSize)
+      << *dirty << " pages of the 8 MiB written are still dirty";
+  EXPECT_EQ(CloseJob(job), 1);
+}
 
 TEST_F(SpoolerTest, LentBytesAreWrittenFromTheCallersMemoryInOrderWhenTheBufferIsReturned) {
   PipeFixture pipe;
