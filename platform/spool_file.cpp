@@ -21,18 +21,30 @@ constexpr std::size_t kMostPieces = 64;
 // Attempts at a free numbered final name in the spool directory.
 constexpr int kNameAttempts = 100;
 constexpr mode_t kJobFileMode = 0600;
-// What a pipe written in place is grown to hold.
-constexpr int kPipeCapacity = 1 << 20;
+// The most one write call takes. Larger writes gain nothing, and make a file system take its
+// cache in large blocks, which costs far more to find (measured: 1 GiB written in 4 MiB calls
+// took up to ten times as long as in 1 MiB calls, which ran as fast as cat).
+constexpr std::size_t kLargestWrite = 1 << 20;
+// What a pipe written in place is grown to hold: one write.
+constexpr int kPipeCapacity = kLargestWrite;
 
 int write_fault = 0;
 int sync_fault = 0;
 unsigned buffer_faults = 0;
 
-// Writes all the pieces, however much each writev takes. The pieces are used up on the way.
+// Writes all the pieces, however much each writev takes, at most kLargestWrite bytes a call.
+// The pieces are used up on the way.
 int WriteGathered(int fd, iovec* pieces, std::size_t count) {
   if (const int fault = std::exchange(write_fault, 0)) return fault;
   while (count > 0) {
-    const ssize_t written = ::writev(fd, pieces, static_cast<int>(count));
+    // The pieces of this call: as many as fit, the last of them cut at the limit for the call.
+    std::size_t taken = 0;
+    std::size_t bytes = 0;
+    while (taken < count && bytes < kLargestWrite) bytes += pieces[taken++].iov_len;
+    const std::size_t left_out = bytes > kLargestWrite ? bytes - kLargestWrite : 0;
+    pieces[taken - 1].iov_len -= left_out;
+    const ssize_t written = ::writev(fd, pieces, static_cast<int>(taken));
+    pieces[taken - 1].iov_len += left_out;
     if (written < 0 && errno == EINTR) continue;
     if (written < 0) return errno;
     // A write that takes nothing would repeat forever; a device that does it has failed.
@@ -114,8 +126,8 @@ int OpenSocket(const std::string& path, const struct stat& socket, int& error) {
   return -1;
 }
 
-// A pipe holds 64 KiB unless it is grown, so a reader of a job that is written in 1 MiB pieces
-// would wake sixteen times for each piece. A stream that is a pipe is grown to hold a whole piece,
+// A pipe holds 64 KiB unless it is grown, so the reader of a job that is written 1 MiB a call
+// would wake sixteen times for each call. A stream that is a pipe is grown to hold a whole write,
 // as far as the system lets the process (/proc/sys/fs/pipe-max-size and the user's pipe quota);
 // a pipe that is already as large, or that may not grow, stays as it is.
 void GrowPipe(int fd) {

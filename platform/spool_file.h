@@ -3,9 +3,10 @@
 // Each byte is copied once in user space at most, and the bytes that the caller lends are not
 // copied at all: Write keeps a list of pending pieces, which point either straight into the
 // caller's memory (Bytes::kLent, valid until the next Flush) or into the job's 128 KiB gather
-// buffer (Bytes::kTransient, copied there at once), and writes them out together with one writev
-// when the gather buffer or the list is full, at Flush and at Commit. Memory stays at one gather
-// buffer per job, allocated when the first transient bytes come, whatever the document's size.
+// buffer (Bytes::kTransient, copied there at once), and writes them out together, in writev calls
+// of at most 1 MiB, when the gather buffer or the list is full, at Flush and at Commit. Memory
+// stays at one gather buffer per job, allocated when the first transient bytes come, whatever the
+// document's size.
 //
 // A file job is written under a temporary name beside its final one (a partial job file, see
 // platform/partial_job_files.h: mode 0600, locked while the job lives) and only Commit, after the
