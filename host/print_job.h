@@ -2,14 +2,14 @@
 //
 // The document is taken a chunk at a time (at most 4 MiB of new bytes: a window of a mapped file,
 // or a read into a page-aligned buffer; see document_buffer.h) and never held whole, so memory use
-// does not depend on its size. At the end of its header (injection point 20)
-// the host asks the plug-in what to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and
-// puts the answers there. Every other byte passes through unchanged and in order. The job is
-// spooled through the plug-in's six spool exports, in writes of at most 32767 bytes, every piece
-// through OEMWRITESPOOL (so a chained spool library sees every byte), one spool page per page of
-// the document (the first page also holding the header and the prolog; see DscScanner). Each chunk
-// is lent to the spooler while it is scanned (LendSpoolBuffer), so the document's bytes go from the
-// read buffer to the output without another copy in user space.
+// does not depend on its size. At the end of its header (injection point 20) the host asks the
+// plug-in what to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and puts the answers
+// there. Every other byte passes through unchanged and in order. The job is spooled through the
+// plug-in's six spool exports, in writes of at most 32767 bytes, every piece through OEMWRITESPOOL
+// (so a chained spool library sees every byte), one spool page per page of the document (the
+// first page also holding the header and the prolog; see DscScanner). Each chunk is lent to the
+// spooler while it is scanned (LendSpoolBuffer), so the document's bytes go from where they were
+// taken to the output without another copy in user space.
 //
 // A job that fails is deleted, so it leaves nothing that looks finished.
 #pragma once
