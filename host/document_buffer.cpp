@@ -30,12 +30,12 @@ void DocumentBuffer::Free::operator()(char* memory) const { std::free(memory); }
 DocumentBuffer::DocumentBuffer(const PrintRequest& request) : request_(request) {
   struct stat status {};
   const off_t start = ::lseek(request.input, 0, SEEK_CUR);
-  mapping_ = watch_.claimed() && start >= 0 && ::fstat(request.input, &status) == 0 &&
-             S_ISREG(status.st_mode) && status.st_size > start;
-  if (mapping_) {
-    start_ = position_ = start;
-    file_end_ = status.st_size;
+  if (start < 0 || ::fstat(request.input, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size <= start) {
+    return;
   }
+  mapping_ = watch_.emplace().claimed();
+  start_ = position_ = start;
+  file_end_ = status.st_size;
 }
 
 DocumentBuffer::~DocumentBuffer() {
@@ -77,7 +77,7 @@ bool DocumentBuffer::MapMore(std::size_t kept) {
   }
   window_ = static_cast<char*>(window);
   window_size_ = size;
-  watch_.Watch(window_, window_size_);
+  watch_->Watch(window_, window_size_);
   storage_ = window_;
   storage_size_ = RoundedToPages(size, static_cast<std::size_t>(SystemPageSize()));
   held_ = window_ + (from - base);
@@ -88,7 +88,7 @@ bool DocumentBuffer::MapMore(std::size_t kept) {
 
 void DocumentBuffer::Unmap() {
   if (window_ == nullptr) return;
-  watch_.Watch(nullptr, 0);
+  watch_->Watch(nullptr, 0);
   ::munmap(window_, window_size_);
   window_ = nullptr;
 }
@@ -127,7 +127,7 @@ off_t DocumentBuffer::FileSize() const {
 }
 
 void DocumentBuffer::CheckUnchanged() const {
-  if (mapping_ && (watch_.PagesLost() || FileSize() < position_)) {
+  if (mapping_ && (watch_->PagesLost() || FileSize() < position_)) {
     throw HostError(request_.input_name + " became shorter while it was printed");
   }
 }

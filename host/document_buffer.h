@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "host/mapped_window_watch.h"
 #include "host/print_job.h"
@@ -67,8 +68,9 @@ class DocumentBuffer {
   // Reading: the buffer, whose read area starts a page in.
   std::unique_ptr<char, Free> buffer_;
 
-  // Mapping: the window mapped, and where in the file the bytes held end and the file ends.
-  MappedWindowWatch watch_;
+  // Mapping: the watch over it, the window mapped, and where in the file the bytes held end and
+  // the file ends.
+  std::optional<MappedWindowWatch> watch_;
   bool mapping_ = false;
   char* window_ = nullptr;
   std::size_t window_size_ = 0;
