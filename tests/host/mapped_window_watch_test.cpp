@@ -71,10 +71,9 @@ TEST(MappedWindowWatch, OneWindowIsWatchedAtATime) {
   EXPECT_FALSE(after.PagesLost()) << "a new watch starts with nothing lost";
 }
 
-// Died of the bus error: by the signal itself, or through a sanitizer that reports it and exits.
-bool DiedOfBusError(int status) {
-  return (WIFSIGNALED(status) && WTERMSIG(status) == SIGBUS) || (WIFEXITED(status) && WEXITSTATUS(status) != 0);
-}
+// The process did not carry on past the bus error: it died of the signal, or of a sanitizer's
+// report of it (which aborts or exits with an error, as the sanitizer is set).
+bool StoppedAtTheBusError(int status) { return !(WIFEXITED(status) && WEXITSTATUS(status) == 0); }
 
 TEST(MappedWindowWatchDeathTest, ABusErrorOutsideTheWindowStillEndsTheProcess) {
   EXPECT_EXIT(
@@ -84,9 +83,10 @@ TEST(MappedWindowWatchDeathTest, ABusErrorOutsideTheWindowStillEndsTheProcess) {
         watch.Watch(file.bytes(), kPage);  // the first page only
         file.CutToNothing();
         const volatile char* outside = file.bytes() + kPage;
-        std::exit(*outside == '\0' ? 0 : 3);
+        static_cast<void>(*outside);
+        std::exit(0);
       },
-      DiedOfBusError, "");
+      StoppedAtTheBusError, "");
 }
 
 }  // namespace
