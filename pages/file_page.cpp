@@ -1,6 +1,6 @@
 // The File page (the Spool Options page on models other than 10): what the print server does with
 // the job. It edits Spool, RasterHandling and ImageFileHandling.
-#include <array>
+#include <optional>
 #include <span>
 
 #include "options/option_storage.h"
@@ -25,11 +25,13 @@ constexpr int kDefaultsButton = 1088;
 
 constexpr UINT kImageFileListTexts[] = {44, 45, 46};  // "Save Image File", "Delete Image File", "Delete Job"
 
-// A radio button of the page and the Spool values it stands for; the first value is what the
-// button stores when it is the checked one.
+// A radio button of the page and the Spool values it stands for: `stores` is what the button
+// stores when it is the checked one, and it is checked for `stores` and for `also_shows`. An
+// unused slot is empty, never a number, so that no stored value (-1 among them) can match it.
 struct SpoolButton {
   int control;
-  std::array<int, 2> spool_values;  // -1: unused
+  int stores;
+  std::optional<int> also_shows;
 };
 
 struct SpoolValues {
@@ -40,13 +42,13 @@ struct SpoolValues {
 // Model 10: "Process and Print" qualified by the image-file list, "Process and Hold", "Preflight
 // and Hold". The list's choice decides what "Process and Print" stores.
 constexpr SpoolButton kFileButtons[] = {
-    {kPrintButton, {0, 1}}, {kHoldButton, {4, -1}}, {kPreflightButton, {3, -1}}};
+    {kPrintButton, 0, 1}, {kHoldButton, 4, std::nullopt}, {kPreflightButton, 3, std::nullopt}};
 constexpr SpoolValues kPrintByImageFileChoice[] = {{1, 0}, {1, 1}, {0, 2}};
 constexpr SpoolValues kHeldJob[] = {{4, 0}, {3, 0}};  // by kHoldButton, else kPreflightButton
 
 // Other models: "Print and Delete", "Print and Save", "Send and Hold".
 constexpr SpoolButton kSpoolOptionButtons[] = {
-    {kPrintButton, {0, -1}}, {kHoldButton, {1, -1}}, {kPreflightButton, {2, -1}}};
+    {kPrintButton, 0, std::nullopt}, {kHoldButton, 1, std::nullopt}, {kPreflightButton, 2, std::nullopt}};
 
 constexpr bool IsFilePageModel(int model) { return model == 10; }
 
@@ -56,7 +58,7 @@ std::span<const SpoolButton> ButtonsFor(int model) {
 }
 
 bool Shows(const SpoolButton& button, int spool) {
-  return button.spool_values[0] == spool || button.spool_values[1] == spool;
+  return button.stores == spool || button.also_shows == spool;
 }
 
 bool IsChecked(HWND page, int control) { return IsDlgButtonChecked(page, control) == 1; }
@@ -85,10 +87,10 @@ void ReadOptions(const PageContext& context, options::JobOptions& record) {
   if (!IsFilePageModel(context.model)) {
     // The first checked button decides; with none, the last one's value.
     const std::span<const SpoolButton> buttons = ButtonsFor(context.model);
-    int spool = buttons.back().spool_values[0];
+    int spool = buttons.back().stores;
     for (const SpoolButton& button : buttons.first(buttons.size() - 1)) {
       if (IsChecked(context.page, button.control)) {
-        spool = button.spool_values[0];
+        spool = button.stores;
         break;
       }
     }

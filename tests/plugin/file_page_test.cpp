@@ -146,7 +146,7 @@ class SpoolOptionsPageTest : public test_support::ModelPageFixture {
     options::JobOptions record = options::FirstTimeDefaults(model);
     options::SetWord(record, Field::Spool, static_cast<uint16_t>(spool));
     options::SetWord(record, Field::RasterHandling, 7);
-    OpenPage(model, "SPOOLDLGPROC", 123, record);
+    OpenPage(model, "SPOOLDLGPROC", model == 10 ? 117 : 123, record);
   }
 };
 
@@ -185,6 +185,23 @@ TEST_F(SpoolOptionsPageTest, EveryModelButTenHasTheSameThreeButtonsAndAHiddenLis
     EXPECT_TRUE(hosted_->change_marks() > 0);
     ApplyPage();
     EXPECT_EQ(options::Signed(Stored(), Field::Spool), 0) << "model " << model;
+  }
+}
+
+// A stored Spool that no button stands for checks none of them (the buttons' unused slots match no
+// value, -1 included), and an apply stores what an unchecked page reads: Send and Hold on the
+// other models, Preflight with RasterHandling 0 on model 10.
+TEST_F(SpoolOptionsPageTest, AValueNoButtonStandsForChecksNoneAndApplyStoresTheUncheckedReading) {
+  for (int model = 1; model <= 11; ++model) {
+    for (int spool : {-1, -2, 5, 32767}) {
+      Open(spool, model);
+      for (int button : {kPrint, kHold, kPreflight}) {
+        EXPECT_EQ(IsDlgButtonChecked(page_, button), 0u) << "model " << model << ", Spool " << spool;
+      }
+      ApplyPage();
+      EXPECT_EQ(options::Signed(Stored(), Field::Spool), model == 10 ? 3 : 2) << "model " << model << ", " << spool;
+      EXPECT_EQ(options::Signed(Stored(), Field::RasterHandling), model == 10 ? 0 : 7) << "model " << model;
+    }
   }
 }
 
