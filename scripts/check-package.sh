@@ -78,7 +78,7 @@ run_installed() {
     [ "$shown" = "${program##*/} $version" ] || fail "$program --version shows '$shown', not $version"
   done
   letter=/usr/share/doc/tarken/examples/letter.ps
-  tarken print --output "$work/letter.job" "$letter"
+  tarken print --output "$work/letter.job" "$letter" >/dev/null
   grep -a -q '^%%TARKEN: ' "$work/letter.job" || fail "tarken print put no ticket into $letter"
   tarken about >/dev/null
   tarken ppd --output "$work/copier.ppd"
