@@ -15,7 +15,8 @@ project_version=$(sed -n 's/^project(tarken VERSION \([^ ]*\) .*/\1/p' CMakeList
 [ "$version" = "$project_version" ] ||
   fail "debian/changelog is at version $version, CMakeLists.txt's project() at $project_version"
 packages=(tarken tarken-properties)
-installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | sort; }
+# Every package that dpkg knows as more than a name, with its state and version.
+installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | grep -v '^un' | sort; }
 for package in "${packages[@]}"; do
   if dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^[ir]'; then
     fail "$package is installed already; purge it first, so that this check can leave the machine as it was"
@@ -100,7 +101,7 @@ unshare --mount --propagation private bash -c "$(declare -f run_installed); run_
 purge_brought || fail "apt could not purge the packages"
 installed_packages | diff "$before" - >&2 || fail "the machine's packages are not as they were before the install"
 for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/lib/cups/filter/tarken-cups-filter \
-                "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarken"; do
+                "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarken" /usr/share/doc/tarken; do
   [ ! -e "$leftover" ] || fail "$leftover is still there after the purge"
 done
 echo "check-package: built, checked with lintian, installed, ran and purged tarken $version"
