@@ -1,6 +1,7 @@
 // tarken-cups-filter: the print service's filter for the copiers (filter_job.h).
 //
 //   tarken-cups-filter job-id user title copies options [file]
+//   tarken-cups-filter --version
 //
 // The document comes from the file or standard input, the job goes to standard output; the queue's
 // printer description is $PPD. Progress and errors go to standard error, unbuffered, as "PAGE:",
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "cups/filter_job.h"
@@ -38,6 +40,10 @@ void HandleSignals() {
 int main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   HandleSignals();
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("tarken-cups-filter %s\n", TARKEN_VERSION);
+    return 0;
+  }
   if (argc < 6 || argc > 7) {
     std::fprintf(stderr, "ERROR: usage: %s job-id user title copies options [file]\n", argv[0]);
     return 1;

@@ -11,6 +11,7 @@
 // sheet still open then is cancelled. Exit status: 0 success, 1 failure, 2 bad usage or bad steps
 // (nothing stored then).
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 #include <cstdlib>
 #include <iostream>
@@ -196,6 +197,9 @@ int main(int argc, char** argv) {
     qInstallMessageHandler(KeepQtErrorsOnly);
   }
   QApplication application(argc, argv);
+  // The desktop matches the window to its entry and icon (desktop/) by this name.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tarken.Properties"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tarken.Properties")));
   gui::UseSheetLook(application);
   try {
     return Run(arguments);

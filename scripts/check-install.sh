@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
 # Installs a built tree (BUILD_DIR, the first argument) into a fresh temporary prefix, moves the
-# prefix elsewhere to show that nothing depends on where it was installed, and runs the installed
-# tarken on a store of its own: --version, an example printed to standard output, about, a queue
-# command against no server, and the property-sheet window's and the print service filter's start.
+# prefix elsewhere to show that nothing depends on where it was installed, and checks the layout:
+# the files a user and a desktop look for, the private libraries in LIBDIR/tarken and none in the
+# public LIBDIR, and every installed program and library resolving its libraries inside the prefix
+# or the system, never in the build tree. Then it runs the installed programs on a store of their
+# own: each one's --version, an example printed to standard output, about, a queue command against
+# no server, the property-sheet window's and the print service filter's start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=${1:?usage: check-install.sh BUILD_DIR}
+cached() { sed -n "s/^$1:[A-Z]*=//p" "$build_dir/CMakeCache.txt"; }
+version=$(cached CMAKE_PROJECT_VERSION)
+libdir=$(cached CMAKE_INSTALL_LIBDIR)
+filter_dir=$(cached TARKEN_CUPS_FILTER_DIR)
+fail() { echo "check-install: $*" >&2; exit 1; }
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log"
 mv "$work/installed" "$work/moved"
 prefix="$work/moved"
-for file in bin/tarken bin/tarken-properties share/man/man1/tarken.1 share/man/man1/tarken-properties.1 \
+for file in bin/tarken bin/tarken-properties "$filter_dir/tarken-cups-filter" \
+            "$libdir/tarken/libtarken-host.so" "$libdir/tarken/libtarken-oem.so" \
+            "$libdir/tarken/libtarken-print-service.so" \
+            share/man/man1/tarken.1 share/man/man1/tarken-properties.1 share/man/man8/tarken-cups-filter.8 \
             share/bash-completion/completions/tarken \
-            share/doc/tarken/examples/letter.ps; do
-  [ -e "$prefix/$file" ] || { echo "check-install: $file was not installed" >&2; exit 1; }
+            share/applications/org.tarken.Properties.desktop share/metainfo/org.tarken.Properties.metainfo.xml \
+            share/icons/hicolor/scalable/apps/org.tarken.Properties.svg \
+            share/icons/hicolor/48x48/apps/org.tarken.Properties.png \
+            share/doc/tarken/LICENSE share/doc/tarken/NEWS share/doc/tarken/examples/letter.ps; do
+  [ -e "$prefix/$file" ] || fail "$file was not installed"
 done
+public=$(find "$prefix/$libdir" -maxdepth 1 -name '*.so*')
+[ -z "$public" ] || fail "libraries in the public folder $libdir, not in $libdir/tarken: $public"
+
+# Each ELF file's libraries, as the loader finds them: all found, none from the build or the source tree.
+source_dir=$(pwd -P)
+build_path=$(cd "$build_dir" && pwd -P)
+while IFS= read -r -d '' file; do
+  head -c 4 "$file" | grep -q $'^\x7fELF' || continue
+  libraries=$(ldd "$file")
+  if grep -q 'not found' <<<"$libraries"; then
+    fail "${file#"$prefix"/} lacks libraries: $(grep 'not found' <<<"$libraries")"
+  fi
+  if grep -q -e "$build_path/" -e "$source_dir/" <<<"$libraries"; then
+    fail "${file#"$prefix"/} takes libraries from the build tree: $libraries"
+  fi
+done < <(find "$prefix" -type f -print0)
 
 export TARKEN_STORE="$work/settings.db" HOME="$work/home" XDG_STATE_HOME="$work/state"
 unset LD_LIBRARY_PATH TARKEN_PLUGIN
 tarken="$prefix/bin/tarken"
-"$tarken" --version
+for program in bin/tarken bin/tarken-properties "$filter_dir/tarken-cups-filter"; do
+  shown=$(QT_QPA_PLATFORM=offscreen "$prefix/$program" --version)
+  [ "$shown" = "$(basename "$program") $version" ] || fail "$program --version shows '$shown', not the version $version"
+done
 "$tarken" print --output - "$prefix/share/doc/tarken/examples/letter.ps" | grep -a -c '^%%TARKEN: ' >/dev/null
 "$tarken" about
 QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
@@ -29,16 +63,13 @@ QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
 filter=$("$tarken" ppd | sed -n 's/^\*cupsFilter2: ".* 0 \(.*\)"$/\1/p')
 case $filter in
   "$prefix"/*) ;;
-  *) echo "check-install: the installed PPD names the filter '$filter', outside $prefix" >&2; exit 1 ;;
+  *) fail "the installed PPD names the filter '$filter', outside $prefix" ;;
 esac
-[ -x "$filter" ] || { echo "check-install: $filter was not installed" >&2; exit 1; }
-if ldd "$filter" | grep -q 'not found'; then
-  echo "check-install: $filter lacks libraries:" >&2; ldd "$filter" | grep 'not found' >&2; exit 1
-fi
+[ -x "$filter" ] || fail "$filter was not installed"
 # The queue commands load the print service library from the installed libraries' folder; with no
 # server to answer, the server's failure shows, not the library's.
 if readelf -d "$tarken" | grep -q 'NEEDED.*libcups'; then
-  echo "check-install: $tarken links libcups, which only its print service library should" >&2; exit 1
+  fail "$tarken links libcups, which only its print service library should"
 fi
 status=0
 CUPS_SERVER="$work/no-server.sock" "$tarken" queue remove no-such-queue 2>"$work/queue.err" || status=$?

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs the system packages that building and testing tarken need, from Debian's archive.
-# Packages already installed are left alone, so a prepared machine does no network work.
+# Installs the system packages that building and testing tarken need, from Debian's archive; with
+# the argument "packaging", also the tools that build and check its Debian packages
+# (scripts/check-package.sh). Packages already installed are left alone, so a prepared machine does
+# no network work.
 set -euo pipefail
 
 packages=(
@@ -11,7 +13,10 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   clang libclang-rt-dev
   cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
+  desktop-file-utils appstream
 )
+packaging_packages=(build-essential debhelper lintian)
+[ "${1:-}" = packaging ] && packages+=("${packaging_packages[@]}")
 
 missing=()
 for package in "${packages[@]}"; do

@@ -198,4 +198,11 @@ TEST_F(FilterTest, TerminatingTheFilterStopsTheJob) {
   EXPECT_NE(err.find("ERROR: the print job was cancelled"), std::string::npos) << err;
 }
 
+TEST(FilterVersion, VersionIsTheProjectsVersionAndNotAJob) {
+  const ProgramResult result = RunProgram(kFilter, {"--version"});
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.out, std::string("tarken-cups-filter ") + TARKEN_VERSION + "\n");
+  EXPECT_EQ(result.err, "");
+}
+
 }  // namespace

@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# Builds the Debian packages (debian/) as a distribution would, from a copy of the tree, and checks
+# them as a user gets them: lintian finds no error, and each of its warnings is one that
+# docs/packaging.md explains; apt installs them with their dependencies; the installed programs run
+# from their installed paths with the source tree hidden and the package's build tree gone; then
+# everything the install brought is purged, so the machine's packages are as they were. Needs root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$(pwd -P)
+fail() { echo "check-package: $*" >&2; exit 1; }
+
+bash scripts/install-dependencies.sh packaging
+version=$(dpkg-parsechangelog -l debian/changelog -S Version)
+project_version=$(sed -n 's/^project(tarken VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+[ "$version" = "$project_version" ] ||
+  fail "debian/changelog is at version $version, CMakeLists.txt's project() at $project_version"
+packages=(tarken tarken-properties)
+# Every package that dpkg knows as more than a name, with its state and version.
+installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | grep -v '^un' | sort; }
+for package in "${packages[@]}"; do
+  if dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^[ir]'; then
+    fail "$package is installed already; purge it first, so that this check can leave the machine as it was"
+  fi
+done
+
+work=$(mktemp -d)
+chmod 755 "$work"
+before="$work/packages-before"
+installed_packages >"$before"
+# Purges every package that was not installed before: the packages and what apt brought for them.
+purge_brought() {
+  local brought
+  brought=$(comm -13 <(awk '$1 == "ii" {print $2}' "$before") <(installed_packages | awk '$1 == "ii" {print $2}'))
+  [ -n "$brought" ] || return 0
+  # shellcheck disable=SC2086 # one package name a word
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y $brought >"$work/purge.log" 2>&1 ||
+    { cat "$work/purge.log" >&2; echo "check-package: could not purge" $brought >&2; return 1; }
+}
+# Whatever happens, the machine's packages are put back.
+trap 'purge_brought; rm -rf "$work"' EXIT
+
+echo "check-package: building the packages of tarken $version; progress in $work/build.log"
+mkdir "$work/tarken"
+git ls-files --cached --others --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$work/tarken"
+if ! (cd "$work/tarken" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b -Pnocheck) \
+     >"$work/build.log" 2>&1; then
+  tail -n 60 "$work/build.log" >&2
+  fail "dpkg-buildpackage failed"
+fi
+rm -rf "$work/tarken"
+debs=()
+for package in "${packages[@]}"; do debs+=("$work/${package}_${version}_$(dpkg --print-architecture).deb"); done
+
+# lintian: no error, and no warning that the packaging notes do not explain.
+lintian --fail-on error --tag-display-limit 0 "${debs[@]}" >"$work/lintian.log" 2>&1 ||
+  { cat "$work/lintian.log" >&2; fail "lintian reports errors"; }
+while read -r tag; do
+  grep -q -- "\`$tag\`" docs/packaging.md || { cat "$work/lintian.log" >&2; fail "lintian warns $tag, which docs/packaging.md does not explain"; }
+done < <(sed -n 's/^W: [^:]*: \([a-z0-9-]*\).*/\1/p' "$work/lintian.log" | sort -u)
+
+echo "check-package: installing ${debs[*]##*/} with apt"
+DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${debs[@]}" \
+  >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt could not install the packages"; }
+
+# The installed programs, as a user runs them, in a mount namespace where the source tree is an
+# empty folder: nothing they load or read may come from it.
+run_installed() {
+  set -euo pipefail
+  fail() { echo "check-package: $*" >&2; exit 1; }
+  mount -t tmpfs -o ro tarken-source-hidden "$source_dir"
+  cd /
+  export HOME="$work/home" TARKEN_STORE="$work/home/settings.db" QT_QPA_PLATFORM=offscreen
+  unset LD_LIBRARY_PATH TARKEN_PLUGIN XDG_DATA_HOME
+  mkdir -p "$HOME"
+  [ "$(command -v tarken)" = /usr/bin/tarken ] || fail "tarken is not /usr/bin/tarken"
+  filter=/usr/lib/cups/filter/tarken-cups-filter
+  for program in /usr/bin/tarken /usr/bin/tarken-properties "$filter"; do
+    shown=$("$program" --version)
+    [ "$shown" = "${program##*/} $version" ] || fail "$program --version shows '$shown', not $version"
+  done
+  letter=/usr/share/doc/tarken/examples/letter.ps
+  tarken print --output "$work/letter.job" "$letter" >/dev/null
+  grep -a -q '^%%TARKEN: ' "$work/letter.job" || fail "tarken print put no ticket into $letter"
+  tarken about >/dev/null
+  tarken ppd --output "$work/copier.ppd"
+  grep -q "^\*cupsFilter2: \".* 0 $filter\"" "$work/copier.ppd" || fail "the installed PPD does not name $filter"
+  PPD="$work/copier.ppd" "$filter" 1 "$(id -un)" letter 1 ColorModel=Gray "$letter" >"$work/filtered.job" 2>"$work/filter.err" ||
+    { cat "$work/filter.err" >&2; fail "$filter failed"; }
+  grep -a -q '^%%TARKEN: ColorModel Gray' "$work/filtered.job" || fail "$filter put no ticket with the job's option"
+  tarken-properties --screenshot "$work/screenshots" >/dev/null
+  pictures=("$work"/screenshots/*.png)
+  [ -s "${pictures[0]}" ] || fail "tarken-properties --screenshot made no picture"
+  desktop-file-validate /usr/share/applications/org.tarken.Properties.desktop
+  appstreamcli validate --no-net /usr/share/metainfo/org.tarken.Properties.metainfo.xml >/dev/null ||
+    fail "the installed metainfo is not valid"
+  echo "check-package: the installed programs run: $(tarken --version), ${#pictures[@]} pages pictured"
+}
+export source_dir work version
+unshare --mount --propagation private bash -c "$(declare -f run_installed); run_installed"
+
+purge_brought || fail "apt could not purge the packages"
+installed_packages | diff "$before" - >&2 || fail "the machine's packages are not as they were before the install"
+for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/lib/cups/filter/tarken-cups-filter \
+                "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarken" /usr/share/doc/tarken; do
+  [ ! -e "$leftover" ] || fail "$leftover is still there after the purge"
+done
+echo "check-package: built, checked with lintian, installed, ran and purged tarken $version"
