@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "cups/ppd_constraints.h"
 #include "cups/ppd_keywords.h"
 #include "host/printer_description.h"
 #include "options/option_model.h"
@@ -104,17 +105,11 @@ void OpenOption(std::ostream& out, const options::Option& option) {
       << "*OrderDependency: " << kOrderDependency << " AnySetup *" << option.name << "\n";
 }
 
-// The choice's keyword: its name, or the standard choice where the description's rules want one.
-std::string ChoiceKeyword(const options::Option& option, const options::Choice& choice) {
-  const char* standard = StandardChoiceName(option.field, choice.value);
-  return standard != nullptr ? standard : choice.name;
-}
-
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
   OpenOption(out, option);
-  out << "*Default" << option.name << ": " << ChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
+  out << "*Default" << option.name << ": " << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
   for (const options::Choice& choice : option.choices) {
-    out << "*" << option.name << " " << ChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
+    out << "*" << option.name << " " << DescriptionChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
   }
   out << "*CloseUI: *" << option.name << "\n";
 }
@@ -150,6 +145,7 @@ std::string PrinterDescriptionText(int model, const std::string& filter) {
     }
     if (opened) out << "*CloseGroup: " << GroupName(page) << "\n";
   }
+  WriteOptionConstraints(out, option_model, IsChoiceOption);
   return out.str();
 }
 
