@@ -9,6 +9,7 @@
 #include "cups/ppd_constraints.h"
 #include "cups/ppd_keywords.h"
 #include "host/printer_description.h"
+#include "host/printer_keywords.h"
 #include "options/option_model.h"
 
 namespace tarken::cups {
@@ -19,15 +20,10 @@ constexpr const char* kInstalledFilterFolder = TARKEN_INSTALLED_FILTER_FOLDER;
 constexpr const char* kManufacturer = "Tarken";
 constexpr int kOrderDependency = 50;
 
-struct PaperSize {
-  const char* name;
-  int width;  // points
-  int height;
-};
-constexpr PaperSize kPaperSizes[] = {
-    {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"A4", 595, 842}, {"A3", 842, 1191},
-};
-constexpr const char* kDefaultPaperSize = "Letter";
+// The paper sizes are the host's, which keeps them among the description's keywords.
+using host::kPaperSizes;
+using host::PaperSize;
+constexpr const char* kDefaultPaperSize = kPaperSizes[0].name;
 // The copier does not print to the sheet's edges.
 constexpr int kMargin = 12;
 
