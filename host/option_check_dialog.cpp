@@ -1,7 +1,10 @@
 #include "host/option_check_dialog.h"
 
+#include "conflicts/conflict_dialog.h"
 #include "conflicts/option_conflicts.h"
+#include "platform/dialog_items.h"
 #include "platform/global_memory.h"
+#include "platform/user_input.h"
 #include "plugin/oem_session.h"
 
 namespace tarken::host {
@@ -19,6 +22,34 @@ ConflictAnswer AnswerOptionConflicts(PluginSession& session, HWND parent, bool o
     case conflicts::kIgnored: return ConflictAnswer::kIgnored;
     default: return ignore_remembered ? ConflictAnswer::kIgnored : ConflictAnswer::kCancelled;
   }
+}
+
+namespace {
+
+std::string TextOf(HWND dialog, int id) {
+  char text[2048] = {};
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+}  // namespace
+
+ConflictAnswerer::ConflictAnswerer()
+    : ConflictAnswerer([](HWND, HWND button) { return platform::input::Click(button); }) {}
+
+ConflictAnswerer::ConflictAnswerer(Click click)
+    : click_(std::move(click)), replaced_(platform::SetModalDialogDriver(this)) {}
+
+ConflictAnswerer::~ConflictAnswerer() { platform::SetModalDialogDriver(replaced_); }
+
+void ConflictAnswerer::Run(HWND dialog) {
+  namespace ids = conflict_controls;
+  ShownConflict shown{TextOf(dialog, ids::kKeyword1), TextOf(dialog, ids::kOption1), TextOf(dialog, ids::kKeyword2),
+                      TextOf(dialog, ids::kOption2),  TextOf(dialog, ids::kList),
+                      GetDlgItem(dialog, ids::kCancel) != 0, GetDlgItem(dialog, ids::kIgnore) != 0};
+  const HWND button = button_ == 0 ? 0 : GetDlgItem(dialog, button_);
+  if (button != 0 && click_(dialog, button)) shown.answer = button_;
+  shown_.push_back(std::move(shown));
 }
 
 }  // namespace tarken::host
