@@ -139,11 +139,13 @@ void QtHands::Press(StepAction button) {
                          : button == StepAction::kOk  ? window_.ok_button()
                                                       : window_.cancel_button();
   if (button != StepAction::kApply && closing_) closing_();
+  // A conflict dialog that no conflict step answers stops the run, as it does for sheet do.
+  if (button != StepAction::kCancel && answerer_ == nullptr) AnswerConflicts(0);
   // Apply is disabled while nothing changed; a click on it then does nothing, as the sheet's
   // Apply does with nothing to store.
   QTest::mouseClick(pressed, Qt::LeftButton);
   if (const std::exception_ptr failure = window_.TakeStoreFailure()) std::rethrow_exception(failure);
-  if (answerer_ != nullptr && button != StepAction::kCancel) tarken::host::TakeAnsweredConflicts(button, *answerer_);
+  if (button != StepAction::kCancel) tarken::host::TakeAnsweredConflicts(button, *answerer_);
 }
 
 void QtHands::AnswerConflicts(int button) {
