@@ -11,6 +11,7 @@
 
 #include "cups/ppd_constraints.h"
 #include "cups/ppd_writer.h"
+#include "host/printer_keywords.h"
 #include "options/option_constraints.h"
 #include "options/option_model.h"
 #include "tests/support/run_program.h"
@@ -94,6 +95,53 @@ TEST(OptionRulesInThePrinterDescription, LibcupsFindsAndResolvesEveryRuleOnEvery
     EXPECT_EQ(ppd->num_consts, 2 * pairs) << "both directions of every pair, and nothing else";
     const bool has_rules = model == 3 || model == 4 || model == 10;
     EXPECT_EQ(pairs > 0, has_rules);
+  }
+}
+
+// The host keeps for the plug-in the keywords and constraints that the description has: each PickOne
+// option with its choices in order, and each constraint in its forcing direction.
+TEST(OptionRulesInThePrinterDescription, TheHostsKeywordsAreTheDescriptionsOptionsAndConstraints) {
+  test_support::TemporaryFolder folder;
+  for (int model = 1; model <= 11; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    const std::string path = WriteDescription(folder, model, tarken::cups::PrinterDescriptionText(model, kFilter));
+    const std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(path.c_str()));
+    ASSERT_NE(ppd, nullptr);
+    const tarken::host::PrinterKeywords& keywords = tarken::host::ModelKeywords(model);
+    int pick_ones = 0;
+    for (ppd_option_t* option = ppdFirstOption(ppd.get()); option != nullptr; option = ppdNextOption(ppd.get())) {
+      if (option->ui != PPD_UI_PICKONE || std::string(option->keyword) == "PageRegion") continue;
+      if (ppdFindCustomOption(ppd.get(), option->keyword) != nullptr) continue;  // a text option
+      ++pick_ones;
+      const tarken::host::PrinterKeyword* found = nullptr;
+      for (const tarken::host::PrinterKeyword& keyword : keywords.keywords) {
+        if (keyword.keyword == option->keyword) found = &keyword;
+      }
+      ASSERT_NE(found, nullptr) << option->keyword;
+      ASSERT_EQ(found->options.size(), static_cast<std::size_t>(option->num_choices)) << option->keyword;
+      for (int i = 0; i < option->num_choices; ++i) {
+        EXPECT_EQ(found->options[static_cast<std::size_t>(i)], option->choices[i].text) << option->keyword;
+      }
+    }
+    EXPECT_EQ(static_cast<std::size_t>(pick_ones), keywords.keywords.size());
+    // The description names each constrained pair twice, once from each side.
+    EXPECT_EQ(static_cast<std::size_t>(ppd->num_consts), 2 * keywords.constraints.size());
+    for (const tarken::host::OptionConstraint& constraint : keywords.constraints) {
+      const tarken::host::PrinterKeyword& first = *tarken::host::FindKeyword(keywords, constraint.keyword1);
+      const tarken::host::PrinterKeyword& second = *tarken::host::FindKeyword(keywords, constraint.keyword2);
+      const ppd_option_t* a = ppdFindOption(ppd.get(), first.keyword.c_str());
+      const ppd_option_t* b = ppdFindOption(ppd.get(), second.keyword.c_str());
+      ASSERT_TRUE(a != nullptr && b != nullptr);
+      const std::string a_choice = a->choices[constraint.option1].choice;
+      const std::string b_choice = b->choices[constraint.option2].choice;
+      bool listed = false;
+      for (int i = 0; i < ppd->num_consts; ++i) {
+        const ppd_const_t& c = ppd->consts[i];
+        listed = listed || (first.keyword == c.option1 && a_choice == c.choice1 && second.keyword == c.option2 &&
+                            b_choice == c.choice2);
+      }
+      EXPECT_TRUE(listed) << first.keyword << " " << a_choice << " " << second.keyword << " " << b_choice;
+    }
   }
 }
 
