@@ -19,9 +19,7 @@ std::vector<std::string> SettleJobOptions(int model, const std::vector<MarkedDef
       named.push_back(option_model.ParseAssignment(assignment, options::ParseMode::kChecked).field);
     }
     options::ConstraintOutcome outcome = options::SettleConstraints(option_model, before, record, named);
-    std::string refused;
-    for (const std::string& refusal : outcome.refusals) refused += (refused.empty() ? "" : "\n") + refusal;
-    if (!refused.empty()) throw options::OptionError(refused);
+    options::ThrowIfRefused(outcome);
     options::RequireConstraintsHeld(option_model, record, "the job's options break the option rules:");
     return std::move(outcome.notices);
   } catch (const options::OptionError& error) {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cups/ppd_keywords.h"
+#include "host/printer_keywords.h"
 #include "options/option_constraints.h"
 
 namespace tarken::cups {
@@ -20,12 +21,11 @@ std::string DescriptionChoiceKeyword(const options::Option& option, const option
   return standard != nullptr ? standard : choice.name;
 }
 
-void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model,
-                            bool (*held)(const options::Option& option)) {
+void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model) {
   for (const options::OptionConstraint& row : options::ModelConstraints(model.model())) {
     const options::Option& forcing = model.Get(row.field);
     const options::Option& forced = model.Get(row.forced_field);
-    if (!row.always_holds() || !held(forcing) || !held(forced)) continue;
+    if (!row.always_holds() || !host::IsDescriptionChoice(forcing) || !host::IsDescriptionChoice(forced)) continue;
     for (const options::Choice& forcing_choice : forcing.choices) {
       if (!row.Forces(forcing_choice.value)) continue;
       for (const options::Choice& forbidden : forced.choices) {

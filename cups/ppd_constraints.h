@@ -16,9 +16,8 @@ namespace tarken::cups {
 // one, else the choice's name.
 std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice);
 
-// Writes the model's constraints. Only options that the description holds as PickOne options take
-// part; `held` says which those are.
-void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model,
-                            bool (*held)(const options::Option& option));
+// Writes the model's constraints between the options that the description holds as PickOne options
+// (host::IsDescriptionChoice).
+void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model);
 
 }  // namespace tarken::cups

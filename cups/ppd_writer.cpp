@@ -37,10 +37,7 @@ const char* GroupName(options::Page page) { return page == options::Page::kNone 
 
 // A field whose first-time default is none of its choices stays out: a description must mark a
 // choice as its default, and marking any would change the record of every job.
-bool IsChoiceOption(const options::Option& option) {
-  return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
-         option.ChoiceOf(option.default_number) != nullptr;
-}
+bool IsChoiceOption(const options::Option& option) { return host::IsDescriptionChoice(option); }
 
 bool IsTextOption(const options::Option& option) {
   return option.kind == options::OptionKind::kText && option.field != options::Field::Password;
@@ -141,7 +138,7 @@ std::string PrinterDescriptionText(int model, const std::string& filter) {
     }
     if (opened) out << "*CloseGroup: " << GroupName(page) << "\n";
   }
-  WriteOptionConstraints(out, option_model, IsChoiceOption);
+  WriteOptionConstraints(out, option_model);
   return out.str();
 }
 

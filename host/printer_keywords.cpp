@@ -18,12 +18,6 @@ constexpr const char* kMainKeywords[] = {"PageSize",   "InputSlot", "Orientation
                                          "Resolution", "Duplex",    "OutputBin",   "Collate"};
 constexpr const char* kPaperSizeKeyword = "PageSize";
 
-// The description's PickOne options: choices and flags whose default is one of their choices.
-bool InDescription(const options::Option& option) {
-  return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
-         option.ChoiceOf(option.default_number) != nullptr;
-}
-
 PrinterKeyword PaperSizeKeyword() {
   PrinterKeyword keyword{kFirstMainKeyword, kPaperSizeKeyword, "Paper Size", {}, std::nullopt, {}};
   for (const PaperSize& size : kPaperSizes) keyword.options.emplace_back(size.name);
@@ -77,7 +71,7 @@ PrinterKeywords MakeKeywords(int model) {
   std::vector<PrinterKeyword> shown;
   std::vector<PrinterKeyword> others;
   for (const options::Option& option : option_model.options()) {
-    if (!InDescription(option)) continue;
+    if (!IsDescriptionChoice(option)) continue;
     if (const std::optional<uint16_t> main = MainKeywordId(option.name)) {
       keywords.keywords.push_back(FieldKeyword(*main, option));
     } else if (option.page != options::Page::kNone) {
@@ -95,6 +89,11 @@ PrinterKeywords MakeKeywords(int model) {
 }
 
 }  // namespace
+
+bool IsDescriptionChoice(const options::Option& option) {
+  return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
+         option.ChoiceOf(option.default_number) != nullptr;
+}
 
 const PrinterKeywords& ModelKeywords(int model) {
   static const std::array<PrinterKeywords, options::kModelCount> kKeywords = [] {

@@ -116,6 +116,13 @@ ConstraintOutcome SettleConstraints(const OptionModel& model, const JobOptions& 
   return outcome;
 }
 
+void ThrowIfRefused(const ConstraintOutcome& outcome) {
+  if (outcome.refusals.empty()) return;
+  std::string message;
+  for (const std::string& refusal : outcome.refusals) message += (message.empty() ? "" : "\n") + refusal;
+  throw OptionError(message);
+}
+
 std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& model, JobOptions& record,
                                                          std::span<const std::string> assignments,
                                                          ParseMode mode) {
@@ -128,11 +135,7 @@ std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& mode
   std::vector<Field> named;
   for (const std::string& assignment : assignments) named.push_back(model.ParseAssignment(assignment, mode).field);
   ConstraintOutcome outcome = SettleConstraints(model, record, changed, named);
-  if (!outcome.refusals.empty()) {
-    std::string message;
-    for (const std::string& refusal : outcome.refusals) message += (message.empty() ? "" : "\n") + refusal;
-    throw OptionError(message);
-  }
+  ThrowIfRefused(outcome);
   record = changed;
   return std::move(outcome.notices);
 }

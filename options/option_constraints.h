@@ -71,6 +71,9 @@ struct ConstraintOutcome {
 ConstraintOutcome SettleConstraints(const OptionModel& model, const JobOptions& before, JobOptions& after,
                                     std::span<const Field> named);
 
+// Throws OptionError listing every refusal, one a line, when there is any.
+void ThrowIfRefused(const ConstraintOutcome& outcome);
+
 // Parses and applies the assignments (OptionModel::ApplyAssignments), then the rows to the fields
 // they name. Returns the notices; throws OptionError naming every bad assignment, or every refused
 // combination, and the record is then untouched. Raw assignments skip the rows.
