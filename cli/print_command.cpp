@@ -140,7 +140,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   try {
     options::RequireConstraintsHeld(model, record, "the job's options break the option rules:");
   } catch (const options::OptionError& error) {
-    throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options check reports the stored options)");
+    throw UsageError(std::string(error.what()) +
+                     "\nnothing was printed (tarken options check reports the stored options)");
   }
   for (const std::string& notice : notices) std::cerr << "tarken: this job: " << notice << "\n";
   if (!parsed.job_options.empty()) printer.SetPendingOptions(record);

@@ -100,7 +100,8 @@ void OpenOption(std::ostream& out, const options::Option& option) {
 
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
   OpenOption(out, option);
-  out << "*Default" << option.name << ": " << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
+  out << "*Default" << option.name << ": "
+      << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
   for (const options::Choice& choice : option.choices) {
     out << "*" << option.name << " " << DescriptionChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
   }
