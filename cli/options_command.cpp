@@ -14,6 +14,7 @@
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
+#include "options/option_constraints.h"
 #include "options/option_model.h"
 #include "options/record_file.h"
 #include "platform/spooler.h"
@@ -34,32 +35,84 @@ constexpr const char* kUsage =
     "  reset [NAME...]             reset the named options to the model's defaults; with no\n"
     "                              NAME, forget the stored options and install the printer again\n"
     "  export FILE|-               write the stored record's 280 bytes (FILE gets mode 0600)\n"
-    "  import [FILE|-]             store a record of exactly 280 bytes\n"
-    "Names match in any case.\n";
+    "  import [--raw] [FILE|-]     store a record of exactly 280 bytes that keeps the option\n"
+    "                              rules; --raw stores it as it is\n"
+    "  check                       report the option rules that the stored record breaks\n"
+    "Names match in any case. A choice that forces another option's value settles it, with a\n"
+    "notice; a value that a choice forbids is refused (see the option rules in the manual).\n";
 
 // The model's option table for the printer.
 options::OptionModel ModelOf(tarken::host::Printer& printer) {
   return options::OptionModel(printer.description().model);
 }
 
-void Set(tarken::host::Printer& printer, const std::vector<std::string>& words) {
+// The lines for standard error once the change is stored: what the rules settled, and what a record
+// stored as it is breaks.
+using Notices = std::vector<std::string>;
+Notices SettledNotices(const std::vector<std::string>& settled) {
+  Notices notices;
+  for (const std::string& line : settled) notices.push_back("set " + line);
+  return notices;
+}
+Notices BrokenRuleWarnings(const options::OptionModel& model, const JobOptions& record) {
+  Notices warnings;
+  for (const std::string& broken : options::BrokenConstraints(model, record)) {
+    warnings.push_back("warning: the stored options break a rule: " + broken);
+  }
+  return warnings;
+}
+void Tell(const Notices& notices) {
+  for (const std::string& notice : notices) std::cerr << "tarken: " << notice << "\n";
+}
+
+Notices Set(tarken::host::Printer& printer, const std::vector<std::string>& words) {
   std::vector<std::string> assignments = words;
   const bool raw = !assignments.empty() && assignments.front() == "--raw";
   if (raw) assignments.erase(assignments.begin());
   if (assignments.empty()) throw UsageError("options set needs at least one NAME=VALUE");
+  const options::OptionModel model = ModelOf(printer);
   JobOptions record = printer.LoadOptions();
+  std::vector<std::string> notices;
   try {
-    ModelOf(printer).ApplyAssignments(record, assignments,
-                                      raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
+    notices = options::ApplyAssignmentsWithConstraints(
+        model, record, assignments, raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) + "\nnothing was stored (tarken options list shows the choices)");
   }
   printer.StoreOptions(record);
+  return raw ? BrokenRuleWarnings(model, record) : SettledNotices(notices);
 }
 
-void ResetFields(tarken::host::Printer& printer, const std::vector<std::string>& names) {
+Notices Import(tarken::host::Printer& printer, const JobOptions& record, bool raw) {
   const options::OptionModel model = ModelOf(printer);
-  JobOptions record = printer.LoadOptions();
+  if (!raw) {
+    try {
+      options::RequireConstraintsHeld(model, record, "the record breaks the option rules:");
+    } catch (const options::OptionError& error) {
+      throw UsageError(std::string(error.what()) + "\nnothing was stored (options import --raw stores it as it is)");
+    }
+  }
+  printer.StoreOptions(record);
+  return BrokenRuleWarnings(model, record);
+}
+
+// `options check`: exit status 1 when the record breaks a rule.
+int Check(tarken::host::Printer& printer) {
+  const std::vector<std::string> broken = options::BrokenConstraints(ModelOf(printer), printer.LoadOptions());
+  if (broken.empty()) {
+    std::cout << "the stored options keep every option rule" << std::endl;
+    return kExitSuccess;
+  }
+  for (const std::string& line : broken) std::cout << "the stored options break a rule: " << line << "\n";
+  std::cout << "(tarken options set NAME=VALUE chooses a value that keeps the rule)" << std::endl;
+  return kExitFailure;
+}
+
+Notices ResetFields(tarken::host::Printer& printer, const std::vector<std::string>& names) {
+  const options::OptionModel model = ModelOf(printer);
+  const JobOptions before = printer.LoadOptions();
+  JobOptions record = before;
+  std::vector<options::Field> named;
   std::string errors;
   for (const std::string& name : names) {
     try {
@@ -69,12 +122,16 @@ void ResetFields(tarken::host::Printer& printer, const std::vector<std::string>&
       } else {
         options::SetWord(record, option.field, option.default_number);
       }
+      named.push_back(option.field);
     } catch (const options::OptionError& error) {
       errors += (errors.empty() ? "" : "\n") + std::string(error.what());
     }
   }
+  const options::ConstraintOutcome outcome = options::SettleConstraints(model, before, record, named);
+  for (const std::string& refusal : outcome.refusals) errors += (errors.empty() ? "" : "\n") + refusal;
   if (!errors.empty()) throw UsageError(errors + "\nnothing was reset");
   printer.StoreOptions(record);
+  return SettledNotices(outcome.notices);
 }
 
 // Writes the record through the spooler: a file is written under a temporary name and renamed into
@@ -133,29 +190,35 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   const std::string& command = words[0];
   const std::vector<std::string> rest(words.begin() + 1, words.end());
   if (command != "show" && command != "list" && command != "set" && command != "export" &&
-      command != "import" && command != "reset") {
+      command != "import" && command != "reset" && command != "check") {
     throw UsageError("options has no command '" + command + "' (see tarken options --help)");
   }
   if ((command == "show" || command == "list") && !TakesJsonOnly(rest)) {
     throw UsageError("options " + command + " takes only --json");
   }
-  if ((command == "export" || command == "import") && rest.size() > 1) {
+  if (command == "check" && !rest.empty()) throw UsageError("options check takes no arguments");
+  std::vector<std::string> files = rest;
+  const bool raw_import = command == "import" && !files.empty() && files.front() == "--raw";
+  if (raw_import) files.erase(files.begin());
+  if ((command == "export" || command == "import") && files.size() > 1) {
     throw UsageError("options " + command + " takes one FILE at most");
   }
-  const std::string file = rest.empty() ? "-" : rest[0];
+  const std::string file = files.empty() ? "-" : files[0];
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   if (command == "reset" && rest.empty()) {
     tarken::host::Printer::Reset(*store, global.printer);
     return kExitSuccess;
   }
-  if (command == "show" || command == "list" || command == "export") {
+  if (command == "show" || command == "list" || command == "export" || command == "check") {
     tarken::host::Printer printer(*store, global.printer);
     if (command == "export") return Export(printer, file);
+    if (command == "check") return Check(printer);
     const JobOptions record = printer.LoadOptions();
     const bool json = !rest.empty();
     std::cout << (command == "show" ? ShowOptions(ModelOf(printer), record, json)
                                     : ListOptions(ModelOf(printer), record, json));
+    if (command == "show") Tell(BrokenRuleWarnings(ModelOf(printer), record));
     return kExitSuccess;
   }
   const std::optional<JobOptions> imported =
@@ -163,14 +226,11 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   // What the command reads and what it stores are one transaction, so no other writer comes between.
   tarken::host::WriteTransaction transaction(*store);
   tarken::host::Printer printer(*store, global.printer);
-  if (imported) {
-    printer.StoreOptions(*imported);
-  } else if (command == "reset") {
-    ResetFields(printer, rest);
-  } else {
-    Set(printer, rest);
-  }
+  const Notices notices = imported ? Import(printer, *imported, raw_import)
+                         : command == "reset" ? ResetFields(printer, rest)
+                                              : Set(printer, rest);
   transaction.Commit();
+  Tell(notices);
   return kExitSuccess;
 }
 

@@ -17,6 +17,7 @@
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/spool_location.h"
+#include "options/option_constraints.h"
 #include "options/option_model.h"
 
 namespace cli {
@@ -125,18 +126,25 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   const PrintWords parsed = ParseWords(words);
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   tarken::host::Printer printer(*store, options.printer);
-  if (!parsed.job_options.empty()) {
-    // The job's options go over the stored record in the session's pending layer: the tickets of
-    // these jobs carry them and nothing commits them.
-    options::JobOptions record = printer.LoadOptions();
-    try {
-      options::OptionModel(printer.description().model)
-          .ApplyAssignments(record, parsed.job_options, options::ParseMode::kChecked);
-    } catch (const options::OptionError& error) {
-      throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
-    }
-    printer.SetPendingOptions(record);
+  // The job's options go over the stored record in the session's pending layer: the tickets of
+  // these jobs carry them and nothing commits them. The option rules settle or refuse them as
+  // options set does, and a job whose record breaks a rule is not printed.
+  const options::OptionModel model(printer.description().model);
+  options::JobOptions record = printer.LoadOptions();
+  std::vector<std::string> notices;
+  try {
+    notices = options::ApplyAssignmentsWithConstraints(model, record, parsed.job_options, options::ParseMode::kChecked);
+  } catch (const options::OptionError& error) {
+    throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
   }
+  try {
+    options::RequireConstraintsHeld(model, record, "the job's options break the option rules:");
+  } catch (const options::OptionError& error) {
+    throw UsageError(std::string(error.what()) +
+                     "\nnothing was printed (tarken options check reports the stored options)");
+  }
+  for (const std::string& notice : notices) std::cerr << "tarken: this job: " << notice << "\n";
+  if (!parsed.job_options.empty()) printer.SetPendingOptions(record);
   // Every document opens before the first job starts, so a missing file prints nothing.
   std::vector<std::unique_ptr<Document>> documents;
   for (const std::string& file : parsed.files) documents.push_back(std::make_unique<Document>(file));

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <iostream>
 #include <optional>
+#include <ostream>
+#include <string_view>
 
 #include "cli/commands.h"
+#include "conflicts/conflict_dialog.h"
 #include "cli/sheet_view.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -24,6 +27,8 @@ constexpr const char* kUsage =
     "    focus PAGE CONTROL          dropdown PAGE CONTROL\n"
     "    defaults PAGE               show [PAGE] [--json]\n"
     "    apply                       ok                       cancel\n"
+    "    conflict ok|cancel|ignore   the answer to the option-conflict dialog that a later\n"
+    "                                apply or ok opens (apply offers Ignore, ok offers Cancel)\n"
     "PAGE is a page's title in any case; CONTROL is a control's id or its caption.\n"
     "A sheet that ends without ok or apply after its last change is cancelled: nothing of that\n"
     "change is stored. A step that names no such page, control or item stops the run with exit\n"
@@ -32,12 +37,41 @@ constexpr const char* kUsage =
 
 using tarken::host::SheetStep;
 
+// A conflict dialog as it showed: the two options, the list's lines (keyword, option now, option
+// after OK, tab-separated) and the button that answered it.
+void WriteConflict(const tarken::host::ShownConflict& shown, std::ostream& out) {
+  out << "option conflict: " << shown.keyword1 << " \"" << shown.option1 << "\" and " << shown.keyword2 << " \""
+      << shown.option2 << "\"\n";
+  std::string_view list = shown.list;
+  while (!list.empty()) {
+    const std::size_t end = list.find("\r\n");
+    out << "  " << list.substr(0, end) << "\n";
+    list.remove_prefix(end == std::string_view::npos ? list.size() : end + 2);
+  }
+  const char* answer = shown.answer == conflict_controls::kOk       ? "OK"
+                       : shown.answer == conflict_controls::kCancel ? "Cancel"
+                                                                     : "Ignore";
+  out << "answered " << answer << "\n";
+}
+
 // The command line's hands: the platform's user input, and shows written to standard output.
 class CommandLineHands final : public tarken::host::PlatformInputHands {
  public:
   using PlatformInputHands::PlatformInputHands;
   void Show(const tarken::host::SheetPage* page, bool json) override {
     WriteSheet(driver(), page, json, std::cout);
+  }
+  // Each conflict dialog that the press opened, as it showed, and its answer.
+  void Press(tarken::host::StepAction button) override {
+    PlatformInputHands::Press(button);
+    for (const tarken::host::ShownConflict& shown : conflicts()) {
+      WriteConflict(shown, std::cout);
+      if (shown.answer == conflict_controls::kCancel) {
+        const char* step = button == tarken::host::StepAction::kOk ? "ok" : "apply";
+        std::cerr << "tarken: " << step << ": answered Cancel in the option-conflict dialog: nothing of the " << step
+                  << " was stored\n";
+      }
+    }
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include "conflicts/conflict_list.h"
 #include "conflicts/conflict_names.h"
+#include "conflicts/option_conflicts.h"
 #include "plugin/library_start.h"
 #include "plugin/oem_session.h"
 #include "platform/coordinates.h"
@@ -130,3 +131,11 @@ BOOL OEMUICDLG(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
       return FALSE;
   }
 }
+
+namespace conflicts {
+
+WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore) {
+  return ResolveOptionConflicts(session, parent, offer_ignore, ConflictDialog{ModuleInstance(), OEMUICDLG});
+}
+
+}  // namespace conflicts

@@ -4,7 +4,6 @@
 
 #include "conflicts/conflict_dialog.h"
 #include "conflicts/option_array.h"
-#include "plugin/library_start.h"
 #include "platform/global_memory.h"
 #include "platform/modal_dialog.h"
 
@@ -33,10 +32,6 @@ WORD Answer(OemSession& session, int dialog_result) {
 }
 
 }  // namespace
-
-WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore) {
-  return ResolveOptionConflicts(session, parent, offer_ignore, ConflictDialog{ModuleInstance(), OEMUICDLG});
-}
 
 WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore, const ConflictDialog& dialog) {
   // The session opened without an array when its entry count does not fit the count word.

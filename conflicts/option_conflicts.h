@@ -25,9 +25,10 @@ struct ConflictDialog {
 };
 
 // Checks the session's options with the plug-in's own dialog, owned by `parent`; a nonzero
-// `offer_ignore` offers Ignore in place of Cancel.
+// `offer_ignore` offers Ignore in place of Cancel. Defined with the dialog, in the plug-in.
 WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore);
-// The same with the dialog given.
+// The same with the dialog given: what the host calls, with the plug-in's module and its exported
+// OEMUICDLG. Calls nothing of the plug-in but the dialog, so the host links this one too.
 WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore, const ConflictDialog& dialog);
 
 }  // namespace conflicts

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "cups/cups_handles.h"
+#include "cups/job_option_rules.h"
 #include "cups/ppd_keywords.h"
 #include "host/print_job.h"
 #include "host/printer.h"
@@ -145,17 +146,14 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
     throw FilterError("the printer description names copier model " + std::to_string(model) +
                       ", which this filter does not serve (1 to 11)");
   }
-  const std::vector<std::string> assignments = JobAssignments(model, description.defaults, job.options, job.user);
 
   const LoggedMessageBoxes boxes;
   const auto store = host::SettingsStore::OpenInMemory();
   host::Printer::Add(*store, kPrinterName, model);
   host::Printer printer(*store, kPrinterName);
   options::JobOptions record = printer.LoadOptions();
-  try {
-    options::OptionModel(model).ApplyAssignments(record, assignments, options::ParseMode::kChecked);
-  } catch (const options::OptionError& error) {
-    throw FilterError(error.what());
+  for (const std::string& settled : SettleJobOptions(model, description.defaults, job, record)) {
+    std::fprintf(stderr, "NOTICE: set %s\n", settled.c_str());
   }
   printer.StoreOptions(record);
 

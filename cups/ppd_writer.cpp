@@ -6,8 +6,10 @@
 #include <sstream>
 #include <string_view>
 
+#include "cups/ppd_constraints.h"
 #include "cups/ppd_keywords.h"
 #include "host/printer_description.h"
+#include "host/printer_keywords.h"
 #include "options/option_model.h"
 
 namespace tarken::cups {
@@ -18,15 +20,10 @@ constexpr const char* kInstalledFilterFolder = TARKEN_INSTALLED_FILTER_FOLDER;
 constexpr const char* kManufacturer = "Tarken";
 constexpr int kOrderDependency = 50;
 
-struct PaperSize {
-  const char* name;
-  int width;  // points
-  int height;
-};
-constexpr PaperSize kPaperSizes[] = {
-    {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"A4", 595, 842}, {"A3", 842, 1191},
-};
-constexpr const char* kDefaultPaperSize = "Letter";
+// The paper sizes are the host's, which keeps them among the description's keywords.
+using host::kPaperSizes;
+using host::PaperSize;
+constexpr const char* kDefaultPaperSize = kPaperSizes[0].name;
 // The copier does not print to the sheet's edges.
 constexpr int kMargin = 12;
 
@@ -40,10 +37,7 @@ const char* GroupName(options::Page page) { return page == options::Page::kNone 
 
 // A field whose first-time default is none of its choices stays out: a description must mark a
 // choice as its default, and marking any would change the record of every job.
-bool IsChoiceOption(const options::Option& option) {
-  return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
-         option.ChoiceOf(option.default_number) != nullptr;
-}
+bool IsChoiceOption(const options::Option& option) { return host::IsDescriptionChoice(option); }
 
 bool IsTextOption(const options::Option& option) {
   return option.kind == options::OptionKind::kText && option.field != options::Field::Password;
@@ -104,17 +98,12 @@ void OpenOption(std::ostream& out, const options::Option& option) {
       << "*OrderDependency: " << kOrderDependency << " AnySetup *" << option.name << "\n";
 }
 
-// The choice's keyword: its name, or the standard choice where the description's rules want one.
-std::string ChoiceKeyword(const options::Option& option, const options::Choice& choice) {
-  const char* standard = StandardChoiceName(option.field, choice.value);
-  return standard != nullptr ? standard : choice.name;
-}
-
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
   OpenOption(out, option);
-  out << "*Default" << option.name << ": " << ChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
+  out << "*Default" << option.name << ": "
+      << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
   for (const options::Choice& choice : option.choices) {
-    out << "*" << option.name << " " << ChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
+    out << "*" << option.name << " " << DescriptionChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
   }
   out << "*CloseUI: *" << option.name << "\n";
 }
@@ -150,6 +139,7 @@ std::string PrinterDescriptionText(int model, const std::string& filter) {
     }
     if (opened) out << "*CloseGroup: " << GroupName(page) << "\n";
   }
+  WriteOptionConstraints(out, option_model);
   return out.str();
 }
 

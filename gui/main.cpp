@@ -11,6 +11,7 @@
 // sheet still open then is cancelled. Exit status: 0 success, 1 failure, 2 bad usage or bad steps
 // (nothing stored then).
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <cstdlib>
@@ -115,6 +116,15 @@ int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& dr
   };
   gui::QtHands hands(window, view);
   hands.OnClosing(take);
+  // Each option-conflict dialog as it shows, before it is answered.
+  int conflicts = 0;
+  hands.OnConflict([&](QWidget& box) {
+    const std::string file = *arguments.screenshot_folder + "/conflict-" + std::to_string(++conflicts) + ".png";
+    if (!QDir().mkpath(QString::fromStdString(*arguments.screenshot_folder)) ||
+        !box.grab().save(QString::fromStdString(file), "PNG")) {
+      throw std::runtime_error("cannot write " + file);
+    }
+  });
   tarken::host::RunSheetSteps(driver, steps, hands);
   if (!taken) take();
   if (driver.is_open()) window.reject();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
@@ -14,8 +15,10 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/modal_dialog.h"
 #include "platform/window_tree.h"
 
 namespace gui {
@@ -136,10 +139,39 @@ void QtHands::Press(StepAction button) {
                          : button == StepAction::kOk  ? window_.ok_button()
                                                       : window_.cancel_button();
   if (button != StepAction::kApply && closing_) closing_();
+  // A conflict dialog that no conflict step answers stops the run, as it does for sheet do.
+  if (button != StepAction::kCancel && answerer_ == nullptr) AnswerConflicts(0);
   // Apply is disabled while nothing changed; a click on it then does nothing, as the sheet's
   // Apply does with nothing to store.
   QTest::mouseClick(pressed, Qt::LeftButton);
   if (const std::exception_ptr failure = window_.TakeStoreFailure()) std::rethrow_exception(failure);
+  if (button != StepAction::kCancel) tarken::host::TakeAnsweredConflicts(button, *answerer_);
+}
+
+void QtHands::AnswerConflicts(int button) {
+  if (answerer_ == nullptr) {
+    answerer_ = std::make_unique<tarken::host::ConflictAnswerer>(
+        [this](HWND dialog, HWND clicked) { return ClickInBox(dialog, clicked); });
+  }
+  answerer_->Answer(button);
+}
+
+bool QtHands::ClickInBox(HWND dialog, HWND button) {
+  const std::optional<platform::WindowInfo> info = platform::DescribeWindow(dialog);
+  QDialog box(&window_);
+  box.setWindowTitle(QString::fromStdString(info ? info->caption : std::string()));
+  box.setObjectName(QStringLiteral("modal-dialog"));
+  QWidget* page = view_.Mirror(dialog, &box);
+  if (page == nullptr) return false;
+  box.setFixedSize(page->size());
+  box.show();
+  QApplication::processEvents();
+  if (conflict_shown_) conflict_shown_(box);
+  QWidget* widget = view_.WidgetOf(button);
+  const bool clickable = widget != nullptr && widget->isVisible() && widget->isEnabled();
+  if (clickable) QTest::mouseClick(widget, Qt::LeftButton);
+  view_.Forget(dialog);
+  return clickable && !platform::IsModalDialogRunning(dialog);
 }
 
 std::vector<std::string> WritePageImages(SheetWindow& window, const std::vector<SheetPage>& pages,

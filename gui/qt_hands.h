@@ -7,9 +7,11 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "gui/sheet_window.h"
 #include "gui/window_view.h"
+#include "host/option_check_dialog.h"
 #include "host/sheet_steps.h"
 
 namespace gui {
@@ -24,16 +26,25 @@ class QtHands final : public tarken::host::SheetHands {
   // Clicks the sheet's button; a store failure it met is thrown as StoreError.
   void Press(tarken::host::StepAction button) override;
 
+  // Answers the option-conflict dialogs that later presses open: each shows in a box over the
+  // window, mirrored as the view mirrors the pages, and the answer is a click on its button there.
+  void AnswerConflicts(int button) override;
+
   // Told just before a click on OK or Cancel closes the sheet.
   void OnClosing(std::function<void()> closing) { closing_ = std::move(closing); }
+  // Told with the box of each conflict dialog, shown, just before the answer's click.
+  void OnConflict(std::function<void(QWidget& box)> shown) { conflict_shown_ = std::move(shown); }
 
  private:
   void BringUp(const tarken::host::SheetPage& page);
   void Focus(QWidget* widget);
+  bool ClickInBox(HWND dialog, HWND button);
 
   SheetWindow& window_;
   WindowView& view_;
   std::function<void()> closing_;
+  std::function<void(QWidget& box)> conflict_shown_;
+  std::unique_ptr<tarken::host::ConflictAnswerer> answerer_;
 };
 
 // Each page of the sheet, as it shows in the window, into `folder` as N-Title.png, N from 1 in page

@@ -89,14 +89,14 @@ TARKEN_EXPORT WORD DRVGetKeywordNumOptions(WORD context, WORD keyword) {
 }
 TARKEN_EXPORT WORD DRVGetKeywordTranslation(WORD context, WORD keyword, char* buffer, WORD* size) {
   const PrinterKeyword* found = FindTargetKeyword(context, keyword);
-  return FillName(found == nullptr ? nullptr : found->name, buffer, size);
+  return FillName(found == nullptr ? nullptr : found->name.c_str(), buffer, size);
 }
 TARKEN_EXPORT WORD DRVGetKeywordOptionString(WORD, WORD, WORD, char*, WORD*) { return 0; }
 TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char* buffer,
                                                   WORD* size) {
   const PrinterKeyword* found = FindTargetKeyword(context, keyword);
   const bool held = found != nullptr && option < found->options.size();
-  return FillName(held ? found->options[option] : nullptr, buffer, size);
+  return FillName(held ? found->options[option].c_str() : nullptr, buffer, size);
 }
 TARKEN_EXPORT WORD DRVGetKeywordOptionPS(WORD, WORD, WORD, char*, WORD*) { return 0; }
 TARKEN_EXPORT DWORD DRVGetKeywordOptionDWord(WORD, WORD, WORD) { return 0; }
@@ -109,10 +109,14 @@ TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD* options, WORD* co
   CallbackTarget* target = FindCallbackTarget(context);
   if (target == nullptr) return 0;
   return Guarded(*target, WORD{0}, [&] {
+    const tarken::host::PrinterKeywords& keywords = *target->description->keywords;
     const OptionCheck check = tarken::host::CheckOptions(
-        *target->description->keywords, [&](uint16_t key) { return target->settings->Get(key); });
+        keywords, [&](const PrinterKeyword& keyword) { return tarken::host::ChosenOption(*target->settings, keyword); });
     if (options == nullptr) {
-      if (check.conflict) target->settings->Set(check.changed_keyword, check.changed_option);
+      if (check.conflict) {
+        tarken::host::ChooseOption(*target->settings, *FindKeyword(keywords, check.changed_keyword),
+                                   check.changed_option);
+      }
       return WORD{0};
     }
     if (count == nullptr || *count != check.entries.size()) return WORD{0};

@@ -3,16 +3,17 @@
 #include <map>
 
 #include "conflicts/option_array.h"
+#include "options/job_options.h"
 
 namespace tarken::host {
 namespace {
 
 using Choices = std::map<uint16_t, uint16_t>;  // keyword id to the option chosen
 
-Choices ChosenOptions(const PrinterKeywords& keywords, const std::function<uint32_t(uint16_t)>& chosen) {
+Choices ChosenOptions(const PrinterKeywords& keywords, const std::function<uint32_t(const PrinterKeyword&)>& chosen) {
   Choices choices;
   for (const PrinterKeyword& keyword : keywords.keywords) {
-    const uint32_t option = chosen(keyword.id);
+    const uint32_t option = chosen(keyword);
     choices[keyword.id] = option < keyword.options.size() ? static_cast<uint16_t>(option) : 0;
   }
   return choices;
@@ -66,7 +67,8 @@ uint16_t ResolvingOption(const PrinterKeywords& keywords, const Choices& choices
 
 }  // namespace
 
-OptionCheck CheckOptions(const PrinterKeywords& keywords, const std::function<uint32_t(uint16_t key)>& chosen) {
+OptionCheck CheckOptions(const PrinterKeywords& keywords,
+                         const std::function<uint32_t(const PrinterKeyword& keyword)>& chosen) {
   const Choices now = ChosenOptions(keywords, chosen);
   Choices after = now;
   OptionCheck check;
@@ -85,6 +87,41 @@ OptionCheck CheckOptions(const PrinterKeywords& keywords, const std::function<ui
                                                     option_after == after.end() ? 0 : option_after->second));
   }
   return check;
+}
+
+namespace {
+
+options::JobOptions RecordOf(PrinterSettings& settings) {
+  options::JobOptions record;
+  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
+    record.SetSlot(i, settings.Get(static_cast<uint16_t>(options::kFirstSlotKey + i)));
+  }
+  return record;
+}
+
+}  // namespace
+
+uint32_t ChosenOption(PrinterSettings& settings, const PrinterKeyword& keyword) {
+  if (!keyword.field) return settings.Get(keyword.id);
+  const uint16_t value = options::Word(RecordOf(settings), *keyword.field);
+  for (std::size_t option = 0; option < keyword.values.size(); ++option) {
+    if (keyword.values[option] == value) return static_cast<uint32_t>(option);
+  }
+  return static_cast<uint32_t>(keyword.values.size());
+}
+
+void ChooseOption(PrinterSettings& settings, const PrinterKeyword& keyword, uint16_t option) {
+  if (!keyword.field) {
+    settings.Set(keyword.id, option);
+    return;
+  }
+  if (option >= keyword.values.size()) return;
+  const options::JobOptions before = RecordOf(settings);
+  options::JobOptions after = before;
+  options::SetWord(after, *keyword.field, keyword.values[option]);
+  for (std::size_t i = 0; i < options::kSlotCount; ++i) {
+    if (after.Slot(i) != before.Slot(i)) settings.Set(static_cast<uint16_t>(options::kFirstSlotKey + i), after.Slot(i));
+  }
 }
 
 }  // namespace tarken::host

@@ -1,8 +1,9 @@
 // The host's check of the options chosen for its keywords, for the plug-in's conflict dialog.
-// The option chosen for a keyword is the printer setting under the keyword's id (an option the
-// keyword does not have counts as its first). The check finds the first constraint whose two
-// options are both chosen; to resolve it, OK chooses for the constraint's second keyword its first
-// option that conflicts with nothing chosen.
+// The option chosen for a keyword is its field's value in the printer's record, or for a keyword
+// without a field the printer setting under the keyword's id (an option the keyword does not have
+// counts as its first). The check finds the first constraint whose two options are both chosen; to
+// resolve it, OK chooses for the constraint's second keyword its first option that conflicts with
+// nothing chosen.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "host/printer_keywords.h"
+#include "host/printer_settings.h"
 
 namespace tarken::host {
 
@@ -24,8 +26,16 @@ struct OptionCheck {
   uint16_t changed_option = 0;
 };
 
-// `chosen` reads the printer setting of a key.
+// `chosen` gives the option chosen for a keyword.
 TARKEN_API OptionCheck CheckOptions(const PrinterKeywords& keywords,
-                                    const std::function<uint32_t(uint16_t key)>& chosen);
+                                    const std::function<uint32_t(const PrinterKeyword& keyword)>& chosen);
+
+// The option chosen for the keyword in the printer's settings (pending over committed): the index
+// of its field's value among its options, or the setting under its id; the option count when the
+// field holds a value that none of its options has. Throws StoreError.
+TARKEN_API uint32_t ChosenOption(PrinterSettings& settings, const PrinterKeyword& keyword);
+
+// Chooses the option in the printer's pending settings. Throws StoreError.
+TARKEN_API void ChooseOption(PrinterSettings& settings, const PrinterKeyword& keyword, uint16_t option);
 
 }  // namespace tarken::host

@@ -5,19 +5,19 @@
 namespace tarken::host {
 namespace {
 
-// The models share their option keywords.
+// Each model's keywords are its printer description's.
 const PrinterDescription kDescriptions[] = {
-    {1, "Tarken Colour Copier 1", "libtarken-oem-m1.so", &CopierKeywords()},
-    {2, "Tarken Colour Copier 2", "libtarken-oem-m2.so", &CopierKeywords()},
-    {3, "Tarken Colour Copier 3", "libtarken-oem-m3.so", &CopierKeywords()},
-    {4, "Tarken Colour Copier 4", "libtarken-oem-m4.so", &CopierKeywords()},
-    {5, "Tarken Colour Copier 5", "libtarken-oem-m5.so", &CopierKeywords()},
-    {6, "Tarken Colour Copier 6", "libtarken-oem-m6.so", &CopierKeywords()},
-    {7, "Tarken Colour Copier 7", "libtarken-oem-m7.so", &CopierKeywords()},
-    {8, "Tarken Colour Copier 8", "libtarken-oem-m8.so", &CopierKeywords()},
-    {9, "Tarken Colour Copier 9", "libtarken-oem-m9.so", &CopierKeywords()},
-    {10, "Tarken Colour Copier 10", "libtarken-oem-m10.so", &CopierKeywords()},
-    {11, "Tarken Colour Copier 11", "libtarken-oem-m11.so", &CopierKeywords()},
+    {1, "Tarken Colour Copier 1", "libtarken-oem-m1.so", &ModelKeywords(1)},
+    {2, "Tarken Colour Copier 2", "libtarken-oem-m2.so", &ModelKeywords(2)},
+    {3, "Tarken Colour Copier 3", "libtarken-oem-m3.so", &ModelKeywords(3)},
+    {4, "Tarken Colour Copier 4", "libtarken-oem-m4.so", &ModelKeywords(4)},
+    {5, "Tarken Colour Copier 5", "libtarken-oem-m5.so", &ModelKeywords(5)},
+    {6, "Tarken Colour Copier 6", "libtarken-oem-m6.so", &ModelKeywords(6)},
+    {7, "Tarken Colour Copier 7", "libtarken-oem-m7.so", &ModelKeywords(7)},
+    {8, "Tarken Colour Copier 8", "libtarken-oem-m8.so", &ModelKeywords(8)},
+    {9, "Tarken Colour Copier 9", "libtarken-oem-m9.so", &ModelKeywords(9)},
+    {10, "Tarken Colour Copier 10", "libtarken-oem-m10.so", &ModelKeywords(10)},
+    {11, "Tarken Colour Copier 11", "libtarken-oem-m11.so", &ModelKeywords(11)},
 };
 static_assert(std::size(kDescriptions) == kLastCopierModel - kFirstCopierModel + 1);
 

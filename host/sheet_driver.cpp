@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/host_error.h"
+#include "host/option_check_dialog.h"
 #include "platform/dialog.h"
 #include "platform/resource_name.h"
 #include "platform/window_tree.h"
@@ -116,7 +117,7 @@ SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), sess
 }
 
 SheetDriver::~SheetDriver() {
-  if (sheet_->is_open()) sheet_->Cancel();
+  if (is_open()) sheet_->Cancel();
 }
 
 std::vector<SheetPage> SheetDriver::pages() const {
@@ -133,19 +134,34 @@ const SheetPage* SheetDriver::FindPage(std::string_view title) const {
   return nullptr;
 }
 
-void SheetDriver::ApplyInTransaction(void (platform::PropertySheet::*button)()) {
-  WriteTransaction transaction(settings_.store());
+void SheetDriver::ApplyInTransaction(bool closing) {
+  if (!is_open()) return;
+  {
+    WriteTransaction transaction(settings_.store());
+    settings_.Refresh();
+    sheet_->Apply();
+    session_.ThrowIfStoreFailed();
+    // What the pages stored may break the description's constraints: the plug-in's conflict
+    // dialog asks the user what to do (option_check_dialog.h).
+    const ConflictAnswer answer = AnswerOptionConflicts(session_, sheet_->window(), !closing);
+    session_.ThrowIfStoreFailed();
+    if (answer != ConflictAnswer::kCancelled) {
+      if (answer == ConflictAnswer::kResolved) settings_.Commit();
+      transaction.Commit();
+      if (closing) sheet_.reset();  // closes the sheet without notifying the pages, as OK does
+      return;
+    }
+  }
+  // Cancelled: the transaction's end undid what the pages stored; the sheet stays open.
   settings_.Refresh();
-  (*sheet_.*button)();
-  session_.ThrowIfStoreFailed();
-  transaction.Commit();
 }
 
-void SheetDriver::Apply() { ApplyInTransaction(&platform::PropertySheet::Apply); }
+void SheetDriver::Apply() { ApplyInTransaction(false); }
 
-void SheetDriver::Ok() { ApplyInTransaction(&platform::PropertySheet::Ok); }
+void SheetDriver::Ok() { ApplyInTransaction(true); }
 
 void SheetDriver::Cancel() {
+  if (!is_open()) return;
   sheet_->Cancel();
   session_.ThrowIfStoreFailed();
 }

@@ -5,6 +5,11 @@
 //
 //   open --Apply--> open (the pages' choices committed)
 //   open --Ok--> closed (applied)      open --Cancel or end of the driver--> closed (reverted)
+//   open --Apply or Ok, conflict dialog answered Cancel--> open (nothing of it stored)
+//
+// Apply and Ok run the plug-in's conflict check on what the pages stored (option_check_dialog.h):
+// the dialog offers Ignore on Apply and Cancel on Ok. A conflict that its OK resolved is stored
+// resolved; the pages show the resolved value the next time the sheet opens.
 //
 // The pages load the record from the printer's settings snapshot (printer_settings.h): the sheet
 // opens on the record as last committed, and every load of a page between two of the host's
@@ -78,9 +83,10 @@ class TARKEN_API SheetDriver {
   // The page whose title is `title` in any case; null for none.
   const SheetPage* FindPage(std::string_view title) const;
 
-  bool is_open() const { return sheet_->is_open(); }
-  bool changed() const { return sheet_->changed(); }
-  HWND window() const { return sheet_->window(); }
+  // After OK the sheet is gone: closed, unchanged, without a window.
+  bool is_open() const { return sheet_ != nullptr && sheet_->is_open(); }
+  bool changed() const { return sheet_ != nullptr && sheet_->changed(); }
+  HWND window() const { return sheet_ != nullptr ? sheet_->window() : 0; }
 
   // The sheet's buttons. Each throws StoreError when the store failed while the pages ran.
   void Apply();
@@ -92,7 +98,8 @@ class TARKEN_API SheetDriver {
   void ThrowIfStoreFailed();
 
  private:
-  void ApplyInTransaction(void (platform::PropertySheet::*button)());
+  // Applies the pages and answers a conflict among the options they stored; `closing` for OK.
+  void ApplyInTransaction(bool closing);
 
   PrinterSettings& settings_;
   PluginSession& session_;

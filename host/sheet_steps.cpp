@@ -4,7 +4,9 @@
 #include <charconv>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "conflicts/conflict_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/user_input.h"
 #include "platform/window_kind.h"
@@ -55,7 +57,39 @@ constexpr StepRule kStepRules[] = {
     {"apply", StepAction::kApply, "", 0, 0, "", nullptr},
     {"ok", StepAction::kOk, "", 0, 0, "", nullptr},
     {"cancel", StepAction::kCancel, "", 0, 0, "", nullptr},
+    {"conflict", StepAction::kConflict, "ok|cancel|ignore", 1, 0, "", nullptr},
 };
+
+struct ConflictStepAnswer {
+  std::string_view word;
+  int button;
+  std::string_view caption;
+};
+constexpr ConflictStepAnswer kConflictAnswers[] = {
+    {"ok", conflict_controls::kOk, "OK"},
+    {"cancel", conflict_controls::kCancel, "Cancel"},
+    {"ignore", conflict_controls::kIgnore, "Ignore"},
+};
+
+std::string_view ButtonCaption(int button) {
+  for (const ConflictStepAnswer& answer : kConflictAnswers) {
+    if (answer.button == button) return answer.caption;
+  }
+  return "no button";
+}
+
+// Why a press's conflict dialog stops the run; empty when every one was answered.
+std::string UnansweredConflict(const std::vector<ShownConflict>& shown, int button) {
+  for (const ShownConflict& conflict : shown) {
+    if (conflict.answer != 0) continue;
+    const std::string what = "the option-conflict dialog opened (" + conflict.keyword1 + " \"" + conflict.option1 +
+                             "\" and " + conflict.keyword2 + " \"" + conflict.option2 + "\" cannot be chosen together)";
+    if (button == 0) return what + " and no conflict step before it answers it (conflict ok, cancel or ignore)";
+    return what + " and offers OK and " + (conflict.offers_cancel ? "Cancel" : "Ignore") + ", not " +
+           std::string(ButtonCaption(button));
+  }
+  return {};
+}
 
 // Each page's Defaults button, by the export that runs the page.
 struct DefaultsButton {
@@ -159,6 +193,7 @@ int FindItem(const WindowInfo& combo, const SheetStep& step) {
 StepTarget Resolve(const SheetDriver& driver, const SheetStep& step) {
   const StepRule& rule = RuleOf(step.action);
   StepTarget target;
+  if (step.action == StepAction::kConflict) return target;
   // Only show, apply, ok and cancel go without a page; an empty PAGE word names no page.
   if (step.page.empty() && rule.words == 0) return target;
   target.page = &FindPage(driver, step);
@@ -197,14 +232,34 @@ bool PlatformInputHands::Gesture(const SheetStep& step, const StepTarget& target
   return gesture(target, step);
 }
 
+int ConflictButton(const std::string& answer) {
+  for (const ConflictStepAnswer& each : kConflictAnswers) {
+    if (each.word == answer) return each.button;
+  }
+  return 0;
+}
+
+std::vector<ShownConflict> TakeAnsweredConflicts(StepAction button, ConflictAnswerer& answerer) {
+  std::vector<ShownConflict> shown = answerer.TakeShown();
+  const std::string unanswered = UnansweredConflict(shown, answerer.button());
+  if (!unanswered.empty()) {
+    throw SheetStepError(std::string(RuleOf(button).name) + ": " + unanswered + "; nothing of it was stored");
+  }
+  return shown;
+}
+
 void PlatformInputHands::Press(StepAction button) {
   switch (button) {
     case StepAction::kApply:
-      driver_.Apply();
+    case StepAction::kOk: {
+      if (button == StepAction::kApply) {
+        driver_.Apply();
+      } else {
+        driver_.Ok();
+      }
+      conflicts_ = TakeAnsweredConflicts(button, answerer_);
       return;
-    case StepAction::kOk:
-      driver_.Ok();
-      return;
+    }
     case StepAction::kCancel:
       driver_.Cancel();
       return;
@@ -247,6 +302,12 @@ std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {
       std::string* const fields[] = {&step.page, &step.control, &step.argument};
       for (std::size_t field = 0; field < count; ++field) *fields[field] = words[i++];
     }
+    if (step.action == StepAction::kConflict) {
+      step.argument = std::exchange(step.page, {});
+      if (ConflictButton(step.argument) == 0) {
+        throw SheetStepError("the step conflict takes ok, cancel or ignore, not " + Quoted(step.argument));
+      }
+    }
     steps.push_back(std::move(step));
   }
   return steps;
@@ -269,6 +330,9 @@ void RunSheetSteps(SheetDriver& driver, const std::vector<SheetStep>& steps, She
       case StepAction::kCancel:
         hands.Press(step.action);
         driver.ThrowIfStoreFailed();
+        continue;
+      case StepAction::kConflict:
+        hands.AnswerConflicts(ConflictButton(step.argument));
         continue;
       default:
         break;

@@ -10,6 +10,10 @@
 //   defaults PAGE               clicks the page's Defaults button
 //   show [PAGE] [--json]        shows the sheet (the front end says how)
 //   apply, ok, cancel           the sheet's buttons; nothing may follow ok or cancel
+//   conflict ok|cancel|ignore   the answer to the option-conflict dialog that a later apply or ok
+//                               opens (option_check_dialog.h); an apply or ok whose dialog no
+//                               conflict step answered, or answered with a button it does not
+//                               offer, stops the run there
 //
 // PAGE is a page title in any case; CONTROL is a control id, or a caption exactly as the page
 // shows it. Names are checked against the sheet before the first step runs, so a step that names
@@ -26,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "host/option_check_dialog.h"
 #include "host/sheet_driver.h"
 #include "platform/types.h"
 
@@ -38,14 +43,16 @@ class TARKEN_API SheetStepError : public std::runtime_error {
   ~SheetStepError() override;
 };
 
-enum class StepAction { kClick, kSelect, kType, kPaste, kFocus, kDropDown, kDefaults, kShow, kApply, kOk, kCancel };
+enum class StepAction {
+  kClick, kSelect, kType, kPaste, kFocus, kDropDown, kDefaults, kShow, kApply, kOk, kCancel, kConflict
+};
 
 struct SheetStep {
   StepAction action = StepAction::kShow;
   std::string name;      // the step's word, for messages
   std::string page;      // empty for show without a page, and for apply, ok and cancel
   std::string control;   // the steps that name a control
-  std::string argument;  // select: the item; type and paste: the text
+  std::string argument;  // select: the item; type and paste: the text; conflict: the answer
   bool json = false;     // show
 };
 
@@ -67,21 +74,38 @@ class TARKEN_API SheetHands {
   virtual void Show(const SheetPage* page, bool json) = 0;
   // Presses the sheet's Apply, OK or Cancel button.
   virtual void Press(StepAction button) = 0;
+  // Answers the option-conflict dialogs that later presses open with the button (1 OK, 2 Cancel,
+  // 5 Ignore).
+  virtual void AnswerConflicts(int button) = 0;
 };
 
 // Hands that do each gesture through the platform's user input (user_input.h) and press the
 // sheet's buttons through the driver; they show nothing.
+// The option-conflict dialogs are answered by a ConflictAnswerer while the hands live; a press
+// whose dialog went unanswered throws SheetStepError.
 class TARKEN_API PlatformInputHands : public SheetHands {
  public:
   explicit PlatformInputHands(SheetDriver& driver) : driver_(driver) {}
   bool Gesture(const SheetStep& step, const StepTarget& target) override;
   void Show(const SheetPage*, bool) override {}
   void Press(StepAction button) override;
+  void AnswerConflicts(int button) override { answerer_.Answer(button); }
   SheetDriver& driver() const { return driver_; }
+  // The conflict dialogs that the last press opened.
+  const std::vector<ShownConflict>& conflicts() const { return conflicts_; }
 
  private:
   SheetDriver& driver_;
+  ConflictAnswerer answerer_;
+  std::vector<ShownConflict> conflicts_;
 };
+
+// The button of a conflict step's answer word; 0 for none.
+TARKEN_API int ConflictButton(const std::string& answer);
+
+// After an apply or ok: the conflict dialogs that it opened, taken from the answerer; throws
+// SheetStepError, naming the step and the two options, when one of them went unanswered.
+TARKEN_API std::vector<ShownConflict> TakeAnsweredConflicts(StepAction button, ConflictAnswerer& answerer);
 
 // Reads the words as steps; throws SheetStepError for an unknown step, one that lacks words, or a
 // step after ok or cancel.

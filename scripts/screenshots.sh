@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the pictures of the property sheet in docs/screenshots/, without a display: every
 # page of the default printer (model 10) as it opens on a fresh store, and one picture of each
-# template that only the other models use.
+# template that only the other models use, and the option-conflict dialog.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -27,4 +27,8 @@ done <<'TABLE'
 111 3 4
 118 9 4
 TABLE
+# The option-conflict dialog that OK opens on a record that breaks the staple rule.
+"$bin/tarken" --store "$scratch/conflict.db" options set --raw StaplePosition=1 2>/dev/null
+"$bin/tarken-properties" --store "$scratch/conflict.db" --screenshot "$scratch/conflict" conflict ok ok
+cp "$scratch/conflict/conflict-1.png" docs/screenshots/conflict-dialog.png
 ls docs/screenshots

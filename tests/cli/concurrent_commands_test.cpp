@@ -54,7 +54,8 @@ JobOptions FromBytes(const std::string& bytes) {
   return record;
 }
 
-// The first `count` number fields after the record's tag, each with a value other than its default.
+// The first `count` number fields after the record's tag, each with a value other than its default;
+// some of them break the option rules together, so the writers store them raw.
 std::vector<std::pair<Field, uint16_t>> ChangedNumbers(std::size_t count) {
   const JobOptions defaults = options::FirstTimeDefaults(kDefaultModel);
   std::vector<std::pair<Field, uint16_t>> changes;
@@ -79,7 +80,7 @@ TEST(ConcurrentCommandsTest, TwentyWritersOfDifferentFieldsKeepAllTwenty) {
     for (const auto& [field, value] : changes) {
       const std::string assignment = std::string(options::Info(field).name) + "=" + std::to_string(value);
       writers.push_back(std::make_unique<BackgroundProgram>(TarkenPath(),
-                                                            WithStore(store, {"options", "set", assignment})));
+                                                            WithStore(store, {"options", "set", "--raw", assignment})));
     }
     for (auto& writer : writers) {
       const ProgramResult result = writer->Wait();

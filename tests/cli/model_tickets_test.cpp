@@ -68,7 +68,7 @@ TEST(ModelTicketTest, RandomRecordsImportedIntoAPrinterOfEachModel) {
                 0);
     }
     const ProgramResult imported =
-        RunProgram(TarkenPath(), {"--store", store, "--printer", printer, "options", "import", "-"}, c.record);
+        RunProgram(TarkenPath(), {"--store", store, "--printer", printer, "options", "import", "--raw", "-"}, c.record);
     ASSERT_EQ(imported.exit_code, 0) << imported.err;
     const ProgramResult ticket = RunProgram(TarkenPath(), {"--store", store, "--printer", printer, "ticket"});
     EXPECT_EQ(ticket.exit_code, 0) << ticket.err;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "host/printer.h"
 #include "host/printer_keywords.h"
 #include "host/settings_store.h"
+#include "options/job_options.h"
 #include "platform/dialog_items.h"
 #include "platform/global_memory.h"
 #include "platform/modal_dialog.h"
@@ -27,62 +29,86 @@ namespace {
 
 using option_array::MakeEntry;
 using tarken::host::CheckOptions;
-using tarken::host::CopierKeywords;
+using tarken::host::ModelKeywords;
 using tarken::host::OptionCheck;
+using tarken::host::PrinterKeyword;
+using tarken::host::PrinterKeywords;
 
-OptionCheck Check(const std::map<uint16_t, uint32_t>& chosen) {
-  return CheckOptions(CopierKeywords(), [&](uint16_t key) {
-    const auto found = chosen.find(key);
+const PrinterKeyword& Named(const PrinterKeywords& keywords, const std::string& keyword) {
+  for (const PrinterKeyword& each : keywords.keywords) {
+    if (each.keyword == keyword) return each;
+  }
+  ADD_FAILURE() << "no keyword " << keyword;
+  return keywords.keywords.front();
+}
+
+// The check on model 10's keywords with the options chosen by keyword (the first when none is).
+OptionCheck Check(const std::map<std::string, uint32_t>& chosen) {
+  return CheckOptions(ModelKeywords(10), [&](const PrinterKeyword& keyword) {
+    const auto found = chosen.find(keyword.keyword);
     return found == chosen.end() ? 0u : found->second;
   });
 }
 
-TEST(OptionCheckTest, TheCountsAreThoseOfTheKeywordRanges) {
-  EXPECT_EQ(CopierKeywords().count_a, 1);  // 3600
-  EXPECT_EQ(CopierKeywords().count_b, 1);  // 3800
-  for (const tarken::host::PrinterKeyword& keyword : CopierKeywords().keywords) {
-    const bool fixed = keyword.id >= 3400 && keyword.id <= 3407;
-    const bool in_a = keyword.id >= 3600 && keyword.id < 3600 + CopierKeywords().count_a;
-    const bool in_b = keyword.id >= 3800 && keyword.id < 3800 + CopierKeywords().count_b;
-    EXPECT_TRUE(fixed || in_a || in_b) << keyword.id << " has no entry in the option array";
-    EXPECT_FALSE(keyword.options.empty()) << keyword.id;
+TEST(OptionCheckTest, EveryModelsKeywordsFillTheRangesThatTheirCountsGive) {
+  for (int model = 1; model <= 11; ++model) {
+    const PrinterKeywords& keywords = ModelKeywords(model);
+    EXPECT_EQ(keywords.keywords.front().keyword, "PageSize");
+    EXPECT_EQ(keywords.keywords.front().id, 3400);
+    std::set<uint16_t> ids;
+    for (const PrinterKeyword& keyword : keywords.keywords) {
+      const bool fixed = keyword.id >= 3400 && keyword.id <= 3407;
+      const bool in_a = keyword.id >= 3600 && keyword.id < 3600 + keywords.count_a;
+      const bool in_b = keyword.id >= 3800 && keyword.id < 3800 + keywords.count_b;
+      EXPECT_TRUE(fixed || in_a || in_b) << "model " << model << ": " << keyword.id << " has no entry in the option array";
+      EXPECT_TRUE(ids.insert(keyword.id).second) << "model " << model << ": " << keyword.id << " twice";
+      EXPECT_FALSE(keyword.options.empty()) << keyword.keyword;
+      EXPECT_EQ(keyword.values.size(), keyword.field ? keyword.options.size() : 0u) << keyword.keyword;
+    }
+    EXPECT_EQ(ids.size(), keywords.keywords.size());
+    EXPECT_EQ(keywords.constraints.empty(), model != 3 && model != 4 && model != 10) << "model " << model;
   }
+  EXPECT_EQ(Named(ModelKeywords(10), "Collate").id, 3407);
+  EXPECT_EQ(Named(ModelKeywords(10), "Duplex").id, 3405);
+  EXPECT_EQ(Named(ModelKeywords(10), "OutputBin").id, 3406);
 }
 
 TEST(OptionCheckTest, TheFirstConflictIsResolvedOnItsSecondKeyword) {
+  const PrinterKeywords& keywords = ModelKeywords(10);
+  const uint16_t staple = Named(keywords, "StaplePosition").id;
+  const uint16_t collate = Named(keywords, "Collate").id;
+  const uint16_t face_up = Named(keywords, "OutputFaceUp").id;
   struct Case {
     const char* what;
-    std::map<uint16_t, uint32_t> chosen;
+    std::map<std::string, uint32_t> chosen;
     std::optional<tarken::host::OptionConstraint> conflict;
     uint16_t changed_keyword, changed_option;
   };
   const Case cases[] = {
       {"first options", {}, std::nullopt, 0, 0},
-      {"transparency in duplex", {{3403, 1}, {3405, 1}, {3406, 1}}, {{3403, 1, 3405, 1}}, 3405, 0},
-      {"transparency face down", {{3403, 1}, {3406, 0}}, {{3403, 1, 3406, 0}}, 3406, 1},
-      {"transparency from tray 2", {{3403, 1}, {3401, 2}, {3406, 1}}, {{3403, 1, 3401, 2}}, 3401, 0},
-      {"three holes in A3", {{3400, 4}, {3600, 2}}, {{3400, 4, 3600, 2}}, 3600, 0},
-      {"an option beyond the keyword's counts as its first", {{3403, 9}, {3405, 1}}, std::nullopt, 0, 0},
+      {"stapled and collated", {{"StaplePosition", 1}, {"Collate", 1}}, std::nullopt, 0, 0},
+      {"stapled, not collated", {{"StaplePosition", 3}, {"Collate", 0}}, {{staple, 3, collate, 0}}, collate, 1},
+      {"stapled face up", {{"StaplePosition", 4}, {"Collate", 1}, {"OutputFaceUp", 1}}, {{staple, 4, face_up, 1}},
+       face_up, 0},
+      {"an option beyond the keyword's counts as its first", {{"StaplePosition", 9}}, std::nullopt, 0, 0},
   };
+  const uint32_t count = option_array::EntryCount(keywords.count_a, keywords.count_b);
   for (const Case& c : cases) {
     const OptionCheck check = Check(c.chosen);
     ASSERT_EQ(check.conflict.has_value(), c.conflict.has_value()) << c.what;
-    ASSERT_EQ(check.entries.size(), 10u) << c.what;
-    if (!c.conflict) {
-      for (uint32_t entry : check.entries) {
-        EXPECT_EQ(option_array::FirstOption(entry), option_array::SecondOption(entry)) << c.what;
-      }
-      continue;
+    ASSERT_EQ(check.entries.size(), count) << c.what;
+    if (c.conflict) {
+      EXPECT_EQ(*check.conflict, *c.conflict) << c.what;
+      EXPECT_EQ(check.changed_keyword, c.changed_keyword) << c.what;
+      EXPECT_EQ(check.changed_option, c.changed_option) << c.what;
     }
-    EXPECT_EQ(check.conflict->keyword1, c.conflict->keyword1) << c.what;
-    EXPECT_EQ(check.conflict->option2, c.conflict->option2) << c.what;
-    EXPECT_EQ(check.changed_keyword, c.changed_keyword) << c.what;
-    EXPECT_EQ(check.changed_option, c.changed_option) << c.what;
-    for (uint32_t i = 0; i < check.entries.size(); ++i) {
-      const uint16_t keyword = *option_array::EntryKeyword(i, 1, 1);
-      const auto chosen = c.chosen.find(keyword);
-      const uint16_t now = chosen == c.chosen.end() ? 0 : static_cast<uint16_t>(chosen->second);
-      const uint16_t after = keyword == c.changed_keyword ? c.changed_option : now;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint16_t id = *option_array::EntryKeyword(i, keywords.count_a, keywords.count_b);
+      const PrinterKeyword* keyword = tarken::host::FindKeyword(keywords, id);
+      const auto chosen = keyword == nullptr ? c.chosen.end() : c.chosen.find(keyword->keyword);
+      uint16_t now = chosen == c.chosen.end() ? 0 : static_cast<uint16_t>(chosen->second);
+      if (keyword != nullptr && now >= keyword->options.size()) now = 0;
+      const uint16_t after = c.conflict && id == c.changed_keyword ? c.changed_option : now;
       EXPECT_EQ(check.entries[i], MakeEntry(now, after)) << c.what << ", entry " << i;
     }
   }
@@ -112,31 +138,35 @@ class HostConflictTest : public ::testing::Test {
 
 TEST_F(HostConflictTest, TheConflictDialogShowsAndResolvesTheHostsConflict) {
   tarken::host::Printer printer(*store_, tarken::host::testing::AddPrinter(*store_, "Office"));
+  ASSERT_EQ(printer.description().model, 10);
   tarken::host::PluginSession& plugin = printer.session();
-  printer.settings().Set(3403, 1);  // Transparency
-  printer.settings().Set(3405, 2);  // Short Edge
-  printer.settings().Set(3406, 1);  // Face Up Tray
+  // A record that breaks the staple rule, as a raw change stores it.
+  options::JobOptions record = printer.LoadOptions();
+  options::SetWord(record, options::Field::StaplePosition, 1);
+  options::SetWord(record, options::Field::Collate, 0);
+  printer.SetPendingOptions(record);
   const auto validate = reinterpret_cast<host_callbacks::ValidateOptionArray>(
       GetProcAddress(plugin.host_module(), "DRVValidateOptionArray"));
   ASSERT_NE(validate, nullptr);
 
+  const PrinterKeywords& keywords = ModelKeywords(10);
   auto* session = static_cast<OemSession*>(GlobalLock(plugin.handle()));
   ASSERT_NE(session, nullptr);
-  EXPECT_EQ(session->KeywordCountA, 1);
-  EXPECT_EQ(session->KeywordCountB, 1);
+  EXPECT_EQ(session->KeywordCountA, keywords.count_a);
+  EXPECT_EQ(session->KeywordCountB, keywords.count_b);
   auto* entries = static_cast<DWORD*>(GlobalLock(session->OptionArray));
   ASSERT_NE(entries, nullptr);
 
   // As the plug-in's conflict check asks: the array, its count and the four conflict words.
-  WORD count = 9;
+  WORD count = static_cast<WORD>(option_array::EntryCount(keywords.count_a, keywords.count_b) - 1);
   EXPECT_EQ(validate(plugin.host_context(), entries, &count, &session->ConflictKeyword1), 0)
       << "a count that is not the array's";
-  count = 10;
+  ++count;
   ASSERT_EQ(validate(plugin.host_context(), entries, &count, &session->ConflictKeyword1), 1);
-  EXPECT_EQ(session->ConflictKeyword1, 3403);
+  EXPECT_EQ(session->ConflictKeyword1, Named(keywords, "StaplePosition").id);
   EXPECT_EQ(session->ConflictOption1, 1);
-  EXPECT_EQ(session->ConflictKeyword2, 3405);
-  EXPECT_EQ(session->ConflictOption2, 2);
+  EXPECT_EQ(session->ConflictKeyword2, 3407);
+  EXPECT_EQ(session->ConflictOption2, 0);
 
   OkDriver driver;
   platform::SetModalDialogDriver(&driver);
@@ -145,12 +175,13 @@ TEST_F(HostConflictTest, TheConflictDialogShowsAndResolvesTheHostsConflict) {
                                     reinterpret_cast<LPARAM>(session));
   platform::SetModalDialogDriver(nullptr);
   EXPECT_EQ(answer, conflict_controls::kOk);
-  EXPECT_EQ(driver.shown, (std::vector<std::string>{"Media Type", "Transparency", "Duplex", "Short Edge",
-                                                     "Duplex\tShort Edge\tNone"}));
+  EXPECT_EQ(driver.shown, (std::vector<std::string>{"Staple Position", "One Corner, Portrait", "Collate", "off",
+                                                     "Collate\toff\ton"}));
 
   // OK: the check tells the host, without the array, to resolve the conflict.
   validate(plugin.host_context(), nullptr, nullptr, nullptr);
-  EXPECT_EQ(printer.settings().Get(3405), 0u);
+  EXPECT_EQ(options::Word(printer.LoadOptions(), options::Field::Collate), 1) << "Collate's other option, pending";
+  EXPECT_EQ(options::Word(printer.LoadOptions(), options::Field::StaplePosition), 1);
   EXPECT_EQ(validate(plugin.host_context(), entries, &count, &session->ConflictKeyword1), 0);
   GlobalUnlock(session->OptionArray);
   GlobalUnlock(plugin.handle());
@@ -168,18 +199,20 @@ TEST_F(HostConflictTest, TheKeywordCallbacksNameTheDescriptionsKeywords) {
       GetProcAddress(host, "DRVGetKeywordOptionTranslation"));
   ASSERT_TRUE(options && name && option_name);
 
-  EXPECT_EQ(options(context, 3405), 3);
-  EXPECT_EQ(options(context, 3999), 0);
+  EXPECT_EQ(options(context, 3400), 5) << "the paper sizes";
+  EXPECT_EQ(options(context, 3405), 3) << "Duplex";
+  EXPECT_EQ(options(context, 3401), 0) << "the description has no InputSlot";
   char text[8] = "xxxxxxx";
   WORD size = sizeof text;
-  EXPECT_EQ(name(context, 3600, text, &size), 1);
-  EXPECT_STREQ(text, "Hole Pu") << "cut to the room and terminated";
+  const uint16_t staple = Named(ModelKeywords(10), "StaplePosition").id;
+  EXPECT_EQ(name(context, staple, text, &size), 1);
+  EXPECT_STREQ(text, "Staple ") << "cut to the room and terminated";
   size = sizeof text;
-  EXPECT_EQ(option_name(context, 3800, 1, text, &size), 1);
-  EXPECT_STREQ(text, "On");
-  EXPECT_EQ(option_name(context, 3800, 2, text, &size), 0) << "no such option";
-  EXPECT_STREQ(text, "On");
-  EXPECT_EQ(name(0xFFFF, 3600, text, &size), 0) << "no such context";
+  EXPECT_EQ(option_name(context, 3400, 3, text, &size), 1);
+  EXPECT_STREQ(text, "A4");
+  EXPECT_EQ(option_name(context, 3400, 5, text, &size), 0) << "no such option";
+  EXPECT_STREQ(text, "A4");
+  EXPECT_EQ(name(0xFFFF, staple, text, &size), 0) << "no such context";
 }
 
 }  // namespace

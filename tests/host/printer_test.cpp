@@ -130,7 +130,7 @@ TEST_F(PrinterTest, CallbacksKeepPendingValuesUntilTheCommitCommand) {
   const WORD bypass_slot = options::kFirstSlotKey + 3;  // bytes 12 to 15: Bypass, Sorter
 
   EXPECT_EQ(get(context, 4999, 0), 0u) << "a key never written reads 0";
-  EXPECT_EQ(get(context, 4000, 1), tarken::host::CopierKeywords().count_a) << "the description's keyword count";
+  EXPECT_EQ(get(context, 4000, 1), tarken::host::ModelKeywords(10).count_a) << "the description's keyword count";
   set(context, bypass_slot, 17);
   EXPECT_EQ(get(context, bypass_slot, 0), 17u);
   EXPECT_NE(printer.JobTicket().find("Bypass Postcard"), std::string::npos) << "pending over committed";

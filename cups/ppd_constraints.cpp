@@ -1,0 +1,42 @@
+#include "cups/ppd_constraints.h"
+
+#include <string>
+
+#include "cups/ppd_keywords.h"
+#include "host/printer_keywords.h"
+#include "options/option_constraints.h"
+
+namespace tarken::cups {
+namespace {
+
+void WriteConstraint(std::ostream& out, const options::Option& a, const std::string& a_choice,
+                     const options::Option& b, const std::string& b_choice) {
+  out << "*UIConstraints: *" << a.name << " " << a_choice << " *" << b.name << " " << b_choice << "\n";
+}
+
+}  // namespace
+
+std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice) {
+  const char* standard = StandardChoiceName(option.field, choice.value);
+  return standard != nullptr ? standard : choice.name;
+}
+
+void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model) {
+  for (const options::OptionConstraint& row : options::ModelConstraints(model.model())) {
+    const options::Option& forcing = model.Get(row.field);
+    const options::Option& forced = model.Get(row.forced_field);
+    if (!row.always_holds() || !host::IsDescriptionChoice(forcing) || !host::IsDescriptionChoice(forced)) continue;
+    for (const options::Choice& forcing_choice : forcing.choices) {
+      if (!row.Forces(forcing_choice.value)) continue;
+      for (const options::Choice& forbidden : forced.choices) {
+        if (forbidden.value == row.forced_value) continue;
+        const std::string a = DescriptionChoiceKeyword(forcing, forcing_choice);
+        const std::string b = DescriptionChoiceKeyword(forced, forbidden);
+        WriteConstraint(out, forcing, a, forced, b);
+        WriteConstraint(out, forced, b, forcing, a);
+      }
+    }
+  }
+}
+
+}  // namespace tarken::cups
