@@ -58,7 +58,7 @@ const PrinterDescription& Printer::InstalledModel(SettingsStore& store, const st
 }
 
 Printer::Printer(SettingsStore& store, const std::string& name)
-    : name_(name), description_(InstalledModel(store, name)), settings_(store, name) {
+    : name_(name), description_(InstalledModel(store, name)), settings_(store, name, description_.model_name) {
   PublishPrinter(store, {name, description_.model_name});
   session_ = std::make_unique<PluginSession>(settings_, description_);
 }

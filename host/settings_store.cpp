@@ -215,18 +215,27 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
   return store;
 }
 
-StoredValues SettingsStore::ReadValues(const std::string& printer) {
+PrinterValues SettingsStore::ReadValues(const std::string& printer) {
+  // One statement is one snapshot of the store: the record and the values come from one commit.
   if (read_values_ == nullptr &&
-      sqlite3_prepare_v3(database_, "SELECT key, value FROM settings WHERE printer = ?1", -1,
-                         SQLITE_PREPARE_PERSISTENT, &read_values_, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v3(database_,
+                         "SELECT 0, 0, model_name FROM printers WHERE name = ?1"
+                         " UNION ALL SELECT 1, key, value FROM settings WHERE printer = ?1",
+                         -1, SQLITE_PREPARE_PERSISTENT, &read_values_, nullptr) != SQLITE_OK) {
     Fail(database_, path_);
   }
   Statement read(database_, path_, read_values_);
   read.Bind(1, printer);
-  StoredValues values;
-  while (read.Step()) values.emplace_hint(values.end(), static_cast<uint16_t>(read.Integer(0)),
-                                          static_cast<uint32_t>(read.Integer(1)));
-  return values;
+  PrinterValues read_values;
+  while (read.Step()) {
+    if (read.Integer(0) == 0) {
+      read_values.model_name = read.Text(2);
+      continue;
+    }
+    read_values.values.emplace_hint(read_values.values.end(), static_cast<uint16_t>(read.Integer(1)),
+                                    static_cast<uint32_t>(read.Integer(2)));
+  }
+  return read_values;
 }
 
 void SettingsStore::Commit(const std::string& printer, const StoredValues& values) {

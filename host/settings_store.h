@@ -2,8 +2,9 @@
 // values of the plug-in's keys, the printer's record and the registry texts installed for it.
 // Several processes may use one store at once.
 //
-// Reads: ReadValues reads all of a printer's values in one statement, so it sees one commit whole
-// (never part of one, never a mix of two), also while other processes commit.
+// Reads: ReadValues reads a printer's record and all of its values in one statement, so it sees one
+// commit whole (never part of one, never a mix of two), also while other processes commit, and a
+// printer removed or installed again meanwhile is seen either before or after, never half-way.
 //
 // Writes: each write operation is one transaction; inside a WriteTransaction it is part of that
 // transaction instead, and only the transaction's Commit makes the lot visible to others:
@@ -60,6 +61,13 @@ struct RegistryText {
 // A printer's committed values by key.
 using StoredValues = std::map<uint16_t, uint32_t>;
 
+// What one read sees of a printer: its record's model name (nothing when the printer has no
+// record) and its committed values.
+struct PrinterValues {
+  std::optional<std::string> model_name;
+  StoredValues values;
+};
+
 class TARKEN_API SettingsStore {
  public:
   // Opens the store, creating its folders (0700) and its file (0600) when they are missing and the
@@ -78,8 +86,9 @@ class TARKEN_API SettingsStore {
 
   const std::string& path() const { return path_; }
 
-  // Every value committed for the printer, read in one statement; empty when none was written.
-  StoredValues ReadValues(const std::string& printer);
+  // The printer's record and every value committed for it, read in one statement; the values
+  // are empty when none was written.
+  PrinterValues ReadValues(const std::string& printer);
   // Writes all the values: afterwards every one of them is stored, or (when it throws) none of them.
   void Commit(const std::string& printer, const StoredValues& values);
   // Removes the printer's values, its record and its registry texts.

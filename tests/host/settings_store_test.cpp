@@ -264,17 +264,17 @@ TEST(SettingsStoreTest, WriteTransactionsNestAndOnlyTheOutermostCommitStores) {
       store->Commit("P", {{4307, 3}});
       inner.Commit();
     }
-    EXPECT_EQ(store->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}}));
-    EXPECT_TRUE(other_process->ReadValues("P").empty()) << "seen before the outermost commit";
+    EXPECT_EQ(store->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}}));
+    EXPECT_TRUE(other_process->ReadValues("P").values.empty()) << "seen before the outermost commit";
     outer.Commit();
   }
-  EXPECT_EQ(other_process->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}}));
+  EXPECT_EQ(other_process->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}}));
   {
     WriteTransaction outer(*store);
     store->ForgetPrinter("P");
     store->Commit("P", {{4305, 9}});
   }
-  EXPECT_EQ(other_process->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}})) << "an unfinished transaction stored";
+  EXPECT_EQ(other_process->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}})) << "an unfinished transaction stored";
 }
 
 TEST(SettingsStoreTest, AWriteTransactionWaitsForAnotherAndFailsAfterTheBusyTimeout) {
@@ -289,7 +289,7 @@ TEST(SettingsStoreTest, AWriteTransactionWaitsForAnotherAndFailsAfterTheBusyTime
   } catch (const StoreError& error) {
     EXPECT_EQ(std::string(error.what()), path + ": database is locked");
   }
-  EXPECT_TRUE(waiter->ReadValues("P").empty()) << "readers go on while a writer holds the lock";
+  EXPECT_TRUE(waiter->ReadValues("P").values.empty()) << "readers go on while a writer holds the lock";
 }
 
 // A store of several printers, closed so that all of its pages are in the file itself.
