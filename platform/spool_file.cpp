@@ -210,7 +210,10 @@ std::unique_ptr<SpoolFile> SpoolFile::OpenSink(SpoolSink& sink, const std::strin
 SpoolFile::~SpoolFile() {
   if (sink_ != nullptr && !finished_) sink_->Abandon();
   // An unfinished file goes while its lock is still held.
-  if (folder_fd_ >= 0 && !temporary_name_.empty()) ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
+  if (folder_fd_ >= 0 && !temporary_name_.empty()) {
+    ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
+    ReleasePartialJobFile(folder_fd_, temporary_name_);
+  }
   if (owns_fd_ && fd_ >= 0) ::close(fd_);
   if (folder_fd_ >= 0) ::close(folder_fd_);
 }
@@ -327,6 +330,7 @@ int SpoolFile::CommitFile() {
   // until the file stands under its final name: a partial file that another job's sweep can lock
   // is never one that is about to be renamed.
   if (const int error = MoveIntoPlace()) return Fail(error);
+  ReleasePartialJobFile(folder_fd_, temporary_name_);
   temporary_name_.clear();
   path_ = JoinPath(folder_, final_name_);
   int error = SyncFolder(folder_fd_);

@@ -82,14 +82,19 @@ BackgroundProgram::~BackgroundProgram() {
   }
 }
 
-void BackgroundProgram::Kill() {
-  if (pid_ > 0) kill(pid_, SIGKILL);
+void BackgroundProgram::Kill() { Signal(SIGKILL); }
+
+void BackgroundProgram::Signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
 }
 
 ProgramResult BackgroundProgram::Wait() {
   ProgramResult result;
   int status = 0;
-  if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  }
   pid_ = -1;
   result.out = ReadFile(scratch_.path() + "/out");
   result.err = ReadFile(scratch_.path() + "/err");
