@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cli/secret_input.h"
 #include "cups/print_service_library.h"
 #include "host/print_job.h"
 #include "host/printer.h"
@@ -122,7 +123,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     std::cout << kUsage;
     return kExitSuccess;
   }
-  const PrintWords parsed = ParseWords(words);
+  PrintWords parsed = ParseWords(words);
+  TakePasswordFromInput(parsed.job_options, std::count(parsed.files.begin(), parsed.files.end(), "-") > 0);
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   tarken::host::Printer printer(*store, options.printer);
   if (!parsed.job_options.empty()) {
