@@ -74,7 +74,15 @@ class TARKEN_API SettingsStore {
   // tables when the file is new. An existing file is written only once it is known to be a store
   // of ours or an empty database: anything else is refused and left as it was, and a store whose
   // pages are damaged (a truncated or overwritten file) is refused as damaged. Opening writes
-  // nothing to a store that has its tables, so a store on a full disk can still be read.
+  // nothing to a store that has its tables, so a store on a full disk can still be read; a store
+  // of the older layout without value checks gets them at the first open that may write (and is
+  // read unchecked where it may not). A store that the process may only read (mode 0400, a
+  // read-only mount) opens for reading: every read works, and every write throws StoreError.
+  //
+  // Each printer's values carry a check (a 64-bit FNV-1a of the printer's name, keys and values),
+  // written in the same transaction as they are: a value changed, lost or added by damage that
+  // left the file's pages sound is refused by every read as damage ("the file is damaged (the
+  // values of printer 'P' do not match their check)"), and no commit covers it with a new check.
   static std::unique_ptr<SettingsStore> Open(const std::string& path,
                                              std::chrono::milliseconds busy_timeout = kStoreBusyTimeout);
   // A store of this process alone, in memory, with no file: it starts empty and is gone when
@@ -119,6 +127,8 @@ class TARKEN_API SettingsStore {
   sqlite3* database_;
   // Kept prepared for the store's life: every reader of the record runs it.
   sqlite3_stmt* read_values_ = nullptr;
+  // The layout version (settings_store.cpp): whether the values carry their check.
+  int64_t format_ = 0;
   int transaction_depth_ = 0;
   uint64_t epoch_ = 0;
 };

@@ -171,12 +171,18 @@ TEST(SettingsStoreTest, FilesAndFoldersWithoutWritePermissionAreRefused) {
   chmod(folder.File("read-only.db").c_str(), 0400);
   std::filesystem::create_directory(folder.File("locked"));
   chmod(folder.File("locked").c_str(), 0500);
-  for (const std::string& path : {folder.File("read-only.db"), folder.File("locked/settings.db")}) {
+  // A store that may only be read opens for reading (see the command line's store tests); an empty
+  // one holds nothing to read.
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.File("read-only.db"), "the file holds no settings store yet, and it may not be written"},
+      {folder.File("locked/settings.db"), std::strerror(EACCES)},
+  };
+  for (const auto& [path, cause] : cases) {
     try {
       SettingsStore::Open(path);
       ADD_FAILURE() << "opened " << path;
     } catch (const StoreError& error) {
-      EXPECT_EQ(std::string(error.what()), path + ": " + std::strerror(EACCES));
+      EXPECT_EQ(std::string(error.what()), path + ": " + cause);
     }
   }
   chmod(folder.File("locked").c_str(), 0700);
