@@ -33,8 +33,9 @@ int RunPpdCommand(const GlobalOptions&, const std::vector<std::string>& words) {
     std::string model_word;
     if (TakeOption(words, i, "--model", kCopierModelValue, model_word)) {
       model = ParseCopierModel(model_word);
-    } else if (TakeOption(words, i, "--output", "a file", output)) {
+    } else if (const bool given = !output.empty(); TakeOption(words, i, "--output", "a file", output)) {
       if (output.empty()) throw UsageError("--output needs a file");
+      if (given) throw UsageError("--output is given more than once");
     } else {
       throw UsageError("ppd has no argument '" + words[i] + "'");
     }
