@@ -46,11 +46,27 @@ int ParseCopierModel(const std::string& word) {
 
 namespace {
 
+// A global option's value. An empty one would silently mean the default, and an option word after
+// the option is taken for a forgotten value (`printers add -d --model 3`); such values are given
+// as --printer=-NAME or -d-NAME when they are meant.
+bool TakeGlobalValue(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
+                     std::string_view value_is, std::string& value) {
+  const bool separate = words[i] == name;
+  if (!TakeOption(words, i, name, value_is, value)) return false;
+  if (value.empty()) throw UsageError(std::string(name) + " needs a value, not an empty word: " + std::string(value_is));
+  if (separate && value.starts_with('-')) {
+    throw UsageError(std::string(name) + " needs a value: " + std::string(value_is) + ", not the option '" + value +
+                     "' (a value that begins with '-' is given as " + std::string(name) +
+                     (name.size() == 2 ? "" : "=") + value + ")");
+  }
+  return true;
+}
+
 bool TakeGlobalOption(const std::vector<std::string>& words, std::size_t& i, Invocation& invocation) {
   GlobalOptions& options = invocation.options;
-  if (TakeOption(words, i, "--store", "the settings store's path", options.store_path)) return true;
-  if (TakeOption(words, i, "--printer", kPrinterValue, options.printer)) return true;
-  if (TakeOption(words, i, "-d", kPrinterValue, options.printer)) return true;
+  if (TakeGlobalValue(words, i, "--store", "the settings store's path", options.store_path)) return true;
+  if (TakeGlobalValue(words, i, "--printer", kPrinterValue, options.printer)) return true;
+  if (TakeGlobalValue(words, i, "-d", kPrinterValue, options.printer)) return true;
   if (words[i] == "-v" || words[i] == "--verbose") {
     options.verbose = true;
     return true;

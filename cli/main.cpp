@@ -14,6 +14,7 @@
 #include "host/host_error.h"
 #include "host/message_log.h"
 #include "host/store_error.h"
+#include "platform/partial_job_files.h"
 
 namespace {
 
@@ -125,6 +126,8 @@ int RunAndReport(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // An interrupted print or export leaves no partial file behind.
+  platform::RemovePartialJobFilesOnSignals();
   cli::StandardOutput output;
   const int status = RunAndReport(argc, argv);
   // Output that did not reach standard output fails the command, whatever it returned.

@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/options_listing.h"
+#include "cli/secret_input.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
@@ -31,7 +32,9 @@ constexpr const char* kUsage =
     "  show [--json]               every option with its stored value\n"
     "  set [--raw] NAME=VALUE...   store options by name, all in one commit: a choice's name or\n"
     "                              number, a number in its range, a text of at most its bytes;\n"
-    "                              --raw stores any number from -32768 to 65535 and cuts texts\n"
+    "                              --raw stores any number from -32768 to 65535 and cuts texts;\n"
+    "                              Password=- reads the password from standard input (never\n"
+    "                              give it on the command line)\n"
     "  reset [NAME...]             reset the named options to the model's defaults; with no\n"
     "                              NAME, forget the stored options and install the printer again\n"
     "  export FILE|-               write the stored record's 280 bytes (FILE gets mode 0600)\n"
@@ -204,6 +207,9 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
     throw UsageError("options " + command + " takes one FILE at most");
   }
   const std::string file = files.empty() ? "-" : files[0];
+  // The password comes from standard input before the store is locked for writing.
+  std::vector<std::string> assignments = rest;
+  if (command == "set") TakePasswordFromInput(assignments);
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   if (command == "reset" && rest.empty()) {
@@ -228,7 +234,7 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   tarken::host::Printer printer(*store, global.printer);
   const Notices notices = imported ? Import(printer, *imported, raw_import)
                          : command == "reset" ? ResetFields(printer, rest)
-                                              : Set(printer, rest);
+                                              : Set(printer, assignments);
   transaction.Commit();
   Tell(notices);
   return kExitSuccess;

@@ -1,13 +1,18 @@
 // `tarken ppd`: writes the printer description (PPD) of a copier model for the print service.
-#include <fstream>
+#include <algorithm>
 #include <iostream>
+#include <stdexcept>
 
 #include "cli/commands.h"
 #include "cups/ppd_writer.h"
 #include "host/printer_description.h"
+#include "platform/spooler.h"
 
 namespace cli {
 namespace {
+
+// The most that one WriteSpool call takes whole.
+constexpr std::size_t kLargestSpoolWrite = 32767;
 
 constexpr const char* kUsage =
     "usage: tarken ppd [--model N] [--output FILE]\n"
@@ -28,8 +33,9 @@ int RunPpdCommand(const GlobalOptions&, const std::vector<std::string>& words) {
     std::string model_word;
     if (TakeOption(words, i, "--model", kCopierModelValue, model_word)) {
       model = ParseCopierModel(model_word);
-    } else if (TakeOption(words, i, "--output", "a file", output)) {
+    } else if (const bool given = !output.empty(); TakeOption(words, i, "--output", "a file", output)) {
       if (output.empty()) throw UsageError("--output needs a file");
+      if (given) throw UsageError("--output is given more than once");
     } else {
       throw UsageError("ppd has no argument '" + words[i] + "'");
     }
@@ -43,10 +49,18 @@ int RunPpdCommand(const GlobalOptions&, const std::vector<std::string>& words) {
     if (!std::cout) throw std::runtime_error("cannot write the printer description to standard output");
     return kExitSuccess;
   }
-  std::ofstream file(output, std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) throw std::runtime_error("cannot write the printer description to " + output);
+  // Through the spooler, as every file the command line writes: replaced only when whole, and no
+  // link that another user planted in a shared folder is followed.
+  const int16_t job = OpenJob(output.c_str(), "ppd", 0);
+  bool written = job > 0;
+  for (std::size_t at = 0; written && at < text.size(); at += kLargestSpoolWrite) {
+    const auto piece = static_cast<uint16_t>(std::min(kLargestSpoolWrite, text.size() - at));
+    written = WriteSpool(job, text.data() + at, piece) >= 0;
+  }
+  if (job > 0 && CloseJob(job) < 0) written = false;
+  if (!written) {
+    throw std::runtime_error("cannot write the printer description to " + output + ": " + platform::LastSpoolError());
+  }
   return kExitSuccess;
 }
 

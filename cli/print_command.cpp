@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cli/secret_input.h"
 #include "cups/print_service_library.h"
 #include "host/print_job.h"
 #include "host/printer.h"
@@ -54,8 +55,10 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
   tarken::host::PrintRequest& request = parsed.request;
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string chained;
+    const bool output_given = !request.output.empty();
     if (TakeOption(words, i, "--output", "a path or -", request.output)) {
       if (request.output.empty()) throw UsageError("--output needs a path or -");
+      if (output_given) throw UsageError("--output is given more than once; a job goes to one place");
       continue;
     }
     if (TakeOption(words, i, "--title", "the jobs' title", request.title)) {
@@ -96,8 +99,7 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
   return parsed;
 }
 
-// The document's descriptor: the named file, opened for the command's length, or standard input
-// for "-".
+// The document's descriptor: the named file, opened for its job, or standard input for "-".
 class Document {
  public:
   explicit Document(const std::string& file)
@@ -112,6 +114,19 @@ class Document {
 
   int fd() const { return fd_; }
 
+  // Throws UsageError when the document can be seen not to be PostScript ("%!" at its start)
+  // without taking any of it: a regular file is looked at where it lies; a pipe or a terminal
+  // is only found out when its job reads it.
+  void CheckPostScript(const std::string& file) const {
+    char start[2] = {};
+    const ssize_t count = ::pread(fd_, start, sizeof start, 0);
+    if (count < 0 && errno == ESPIPE) return;
+    if (count < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+    if (count != 2 || start[0] != '%' || start[1] != '!') {
+      throw UsageError(std::string(tarken::host::NotPostScriptError(file).what()) + "; nothing was printed");
+    }
+  }
+
  private:
   int fd_;
 };
@@ -123,7 +138,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     std::cout << kUsage;
     return kExitSuccess;
   }
-  const PrintWords parsed = ParseWords(words);
+  PrintWords parsed = ParseWords(words);
+  TakePasswordFromInput(parsed.job_options, std::count(parsed.files.begin(), parsed.files.end(), "-") > 0);
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   tarken::host::Printer printer(*store, options.printer);
   // The job's options go over the stored record in the session's pending layer: the tickets of
@@ -145,9 +161,12 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   }
   for (const std::string& notice : notices) std::cerr << "tarken: this job: " << notice << "\n";
   if (!parsed.job_options.empty()) printer.SetPendingOptions(record);
-  // Every document opens before the first job starts, so a missing file prints nothing.
-  std::vector<std::unique_ptr<Document>> documents;
-  for (const std::string& file : parsed.files) documents.push_back(std::make_unique<Document>(file));
+  // Every document is checked before the first job starts, so a missing or unreadable file, or one
+  // that is not PostScript, prints nothing; each is opened again when its job starts, so that the
+  // command holds one document open at a time however many it prints.
+  for (const std::string& file : parsed.files) {
+    if (file != "-") Document(file).CheckPostScript(file);
+  }
   const std::unique_ptr<tarken::cups::QueueConnection> queue =
       parsed.queue.empty() ? nullptr : tarken::cups::LoadPrintService().OpenQueue(parsed.queue);
 
@@ -159,7 +178,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
       request.input_name = file;
       if (!parsed.title_given) request.title = std::filesystem::path(file).filename().string();
     }
-    request.input = documents[i]->fd();
+    const Document document(file);
+    request.input = document.fd();
     try {
       if (queue != nullptr) {
         const int job_id = queue->Print(printer.session(), request);

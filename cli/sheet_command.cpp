@@ -5,15 +5,20 @@
 #include <iostream>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string_view>
+#include <utility>
 
 #include "cli/commands.h"
+#include "cli/secret_input.h"
 #include "conflicts/conflict_dialog.h"
 #include "cli/sheet_view.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
 #include "host/sheet_steps.h"
+#include "platform/window_kind.h"
+#include "platform/window_tree.h"
 
 namespace cli {
 namespace {
@@ -24,6 +29,7 @@ constexpr const char* kUsage =
     "  do STEP...                run the steps on one sheet, in order:\n"
     "    click PAGE CONTROL          select PAGE CONTROL ITEM (ITEM: its text, or #N)\n"
     "    type PAGE CONTROL TEXT      paste PAGE CONTROL TEXT\n"
+    "      (TEXT - reads it from standard input: the only way to give a password)\n"
     "    focus PAGE CONTROL          dropdown PAGE CONTROL\n"
     "    defaults PAGE               show [PAGE] [--json]\n"
     "    apply                       ok                       cancel\n"
@@ -54,10 +60,26 @@ void WriteConflict(const tarken::host::ShownConflict& shown, std::ostream& out) 
   out << "answered " << answer << "\n";
 }
 
-// The command line's hands: the platform's user input, and shows written to standard output.
+bool TakesText(const SheetStep& step) {
+  return step.action == tarken::host::StepAction::kType || step.action == tarken::host::StepAction::kPaste;
+}
+
+// The command line's hands: the platform's user input, and shows written to standard output. A
+// password edit takes only text that came from standard input (secret_input.h).
 class CommandLineHands final : public tarken::host::PlatformInputHands {
  public:
-  using PlatformInputHands::PlatformInputHands;
+  CommandLineHands(tarken::host::SheetDriver& driver, std::set<const SheetStep*> read_from_input)
+      : PlatformInputHands(driver), read_from_input_(std::move(read_from_input)) {}
+  bool Gesture(const SheetStep& step, const tarken::host::StepTarget& target) override {
+    const auto control = platform::DescribeWindow(target.control);
+    if (TakesText(step) && !step.argument.empty() && !read_from_input_.contains(&step) && control &&
+        (control->style & platform::kStylePassword) != 0) {
+      throw UsageError(step.name + " " + step.page + " " + step.control +
+                       ": a password is never taken from the command line, where every user can "
+                       "read it; give the text - and the password on standard input");
+    }
+    return PlatformInputHands::Gesture(step, target);
+  }
   void Show(const tarken::host::SheetPage* page, bool json) override {
     WriteSheet(driver(), page, json, std::cout);
   }
@@ -73,7 +95,23 @@ class CommandLineHands final : public tarken::host::PlatformInputHands {
       }
     }
   }
+
+ private:
+  std::set<const SheetStep*> read_from_input_;
 };
+
+// The text "-" of a type or paste step is read from standard input, once, before the store is
+// opened; returns those steps.
+std::set<const SheetStep*> ReadTextsFromInput(std::vector<SheetStep>& steps) {
+  std::set<const SheetStep*> read;
+  for (SheetStep& step : steps) {
+    if (!TakesText(step) || step.argument != kFromInput) continue;
+    if (!read.empty()) throw UsageError("only one step can read its text from standard input");
+    step.argument = ReadSecret(step.page + " " + step.control + ": ");
+    read.insert(&step);
+  }
+  return read;
+}
 
 bool StoresOptions(const SheetStep& step) {
   return step.action == tarken::host::StepAction::kApply || step.action == tarken::host::StepAction::kOk;
@@ -81,9 +119,10 @@ bool StoresOptions(const SheetStep& step) {
 
 // Runs the steps on one sheet; false when standard output failed, and then nothing is stored.
 bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_words, bool show_only) {
-  const std::vector<SheetStep> steps = tarken::host::ParseSheetSteps(step_words);
+  std::vector<SheetStep> steps = tarken::host::ParseSheetSteps(step_words);
   if (steps.empty()) throw UsageError("sheet do needs at least one step");
   if (show_only && steps.size() != 1) throw UsageError("sheet show takes only [PAGE] [--json]");
+  std::set<const SheetStep*> read_from_input = ReadTextsFromInput(steps);
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   // A run that may store holds the write lock from before the pages first load the record until
@@ -95,7 +134,7 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
     tarken::host::CheckSheetSteps(driver, steps);
-    CommandLineHands hands(driver);
+    CommandLineHands hands(driver, std::move(read_from_input));
     tarken::host::RunSheetSteps(driver, steps, hands);
     if (driver.is_open()) driver.Cancel();
   }

@@ -140,7 +140,16 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
 void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std::sig_atomic_t* cancelled) {
   const unsigned copies = CopyCount(job.copies);
   PrinterDescriptionFacts description;
-  if (ppd_path != nullptr && *ppd_path != '\0') description = ReadPrinterDescription(ppd_path);
+  if (ppd_path != nullptr && *ppd_path != '\0') {
+    description = ReadPrinterDescription(ppd_path);
+    // A queue's description always names its model; without one the job would print as the wrong
+    // copier's.
+    if (!description.model) {
+      throw FilterError(std::string("the printer description ") + ppd_path +
+                        " has no usable *cupsModelNumber (a copier model from 1 to 11); make the queue again with "
+                        "tarken queue add");
+    }
+  }
   const int model = description.model.value_or(host::DefaultModelDescription().model);
   if (host::FindModelDescription(model) == nullptr) {
     throw FilterError("the printer description names copier model " + std::to_string(model) +
@@ -173,6 +182,9 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
       throw FilterError("cannot read " + request.input_name + " again for its copies: " + std::strerror(errno));
     }
     const host::PrintedJob printed = host::PrintDocument(printer.session(), request);
+    if (copy == 0 && !printed.ticket_not_kept.empty()) {
+      std::fprintf(stderr, "WARNING: %s: the job got its own ticket\n", printed.ticket_not_kept.c_str());
+    }
     std::fprintf(stderr, "INFO: Copy %u of %u: %u page(s)\n", copy + 1, copies, printed.pages);
   }
 }

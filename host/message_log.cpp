@@ -1,6 +1,8 @@
 #include "host/message_log.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -53,6 +55,24 @@ MessageLog::~MessageLog() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+// Under the log's lock: when the open log is still the file under its name and has reached the
+// limit, it becomes the older log; when another process has moved it already, the one under the
+// name is opened.
+void MessageLog::RotateIfFull() {
+  if (::flock(fd_, LOCK_EX) != 0) return;
+  struct stat open_log {};
+  struct stat named {};
+  const bool current = ::fstat(fd_, &open_log) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+                       open_log.st_dev == named.st_dev && open_log.st_ino == named.st_ino;
+  const bool full = current && open_log.st_size >= kMessageLogLimit;
+  if (full) ::rename(path_.c_str(), (path_ + ".1").c_str());
+  ::flock(fd_, LOCK_UN);
+  if (current && !full) return;
+  ::close(fd_);
+  fd_ = -1;
+  Open();
+}
+
 bool MessageLog::Open() {
   if (fd_ >= 0) return true;
   if (failed_) return false;
@@ -70,6 +90,8 @@ int MessageLog::Present(HWND, const char* text, const char* caption, UINT style)
   const std::string line = UtcNow() + " " + level + " tarken[" + std::to_string(::getpid()) + "] " +
                            context_ + ": " + message + "\n";
   bool logged = Open();
+  if (logged) RotateIfFull();
+  logged = logged && fd_ >= 0;
   if (logged && ::write(fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
     logged = false;
     std::fprintf(stderr, "tarken: cannot write the log %s: %s\n", path_.c_str(), std::strerror(errno));

@@ -10,6 +10,11 @@
 // since it lies beside the store that holds the job password; message boxes never carry it.
 // A log that cannot be written costs no message: it goes to standard error instead, with the cause,
 // and the command goes on.
+//
+// The log is bounded: a line that finds it at kMessageLogLimit bytes or more first moves it to
+// "tarken.log.1" (replacing the one before) and starts a new one, so the two take at most about
+// twice the limit. Processes that log at once agree through a lock on the log, so that one moves it
+// and the others write into the new one.
 #pragma once
 
 #include <string>
@@ -21,6 +26,8 @@ namespace tarken::host {
 
 // <store folder>/tarken.log.
 TARKEN_API std::string MessageLogPath(const std::string& store_path);
+
+inline constexpr long long kMessageLogLimit = 1 << 20;
 
 class TARKEN_API MessageLog final : public platform::MessageBoxPresenter {
  public:
@@ -35,6 +42,7 @@ class TARKEN_API MessageLog final : public platform::MessageBoxPresenter {
 
  private:
   bool Open();
+  void RotateIfFull();
 
   std::string path_;
   std::string context_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/document_buffer.h"
+#include "host/document_ticket.h"
 #include "host/dsc_scanner.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
@@ -100,6 +101,10 @@ class SpoolJobWriter final : public DscEvents {
       : session_(session), plugin_(plugin), request_(request), job_(job) {}
 
   void Data(const char* bytes, std::size_t size) override {
+    // The header from its first ticket line on, as far as a whole ticket can reach.
+    if (collecting_ticket_ && document_ticket_.size() <= kLongestTicket) {
+      document_ticket_.append(bytes, std::min(size, kLongestTicket + 1 - document_ticket_.size()));
+    }
     for (std::size_t done = 0; done < size;) {
       const auto piece = static_cast<WORD>(std::min(size - done, kLargestWrite));
       if (plugin_.write(job_, bytes + done, piece) < 0) throw HostError("the print job failed" + SpoolCause());
@@ -108,14 +113,28 @@ class SpoolJobWriter final : public DscEvents {
     }
   }
 
-  void HeaderTicketLine() override { header_has_ticket_ = true; }
+  void HeaderTicketLine() override {
+    ++header_ticket_lines_;
+    collecting_ticket_ = true;
+  }
 
+  // A document that comes with a whole ticket keeps it when the request says so (document_ticket.h);
+  // lines that only look like one stay as they are, and the job's own ticket follows them.
   void HeaderEnd() override {
-    if (request_.keep_existing_ticket && header_has_ticket_) return;
-    Insert(plugin_.insert_before);
-    Insert(plugin_.insert_after);
+    collecting_ticket_ = false;
+    const std::string ticket = Insertion(plugin_.insert_before);
+    session_.ThrowIfStoreFailed();
+    if (request_.keep_existing_ticket && header_ticket_lines_ > 0) {
+      ticket_not_kept_ = WhyNotAWholeTicket(document_ticket_, header_ticket_lines_, ticket);
+      if (ticket_not_kept_.empty()) return;
+    }
+    Data(ticket.data(), ticket.size());
+    const std::string after = Insertion(plugin_.insert_after);
+    Data(after.data(), after.size());
     session_.ThrowIfStoreFailed();
   }
+
+  const std::string& ticket_not_kept() const { return ticket_not_kept_; }
 
   void NextPage() override {
     EndPage();
@@ -136,19 +155,23 @@ class SpoolJobWriter final : public DscEvents {
   uint64_t bytes() const { return bytes_; }
 
  private:
-  template <typename Insertion>
-  void Insert(Insertion insertion) {
+  // What the plug-in inserts at the header's end through the export.
+  template <typename Export>
+  std::string Insertion(Export insertion) {
     char* block = nullptr;
     WORD length = 0;
     insertion(session_.handle(), kHeaderEndInjectionPoint, &block, &length);
-    if (block != nullptr) Data(block, length);
+    return block == nullptr ? std::string() : std::string(block, length);
   }
 
   PluginSession& session_;
   const PluginExports& plugin_;
   const PrintRequest& request_;
   WORD job_;
-  bool header_has_ticket_ = false;
+  unsigned header_ticket_lines_ = 0;
+  bool collecting_ticket_ = false;
+  std::string document_ticket_;
+  std::string ticket_not_kept_;
   unsigned pages_ = 0;
   uint64_t bytes_ = 0;
 };
@@ -211,7 +234,7 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   if (plugin.close_job(static_cast<WORD>(job)) <= 0) throw HostError("the print job failed" + SpoolCause());
   const platform::SpooledJob spooled = platform::LastSpooledJob();
   const std::string path = request.output.empty() ? spooled.path : request.output;
-  return {path, writer.pages(), writer.bytes(), spooled.in_place};
+  return {path, writer.pages(), writer.bytes(), spooled.in_place, writer.ticket_not_kept()};
 }
 
 }  // namespace tarken::host

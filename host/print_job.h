@@ -40,8 +40,9 @@ struct PrintRequest {
   std::vector<std::string> chain;
   std::string spool_directory;
   std::size_t chunk_size = kPrintChunkSize;
-  // A document whose header already holds a job ticket keeps it, and nothing is inserted: the
-  // print service's rule for jobs that come ticketed from a client.
+  // A document whose header already holds a whole job ticket (host/document_ticket.h) keeps it, and
+  // nothing is inserted: the print service's rule for jobs that come ticketed from a client. Ticket
+  // lines that are no whole ticket stay in the document as its text, and the job's ticket follows.
   bool keep_existing_ticket = false;
   // Called as each page of the job starts, with its number counted from 1.
   std::function<void(unsigned page)> page_started;
@@ -55,6 +56,9 @@ struct PrintedJob {
   unsigned pages = 0;
   uint64_t bytes = 0;  // bytes spooled, what the plug-in inserted included
   bool in_place = false;  // written into standard output, a device, a FIFO or a socket
+  // keep_existing_ticket: why the document's ticket lines were not kept as its ticket; empty when
+  // it had none or they were a whole ticket.
+  std::string ticket_not_kept;
 };
 
 // The input is not a PostScript document: it does not begin with "%!".

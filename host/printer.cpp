@@ -1,5 +1,6 @@
 #include "host/printer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/host_error.h"
@@ -58,7 +59,7 @@ const PrinterDescription& Printer::InstalledModel(SettingsStore& store, const st
 }
 
 Printer::Printer(SettingsStore& store, const std::string& name)
-    : name_(name), description_(InstalledModel(store, name)), settings_(store, name) {
+    : name_(name), description_(InstalledModel(store, name)), settings_(store, name, description_.model_name) {
   PublishPrinter(store, {name, description_.model_name});
   session_ = std::make_unique<PluginSession>(settings_, description_);
 }
@@ -81,6 +82,10 @@ void Printer::Add(SettingsStore& store, const std::string& name, int model) {
                          std::to_string(kFirstCopierModel) + " to " + std::to_string(kLastCopierModel) + ")");
   }
   if (name.empty()) throw InvalidRequest("a printer needs a name");
+  // A line break or tab in a name would break every listing of the printers, one a line.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; })) {
+    throw InvalidRequest("a printer's name cannot hold control characters (a line break, a tab)");
+  }
   WriteTransaction transaction(store);
   if (store.FindPrinter(name)) throw InvalidRequest("a printer named '" + name + "' is already installed");
   Install(store, name, *description);

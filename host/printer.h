@@ -58,7 +58,8 @@ class TARKEN_API Printer {
 
   // Installs a printer of the copier model: a session asks the model's plug-in for its pages once,
   // so that its first-time defaults are stored before any job, then the driver's files are written
-  // for the registry, and only then is the printer recorded. Throws InvalidRequest for an empty name,
+  // for the registry, and only then is the printer recorded. Throws InvalidRequest for an empty name
+  // or one that holds a control character,
   // a name already used or one too long for its spool folder (spool_location.h), or a model outside
   // 1 to 11; HostError or StoreError when the installation fails, which leaves no printer recorded.
   static void Add(SettingsStore& store, const std::string& name, int model);

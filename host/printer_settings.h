@@ -14,6 +14,9 @@
 // it always comes from that transaction. Between those moments it does not follow the commits of
 // other processes: a host operation that should see the latest record calls Refresh first.
 //
+// A snapshot of an installed printer's settings is never read from a store where the printer is
+// missing: a removed printer fails the read instead of giving a record of zeros.
+//
 // Invariants: Get(key) is the pending value when there is one, else the snapshot's value, else 0.
 // Only Commit writes to the store, and a commit is all of the pending values or none of them.
 #pragma once
@@ -29,8 +32,13 @@ namespace tarken::host {
 
 class TARKEN_API PrinterSettings {
  public:
-  // The store must outlive the settings.
-  PrinterSettings(SettingsStore& store, std::string printer);
+  // The store must outlive the settings. With `installed_model`, the settings are those of an
+  // installed printer of that model name: every read of the committed record also reads the
+  // printer's record, in the same statement, and throws PrinterNotInstalled when the printer is
+  // gone, HostError when it was installed again for another model (another process removed or
+  // added it meanwhile). Without it (while a printer is being installed) the values are read as
+  // they are.
+  PrinterSettings(SettingsStore& store, std::string printer, std::optional<std::string> installed_model = {});
 
   SettingsStore& store() const { return store_; }
 
@@ -47,6 +55,7 @@ class TARKEN_API PrinterSettings {
  private:
   SettingsStore& store_;
   std::string printer_;
+  std::optional<std::string> installed_model_;
   StoredValues pending_;
   std::optional<StoredValues> snapshot_;
   uint64_t snapshot_epoch_ = 0;

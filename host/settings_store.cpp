@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cassert>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
@@ -14,15 +15,20 @@ namespace tarken::host {
 
 namespace {
 
-// The layout version that kCreateTables writes.
-constexpr int64_t kStoreFormat = 1;
+// The layout versions: 1 keeps the values as they are; 2 adds a check of each printer's values
+// (value_checks), so that content damage that leaves the file's structure sound (an overwritten
+// value) is refused instead of printed. A store of layout 1 still opens: its values are read
+// unchecked until it is opened writable, which brings it to layout 2 in one transaction. A program
+// that knows only layout 1 refuses a store of layout 2 as a layout it does not know.
+constexpr int64_t kUncheckedFormat = 1;
+constexpr int64_t kStoreFormat = 2;
 constexpr int kRetryMilliseconds = 5;
 
 // Keys are kept per printer; a printer's record sits beside its keys. store_format names the layout
 // of the tables, so that a later layout can recognise and convert this one.
 constexpr const char* kCreateTables =
     "CREATE TABLE IF NOT EXISTS store_format (version INTEGER NOT NULL);"
-    "INSERT INTO store_format (version) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM store_format);"
+    "INSERT INTO store_format (version) SELECT 2 WHERE NOT EXISTS (SELECT 1 FROM store_format);"
     "CREATE TABLE IF NOT EXISTS printers ("
     "  name TEXT PRIMARY KEY NOT NULL, model_name TEXT NOT NULL) WITHOUT ROWID;"
     "CREATE TABLE IF NOT EXISTS settings ("
@@ -35,7 +41,26 @@ constexpr const char* kCreateRegistryTable =
     "  printer TEXT NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,"
     "  PRIMARY KEY (printer, path, name)) WITHOUT ROWID;";
 
+// Added with layout 2: for each printer with values, the check of all of them (ValueCheck).
+constexpr const char* kCreateValueChecks =
+    "CREATE TABLE IF NOT EXISTS value_checks ("
+    "  printer TEXT PRIMARY KEY NOT NULL, checksum INTEGER NOT NULL) WITHOUT ROWID;";
+
 constexpr const char* kDamaged = "the file is damaged";
+
+// FNV-1a, 64 bits, over the printer's name and each key and value in key order, little-endian: it
+// sees any changed, lost or added value. It guards against damage, not against someone who may
+// write the file, who may as well write a matching check.
+int64_t ValueCheck(const std::string& printer, const StoredValues& values) {
+  uint64_t hash = 0xcbf29ce484222325u;
+  const auto mix = [&hash](uint64_t byte) { hash = (hash ^ byte) * 0x100000001b3u; };
+  for (const char c : printer) mix(static_cast<unsigned char>(c));
+  for (const auto& [key, value] : values) {
+    for (int shift = 0; shift < 16; shift += 8) mix((key >> shift) & 0xFF);
+    for (int shift = 0; shift < 32; shift += 8) mix((value >> shift) & 0xFF);
+  }
+  return static_cast<int64_t>(hash);
+}
 
 [[noreturn]] void Fail(sqlite3* database, const std::string& path) {
   const int code = sqlite3_errcode(database) & 0xFF;
@@ -120,19 +145,20 @@ class Statement {
 enum class StoreContents { kNothing, kOlderTables, kOurTables };
 
 // Only reads: a file that is not a database, or a database of some other program, is refused
-// before anything is written to it.
-StoreContents Inspect(sqlite3* database, const std::string& path) {
+// before anything is written to it. `format` is the store's layout version.
+StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& format) {
   Statement tables(database, path,
                    "SELECT count(*), total(name = 'store_format'), total(name = 'registry_texts')"
                    " FROM sqlite_master WHERE type = 'table'");
   tables.Step();
   if (tables.Integer(0) == 0) return StoreContents::kNothing;
   if (tables.Integer(1) == 0) throw StoreError(path, "the database is not a settings store");
-  Statement format(database, path, "SELECT version FROM store_format");
-  if (!format.Step() || format.Integer(0) != kStoreFormat) {
+  Statement version(database, path, "SELECT version FROM store_format");
+  if (!version.Step() || (version.Integer(0) != kStoreFormat && version.Integer(0) != kUncheckedFormat)) {
     throw StoreError(path, "the settings store has a layout this program does not know");
   }
-  return tables.Integer(2) == 0 ? StoreContents::kOlderTables : StoreContents::kOurTables;
+  format = version.Integer(0);
+  return tables.Integer(2) == 0 || format == kUncheckedFormat ? StoreContents::kOlderTables : StoreContents::kOurTables;
 }
 
 // The write-ahead log lets readers go on while another process commits, and a commit cut short by
@@ -149,6 +175,35 @@ void UseWriteAheadLog(sqlite3* database, const std::string& path, std::chrono::m
   }
 }
 
+// "file:" and the path, every byte but the plain ones written as %XX.
+std::string FileUri(const std::string& file) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  for (const char c : file) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (std::isalnum(byte) != 0 || c == '/' || c == '.' || c == '-' || c == '_' || c == '~') {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xF];
+    }
+  }
+  return uri;
+}
+
+// A store that may only be read. Its log's index (the -shm file) is what lets readers share the
+// file with a writer; a store whose index and log are both gone (copied alone, or on a read-only
+// mount) cannot have one made beside it, and then holds all of its commits in the file itself,
+// which is read as a file that does not change.
+int OpenReadOnly(const std::string& file, sqlite3*& database) {
+  if (std::filesystem::exists(file + "-shm") || std::filesystem::exists(file + "-wal")) {
+    return sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READONLY, nullptr);
+  }
+  return sqlite3_open_v2((FileUri(file) + "?immutable=1").c_str(), &database, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                         nullptr);
+}
+
 // Every page of the file is walked once: a truncated or overwritten store fails here, at open,
 // rather than part-way through a command. The check only reads.
 void CheckIntact(sqlite3* database, const std::string& path) {
@@ -159,11 +214,28 @@ void CheckIntact(sqlite3* database, const std::string& path) {
   }
 }
 
-// Makes the tables of a new file, or adds those that an older layout lacks, in one transaction.
-void CreateTables(SettingsStore& store, sqlite3* database, const std::string& path) {
+// Every printer's values as they stand, by printer.
+std::map<std::string, StoredValues> AllValues(sqlite3* database, const std::string& path) {
+  Statement read(database, path, "SELECT printer, key, value FROM settings ORDER BY printer, key");
+  std::map<std::string, StoredValues> values;
+  while (read.Step()) {
+    values[read.Text(0)].emplace(static_cast<uint16_t>(read.Integer(1)), static_cast<uint32_t>(read.Integer(2)));
+  }
+  return values;
+}
+
+// Makes the tables of a new file, or adds those that an older layout lacks, in one transaction; a
+// store of layout 1 gets the check of each printer's values as they stand.
+void CreateTables(SettingsStore& store, sqlite3* database, const std::string& path, int64_t format) {
   WriteTransaction transaction(store);
   Execute(database, path, kCreateTables);
   Execute(database, path, kCreateRegistryTable);
+  Execute(database, path, kCreateValueChecks);
+  if (format == kUncheckedFormat) {
+    Statement write(database, path, "INSERT OR REPLACE INTO value_checks (printer, checksum) VALUES (?1, ?2)");
+    for (const auto& [printer, values] : AllValues(database, path)) write.Bind(1, printer).Bind(2, ValueCheck(printer, values)).Run();
+    Execute(database, path, "UPDATE store_format SET version = 2");
+  }
   transaction.Commit();
 }
 
@@ -179,11 +251,12 @@ SettingsStore::~SettingsStore() {
 
 std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
                                                    std::chrono::milliseconds busy_timeout) {
-  PrepareStoreFile(path);
+  const bool writable = PrepareStoreFile(path);
   // An absolute path keeps names such as ":memory:" from meaning anything special to SQLite.
   const std::string file = std::filesystem::absolute(path).string();
   sqlite3* database = nullptr;
-  const int opened = sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr);
+  const int opened = writable ? sqlite3_open_v2(file.c_str(), &database, SQLITE_OPEN_READWRITE, nullptr)
+                              : OpenReadOnly(file, database);
   std::unique_ptr<SettingsStore> store(new SettingsStore(path, database));
   if (database == nullptr) throw StoreError(path, sqlite3_errstr(opened));
   if (opened != SQLITE_OK) Fail(database, path);
@@ -196,12 +269,24 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
   sqlite3_file_control(database, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
   Execute(database, path, "PRAGMA journal_size_limit = 0");
 
-  const StoreContents contents = Inspect(database, path);
-  UseWriteAheadLog(database, path, busy_timeout);
+  const StoreContents contents = Inspect(database, path, store->format_);
+  if (!writable && contents == StoreContents::kNothing) {
+    throw StoreError(path, "the file holds no settings store yet, and it may not be written");
+  }
+  // A read-only store keeps the journal mode it has: it is read as it stands.
+  if (writable) UseWriteAheadLog(database, path, busy_timeout);
   if (contents != StoreContents::kNothing) CheckIntact(database, path);
   // A commit that has returned is on the disk, also when the power fails right after it.
   Execute(database, path, "PRAGMA synchronous = FULL");
-  if (contents != StoreContents::kOurTables) CreateTables(*store, database, path);
+  if (!writable || contents == StoreContents::kOurTables) return store;
+  try {
+    CreateTables(*store, database, path, store->format_);
+    store->format_ = kStoreFormat;
+  } catch (const StoreError&) {
+    // A store of layout 1 on a full disk is still read, unchecked, as it was; the next open that
+    // can write brings it to layout 2.
+    if (store->format_ != kUncheckedFormat) throw;
+  }
   return store;
 }
 
@@ -211,32 +296,65 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
   std::unique_ptr<SettingsStore> store(new SettingsStore(":memory:", database));
   if (database == nullptr) throw StoreError(store->path(), sqlite3_errstr(opened));
   if (opened != SQLITE_OK) Fail(database, store->path());
-  CreateTables(*store, database, store->path());
+  CreateTables(*store, database, store->path(), kStoreFormat);
+  store->format_ = kStoreFormat;
   return store;
 }
 
-StoredValues SettingsStore::ReadValues(const std::string& printer) {
+PrinterValues SettingsStore::ReadValues(const std::string& printer) {
+  // One statement is one snapshot of the store: the record, the values and their check come from
+  // one commit.
+  const bool checked = format_ == kStoreFormat;
   if (read_values_ == nullptr &&
-      sqlite3_prepare_v3(database_, "SELECT key, value FROM settings WHERE printer = ?1", -1,
-                         SQLITE_PREPARE_PERSISTENT, &read_values_, nullptr) != SQLITE_OK) {
+      sqlite3_prepare_v3(database_,
+                         checked ? "SELECT 0, 0, model_name FROM printers WHERE name = ?1"
+                                   " UNION ALL SELECT 1, key, value FROM settings WHERE printer = ?1"
+                                   " UNION ALL SELECT 2, checksum, NULL FROM value_checks WHERE printer = ?1"
+                                 : "SELECT 0, 0, model_name FROM printers WHERE name = ?1"
+                                   " UNION ALL SELECT 1, key, value FROM settings WHERE printer = ?1",
+                         -1, SQLITE_PREPARE_PERSISTENT, &read_values_, nullptr) != SQLITE_OK) {
     Fail(database_, path_);
   }
   Statement read(database_, path_, read_values_);
   read.Bind(1, printer);
-  StoredValues values;
-  while (read.Step()) values.emplace_hint(values.end(), static_cast<uint16_t>(read.Integer(0)),
-                                          static_cast<uint32_t>(read.Integer(1)));
-  return values;
+  PrinterValues read_values;
+  std::optional<int64_t> check;
+  while (read.Step()) {
+    switch (read.Integer(0)) {
+      case 0: read_values.model_name = read.Text(2); break;
+      case 1:
+        read_values.values.emplace_hint(read_values.values.end(), static_cast<uint16_t>(read.Integer(1)),
+                                        static_cast<uint32_t>(read.Integer(2)));
+        break;
+      default: check = read.Integer(1); break;
+    }
+  }
+  // Values without their check, a check without values, or one that does not match: damage.
+  const bool intact = !checked || (check ? *check == ValueCheck(printer, read_values.values) : read_values.values.empty());
+  if (!intact) {
+    throw StoreError(path_, std::string(kDamaged) + " (the values of printer '" + printer + "' do not match their check)");
+  }
+  return read_values;
 }
 
 void SettingsStore::Commit(const std::string& printer, const StoredValues& values) {
   if (values.empty()) return;
   WriteTransaction transaction(*this);
+  // The values kept beside the new ones are checked (ReadValues) before the new check covers them,
+  // so that a commit never makes damaged values look sound.
+  StoredValues whole = format_ == kStoreFormat ? ReadValues(printer).values : StoredValues();
   {
     Statement write(database_, path_,
                     "INSERT OR REPLACE INTO settings (printer, key, value) VALUES (?1, ?2, ?3)");
     write.Bind(1, printer);
     for (const auto& [key, value] : values) write.Bind(2, key).Bind(3, value).Run();
+  }
+  if (format_ == kStoreFormat) {
+    for (const auto& [key, value] : values) whole[key] = value;
+    Statement(database_, path_, "INSERT OR REPLACE INTO value_checks (printer, checksum) VALUES (?1, ?2)")
+        .Bind(1, printer)
+        .Bind(2, ValueCheck(printer, whole))
+        .Run();
   }
   transaction.Commit();
 }
@@ -246,6 +364,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM settings WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
+  if (format_ == kStoreFormat) Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
   transaction.Commit();
 }
 

@@ -2,8 +2,9 @@
 // values of the plug-in's keys, the printer's record and the registry texts installed for it.
 // Several processes may use one store at once.
 //
-// Reads: ReadValues reads all of a printer's values in one statement, so it sees one commit whole
-// (never part of one, never a mix of two), also while other processes commit.
+// Reads: ReadValues reads a printer's record and all of its values in one statement, so it sees one
+// commit whole (never part of one, never a mix of two), also while other processes commit, and a
+// printer removed or installed again meanwhile is seen either before or after, never half-way.
 //
 // Writes: each write operation is one transaction; inside a WriteTransaction it is part of that
 // transaction instead, and only the transaction's Commit makes the lot visible to others:
@@ -60,13 +61,28 @@ struct RegistryText {
 // A printer's committed values by key.
 using StoredValues = std::map<uint16_t, uint32_t>;
 
+// What one read sees of a printer: its record's model name (nothing when the printer has no
+// record) and its committed values.
+struct PrinterValues {
+  std::optional<std::string> model_name;
+  StoredValues values;
+};
+
 class TARKEN_API SettingsStore {
  public:
   // Opens the store, creating its folders (0700) and its file (0600) when they are missing and the
   // tables when the file is new. An existing file is written only once it is known to be a store
   // of ours or an empty database: anything else is refused and left as it was, and a store whose
   // pages are damaged (a truncated or overwritten file) is refused as damaged. Opening writes
-  // nothing to a store that has its tables, so a store on a full disk can still be read.
+  // nothing to a store that has its tables, so a store on a full disk can still be read; a store
+  // of the older layout without value checks gets them at the first open that may write (and is
+  // read unchecked where it may not). A store that the process may only read (mode 0400, a
+  // read-only mount) opens for reading: every read works, and every write throws StoreError.
+  //
+  // Each printer's values carry a check (a 64-bit FNV-1a of the printer's name, keys and values),
+  // written in the same transaction as they are: a value changed, lost or added by damage that
+  // left the file's pages sound is refused by every read as damage ("the file is damaged (the
+  // values of printer 'P' do not match their check)"), and no commit covers it with a new check.
   static std::unique_ptr<SettingsStore> Open(const std::string& path,
                                              std::chrono::milliseconds busy_timeout = kStoreBusyTimeout);
   // A store of this process alone, in memory, with no file: it starts empty and is gone when
@@ -78,8 +94,9 @@ class TARKEN_API SettingsStore {
 
   const std::string& path() const { return path_; }
 
-  // Every value committed for the printer, read in one statement; empty when none was written.
-  StoredValues ReadValues(const std::string& printer);
+  // The printer's record and every value committed for it, read in one statement; the values
+  // are empty when none was written.
+  PrinterValues ReadValues(const std::string& printer);
   // Writes all the values: afterwards every one of them is stored, or (when it throws) none of them.
   void Commit(const std::string& printer, const StoredValues& values);
   // Removes the printer's values, its record and its registry texts.
@@ -110,6 +127,8 @@ class TARKEN_API SettingsStore {
   sqlite3* database_;
   // Kept prepared for the store's life: every reader of the record runs it.
   sqlite3_stmt* read_values_ = nullptr;
+  // The layout version (settings_store.cpp): whether the values carry their check.
+  int64_t format_ = 0;
   int transaction_depth_ = 0;
   uint64_t epoch_ = 0;
 };

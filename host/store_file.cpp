@@ -34,39 +34,48 @@ void CreateFolders(const std::string& path, const std::filesystem::path& folder)
   }
 }
 
-void CheckExistingFile(const std::string& path, const struct stat& status) {
+// Whether the existing file may be written; it must at least be read.
+bool CheckExistingFile(const std::string& path, const struct stat& status) {
   if (S_ISDIR(status.st_mode)) FailWithErrno(path, EISDIR);
   if (!S_ISREG(status.st_mode)) throw StoreError(path, "not a regular file");
-  const int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  bool writable = true;
+  int file = open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (file < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    writable = false;
+    file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
   if (file < 0) FailWithErrno(path, errno);
   close(file);
+  return writable;
 }
 
-void CreateFile(const std::string& path) {
+bool CreateFile(const std::string& path) {
   CreateFolders(path, std::filesystem::path(path).parent_path());
   const int file = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, kFileMode);
   if (file >= 0) {
     close(file);
-    return;
+    return true;
   }
   // Another process may have created it in the meantime; then it is checked like any other.
   const int error = errno;
   struct stat status {};
+  if (error == EEXIST && stat(path.c_str(), &status) != 0 && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    std::error_code ignored;
+    throw StoreError(path, "a symbolic link to " + std::filesystem::read_symlink(path, ignored).string() +
+                               ", which does not exist");
+  }
   if (error != EEXIST || stat(path.c_str(), &status) != 0) FailWithErrno(path, error);
-  CheckExistingFile(path, status);
+  return CheckExistingFile(path, status);
 }
 
 }  // namespace
 
-void PrepareStoreFile(const std::string& path) {
+bool PrepareStoreFile(const std::string& path) {
   if (path.empty()) throw StoreError(path, "no file name given");
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
-    CheckExistingFile(path, status);
-    return;
-  }
+  if (stat(path.c_str(), &status) == 0) return CheckExistingFile(path, status);
   if (errno != ENOENT) FailWithErrno(path, errno);
-  CreateFile(path);
+  return CreateFile(path);
 }
 
 }  // namespace tarken::host

@@ -7,8 +7,9 @@
 
 namespace tarken::host {
 
-// Throws StoreError naming the path and the cause when the path is not a regular file that can be
-// read and written, or cannot be created.
-void PrepareStoreFile(const std::string& path);
+// Returns whether the store may be written: false for an existing file that may only be read (its
+// mode, a read-only mount). Throws StoreError naming the path and the cause when the path is not a
+// regular file that can be read, or cannot be created.
+bool PrepareStoreFile(const std::string& path);
 
 }  // namespace tarken::host

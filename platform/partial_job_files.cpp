@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <random>
 #include <string_view>
 
@@ -34,6 +36,41 @@ bool StillNamed(int folder_fd, const std::string& name, int fd) {
   return ::fstat(fd, &open_file) == 0 &&
          ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+}
+
+// The live partial files of this process, as the signal handler reads them: it may run between
+// any two instructions, so a slot's name is written before the slot is marked in use, and only
+// calls that are safe in a handler (unlinkat, signal, raise) run there. Jobs beyond the slots are
+// still removed by the next job's sweep.
+constexpr std::size_t kLiveFileSlots = 64;
+constexpr std::size_t kNameRoom = 32;
+static_assert(kPrefix.size() + kRandomLength + kSuffix.size() < kNameRoom);
+
+struct LiveFile {
+  volatile std::sig_atomic_t in_use = 0;
+  int folder_fd = -1;
+  char name[kNameRoom] = {};
+};
+LiveFile live_files[kLiveFileSlots];
+
+constexpr int kInterruptingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+
+void RememberLiveFile(int folder_fd, const std::string& name) {
+  for (LiveFile& slot : live_files) {
+    if (slot.in_use) continue;
+    slot.folder_fd = folder_fd;
+    std::memcpy(slot.name, name.c_str(), name.size() + 1);
+    slot.in_use = 1;
+    return;
+  }
+}
+
+void RemoveLiveFilesAndEnd(int signal_number) {
+  for (LiveFile& slot : live_files) {
+    if (slot.in_use) ::unlinkat(slot.folder_fd, slot.name, 0);
+  }
+  std::signal(signal_number, SIG_DFL);
+  std::raise(signal_number);
 }
 
 bool TakeLock(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
@@ -64,12 +101,34 @@ int CreatePartialJobFile(int folder_fd, mode_t mode, std::string& name, int& err
       ::close(fd);
       return -1;
     }
-    if (locked && StillNamed(folder_fd, name, fd)) return fd;
+    if (locked && StillNamed(folder_fd, name, fd)) {
+      RememberLiveFile(folder_fd, name);
+      return fd;
+    }
     // Another job took it for abandoned in the moment before the lock, and removes it.
     ::close(fd);
   }
   error = EEXIST;
   return -1;
+}
+
+void ReleasePartialJobFile(int folder_fd, const std::string& name) {
+  for (LiveFile& slot : live_files) {
+    if (slot.in_use && slot.folder_fd == folder_fd && name == slot.name) slot.in_use = 0;
+  }
+}
+
+void RemovePartialJobFilesOnSignals() {
+  for (const int signal_number : kInterruptingSignals) {
+    struct sigaction action {};
+    if (::sigaction(signal_number, nullptr, &action) != 0 || action.sa_handler == SIG_IGN) continue;
+    action = {};
+    action.sa_handler = RemoveLiveFilesAndEnd;
+    sigemptyset(&action.sa_mask);
+    // Every other interrupting signal waits while the handler runs, so the files go once.
+    for (const int blocked : kInterruptingSignals) sigaddset(&action.sa_mask, blocked);
+    ::sigaction(signal_number, &action, nullptr);
+  }
 }
 
 unsigned RemoveAbandonedPartialJobFiles(int folder_fd) {

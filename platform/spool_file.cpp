@@ -209,10 +209,13 @@ std::unique_ptr<SpoolFile> SpoolFile::OpenSink(SpoolSink& sink, const std::strin
 
 SpoolFile::~SpoolFile() {
   if (sink_ != nullptr && !finished_) sink_->Abandon();
+  // An unfinished file goes while its lock is still held.
+  if (folder_fd_ >= 0 && !temporary_name_.empty()) {
+    ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
+    ReleasePartialJobFile(folder_fd_, temporary_name_);
+  }
   if (owns_fd_ && fd_ >= 0) ::close(fd_);
-  if (folder_fd_ < 0) return;
-  if (!temporary_name_.empty()) ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
-  ::close(folder_fd_);
+  if (folder_fd_ >= 0) ::close(folder_fd_);
 }
 
 int SpoolFile::Fail(int error) {
@@ -323,12 +326,16 @@ int SpoolFile::CommitFile() {
     if (::fchmod(fd_, final_mode_) != 0) return Fail(errno);
   }
   if (const int error = Sync(fd_)) return Fail(error);
-  const int closed = CloseDescriptor(std::exchange(fd_, -1));
-  if (closed != 0) return Fail(closed);
+  // The descriptor, and with it the lock that marks the partial file as a live job's, is kept
+  // until the file stands under its final name: a partial file that another job's sweep can lock
+  // is never one that is about to be renamed.
   if (const int error = MoveIntoPlace()) return Fail(error);
+  ReleasePartialJobFile(folder_fd_, temporary_name_);
   temporary_name_.clear();
   path_ = JoinPath(folder_, final_name_);
-  if (const int error = SyncFolder(folder_fd_)) {
+  int error = SyncFolder(folder_fd_);
+  if (const int closed = CloseDescriptor(std::exchange(fd_, -1)); error == 0) error = closed;
+  if (error != 0) {
     // The rename may not outlive a crash, and a failed job leaves no finished file behind.
     ::unlinkat(folder_fd_, final_name_.c_str(), 0);
     return Fail(error);

@@ -84,6 +84,12 @@ int16_t RecordFailure(int error_number, const std::string& path) {
   return ErrorCode(error_number);
 }
 
+// A symbolic link of another user in a shared sticky folder (link_target.h) is never followed.
+void RecordRefusedLink(const std::string& link) {
+  last_error = "Permission denied: " + link +
+               " is a symbolic link of another user in a shared folder, which is not followed";
+}
+
 // A job's failure as its result, recorded as the last error.
 int16_t JobFailure(const Job& job) { return RecordFailure(job.file->failure(), job.file->path()); }
 
@@ -131,8 +137,18 @@ std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {
     last_error = "No spool directory is set";
     return nullptr;
   }
+  std::string refused;
+  if (!platform::LinksMayBeFollowed(spool_directory, refused)) {
+    RecordRefusedLink(refused);
+    return nullptr;
+  }
   int error = MakeFolders(spool_directory);
   std::unique_ptr<platform::SpoolFile> file;
+  // A link planted while the folders were made is refused as well.
+  if (error == 0 && !platform::LinksMayBeFollowed(spool_directory, refused)) {
+    RecordRefusedLink(refused);
+    return nullptr;
+  }
   if (error == 0) {
     file = platform::SpoolFile::CreateTemporary(spool_directory, JobFileName(title),
                                                 platform::SpoolFile::Publish::kKeepOthers,
@@ -163,6 +179,11 @@ std::unique_ptr<platform::SpoolFile> OpenReplacing(const std::string& target, in
 // a socket, /dev/stdout) is not the job's to replace and is written in place.
 std::unique_ptr<platform::SpoolFile> OpenNamedOutput(const std::string& output) {
   int error = 0;
+  std::string refused;
+  if (!platform::LinksMayBeFollowed(output, refused)) {
+    RecordRefusedLink(refused);
+    return nullptr;
+  }
   std::unique_ptr<platform::SpoolFile> file;
   struct stat status {};
   if (::stat(output.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
@@ -172,7 +193,11 @@ std::unique_ptr<platform::SpoolFile> OpenNamedOutput(const std::string& output) 
       file = platform::SpoolFile::OpenStream(output, error);
     }
   } else {
-    const std::string target = platform::FollowSymbolicLinks(output, error);
+    const std::string target = platform::FollowSymbolicLinks(output, error, refused);
+    if (!refused.empty()) {
+      RecordRefusedLink(refused);
+      return nullptr;
+    }
     if (!target.empty()) file = OpenReplacing(target, error);
   }
   if (file == nullptr) RecordFailure(error, output);

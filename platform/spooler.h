@@ -44,6 +44,8 @@ inline constexpr int16_t SP_OUTOFMEMORY = -5;
 //     its permissions (set-ID and sticky bits aside) and, where the process may give them, its
 //     owner and group; a new one has mode 0600. A symbolic link is followed to the path it names,
 //     which is then treated the same way; the link itself stays.
+//   A symbolic link on the way (in the output's path or the spool directory's) that another user
+//   made in a shared sticky folder is never followed: the job fails (platform/link_target.h).
 // The device context is not used.
 TARKEN_EXPORT int16_t OpenJob(const char* output, const char* title, HDC dc);
 // Counts a page of the job. 1, or the job's error (SP_ERROR for an unknown job).

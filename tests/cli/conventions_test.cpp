@@ -116,7 +116,7 @@ TEST_F(ConventionsTest, ThePluginsMessagesGoToTheLogAndWithVerboseToStandardErro
   EXPECT_NE(ReadFile(log_).find(logged), std::string::npos) << "appended";
   EXPECT_NE(ReadFile(log_).find("print \"Second\": Init: OEM Open job\n"), std::string::npos);
 
-  EXPECT_EQ(Tarken({"options", "set", "Password=secret"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"options", "set", "Password=-"}, "secret").exit_code, 0);
   EXPECT_EQ(Tarken({"print", letter_, "--output", "-"}).exit_code, 0);
   EXPECT_EQ(ReadFile(log_).find("secret"), std::string::npos);
 }

@@ -183,7 +183,7 @@ TEST_F(OptionNamesTest, ExportIsPrivateAndWholeAndImportReadsNoMoreThanARecord) 
   const fs::path exported = root_ / "record.bin";
   std::ofstream(exported) << "an older export";
   fs::permissions(exported, fs::perms(0644));
-  ASSERT_EQ(Tarken({"options", "set", "Password=pw"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"options", "set", "Password=-"}, "pw").exit_code, 0);
   const ProgramResult done = Tarken({"options", "export", exported.string()});
   ASSERT_EQ(done.exit_code, 0) << done.err;
   EXPECT_EQ(ReadFile(exported), StoredRecord());

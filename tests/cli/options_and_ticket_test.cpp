@@ -66,7 +66,6 @@ TEST_F(TarkenCommandTest, BadAssignmentsAreRefusedAndStoreNothing) {
       {"QualityMode=-32769", "QualityMode takes"},
       {"QualityMode=", "QualityMode takes"},
       {"QualityMode=1x", "QualityMode takes"},
-      {"Password=12345678", "Password holds at most 7 bytes, not 8"},
       {"MasterPages=1234", "MasterPages holds at most 3 bytes"},
       {"JobOptionsTag=1", "only options set --raw changes it"},
       {"Bypass", "NAME=VALUE"},
@@ -92,7 +91,7 @@ TEST_F(TarkenCommandTest, NumbersCoverBothSignedAndUnsignedRanges) {
 }
 
 TEST_F(TarkenCommandTest, ShowMasksThePasswordAndJsonIsOneFlatObject) {
-  ASSERT_EQ(Tarken({"options", "set", "Password=secret", "DocOwner=Ann \"A\""}).exit_code, 0);
+  ASSERT_EQ(Tarken({"options", "set", "Password=-", "DocOwner=Ann \"A\""}, "secret").exit_code, 0);
   const ProgramResult shown = Tarken({"options", "show"});
   EXPECT_EQ(shown.out.find("secret"), std::string::npos);
   EXPECT_NE(shown.out.find("Password=\"********\"\n"), std::string::npos) << shown.out;

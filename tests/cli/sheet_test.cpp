@@ -17,9 +17,9 @@ using test_support::TarkenPath;
 
 class SheetCommandTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult Sheet(std::vector<std::string> steps) {
+  ProgramResult Sheet(std::vector<std::string> steps, const std::string& input = {}) {
     steps.insert(steps.begin(), {"sheet", "do"});
-    return Tarken(steps);
+    return Tarken(steps, input);
   }
 
   std::string Ticket() {
@@ -170,8 +170,9 @@ TEST_F(SheetCommandTest, FocusAndDropDownAreInputTheirControlsHear) {
 }
 
 TEST_F(SheetCommandTest, EditsTakeTypedAndPastedTextAndShowAPasswordMasked) {
-  const ProgramResult run = Sheet({"type", "Info", "1026", "secret", "type", "Info", "1025", "one\ntwo",
-                                   "paste", "Info", "1024", "Ann\nBee", "show", "Info", "--json"});
+  const ProgramResult run = Sheet({"type", "Info", "1026", "-", "type", "Info", "1025", "one\ntwo",
+                                   "paste", "Info", "1024", "Ann\nBee", "show", "Info", "--json"},
+                                  "secret");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_FALSE(Holds(run.out, "secret")) << run.out;
   EXPECT_TRUE(Holds(run.out, R"("id": 1026, "kind": "edit", "caption": "", "enabled": true, "visible": true, )"
@@ -185,7 +186,8 @@ TEST_F(SheetCommandTest, EditsTakeTypedAndPastedTextAndShowAPasswordMasked) {
 
 TEST_F(SheetCommandTest, InfoTextsAreStoredWithinTheirLimits) {
   const ProgramResult run = Sheet({"type", "Info", "1024", "abcdefghijklmnopqrstuvwxyz0123", "type", "Info", "1026",
-                                   "secret99", "paste", "Info", "1025", "one\r\ntwo", "ok"});
+                                   "-", "paste", "Info", "1025", "one\r\ntwo", "ok"},
+                                  "secret99");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   const std::string ticket = Ticket();
   EXPECT_TRUE(Holds(ticket, "%%TARKEN: DocOwner abcdefghijklmnopqrstuvw\r\n")) << ticket;

@@ -133,7 +133,7 @@ TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrint
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
-  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "Password=-", "DocOwner=Ann"}, "secret").exit_code, 0);
   const std::string document = Document("Brochure");
   const std::string file = WriteDocument("brochure.ps", document);
   const ProgramResult local = Tarken({"print", file, "-o", "Gamma=2", "--output", "-"});

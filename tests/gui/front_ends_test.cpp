@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QtTest/QtTest>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/gui/gui_test_support.h"
@@ -52,9 +53,10 @@ class FrontEndsTest : public QObject {
   test_support::TemporaryFolder folder_;
 
   // Runs a front end on a store of its own; returns its stored record.
-  QByteArray RecordAfter(const std::string& program, std::vector<std::string> arguments, const std::string& store) {
+  QByteArray RecordAfter(const std::string& program, std::vector<std::string> arguments, const std::string& store,
+                         const std::string& input = {}) {
     arguments.insert(arguments.begin(), {"--store", store});
-    const ProgramResult run = RunProgram(program, arguments);
+    const ProgramResult run = RunProgram(program, arguments, input);
     if (run.exit_code != 0) return QByteArray::fromStdString("exit " + std::to_string(run.exit_code) + ": " + run.err);
     return StoredRecord(store, "Tarken Colour Copier 10");
   }
@@ -71,7 +73,14 @@ class FrontEndsTest : public QObject {
     const std::string base = folder_.path() + "/" + std::to_string(script);
     std::vector<std::string> command_line = {"sheet", "do"};
     command_line.insert(command_line.end(), steps.steps.begin(), steps.steps.end());
-    const QByteArray by_command_line = RecordAfter(test_support::TarkenPath(), command_line, base + "-cli.db");
+    // The command line takes the password only from standard input.
+    std::string password;
+    for (std::size_t i = 3; i < command_line.size(); ++i) {
+      if ((command_line[i - 3] == "type" || command_line[i - 3] == "paste") && command_line[i - 1] == "1026") {
+        password = std::exchange(command_line[i], "-");
+      }
+    }
+    const QByteArray by_command_line = RecordAfter(test_support::TarkenPath(), command_line, base + "-cli.db", password);
     std::vector<std::string> window = {"--screenshot", base + "-pictures"};
     window.insert(window.end(), steps.steps.begin(), steps.steps.end());
     const QByteArray by_window = RecordAfter(PropertiesPath(), window, base + "-gui.db");

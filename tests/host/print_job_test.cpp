@@ -151,21 +151,66 @@ TEST_F(PrintJobTest, TheTicketGoesBeforeTheEndOfCommentsAndEverythingElsePassesU
   EXPECT_EQ(boxes_.shown.size(), 8u) << "the plug-in announces every open";
 }
 
-TEST_F(PrintJobTest, ADocumentThatCarriesATicketKeepsItWhenAskedTo) {
-  const std::string ticketed = kHeader + "%%TARKEN: DocOwner Ann\r\n" + kBody;
+// The ticket with one line changed by `edit`.
+std::string Edited(std::string ticket, const std::string& from, const std::string& to) {
+  const std::size_t at = ticket.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  return at == std::string::npos ? ticket : ticket.replace(at, from.size(), to);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST_F(PrintJobTest, ADocumentThatCarriesAWholeTicketKeepsItWhenAskedTo) {
+  const std::string client_ticket = Edited(ticket_, "DocOwner \r\n", "DocOwner Ann\r\n");
   PrintRequest keep = ToFile(7);
   keep.keep_existing_ticket = true;
   std::vector<unsigned> pages;
   keep.page_started = [&pages](unsigned page) { pages.push_back(page); };
-  Print(ticketed, keep);
-  EXPECT_EQ(ReadFile(output_), ticketed) << "passed through with no second ticket";
-  EXPECT_EQ(pages, (std::vector<unsigned>{1, 2, 3}));
-
+  for (const std::string& whole : {client_ticket, Replaced(client_ticket, "\r\n", "\n")}) {
+    pages.clear();
+    const PrintedJob printed = Print(kHeader + whole + kBody, keep);
+    EXPECT_EQ(ReadFile(output_), kHeader + whole + kBody) << "passed through with no second ticket";
+    EXPECT_EQ(printed.ticket_not_kept, "");
+    EXPECT_EQ(pages, (std::vector<unsigned>{1, 2, 3}));
+  }
   Print(kHeader + kBody, keep);
   EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody) << "a document without one gets it";
-  Print(ticketed, ToFile());
-  EXPECT_EQ(ReadFile(output_), kHeader + "%%TARKEN: DocOwner Ann\r\n" + ticket_ + kBody)
+  Print(kHeader + client_ticket + kBody, ToFile());
+  EXPECT_EQ(ReadFile(output_), kHeader + client_ticket + ticket_ + kBody)
       << "tarken print inserts the stored options' ticket whatever the document holds";
+}
+
+TEST_F(PrintJobTest, LinesThatOnlyLookLikeATicketStayTextAndTheJobGetsItsOwn) {
+  const std::string first_line = ticket_.substr(0, ticket_.find('\n') + 1);
+  const std::string rest = ticket_.substr(first_line.size());
+  const std::string second_line = rest.substr(0, rest.find('\n') + 1);
+  struct Case {
+    const char* what;
+    std::string lines;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"one forged line", "%%TARKEN: DocOwner boss\r\n", "ends before its line 2 of the ticket"},
+      {"no space after the colon", "%%TARKEN:Staple on\r\n", "line 1 of the ticket is not a ticket line"},
+      {"a line missing", first_line + rest.substr(second_line.size()), "line 2 of the ticket is"},
+      {"two lines swapped", second_line + first_line + rest.substr(second_line.size()), "line 1 of the ticket is Password, not DocOwner"},
+      {"CR-only line ends", Replaced(ticket_, "\r\n", "\r"), "line 1 of the ticket has no line end"},
+      {"a line more", ticket_ + "%%TARKEN: DocOwner boss\r\n", "more ticket lines than a ticket"},
+      {"a 100 KB line", "%%TARKEN: DocOwner " + std::string(100 * 1024, 'x') + "\r\n", "line 1 of the ticket has no line end"},
+  };
+  PrintRequest keep = ToFile(7);
+  keep.keep_existing_ticket = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PrintedJob printed = Print(kHeader + c.lines + kBody, keep);
+    EXPECT_EQ(ReadFile(output_), kHeader + c.lines + ticket_ + kBody);
+    EXPECT_NE(printed.ticket_not_kept.find(c.why), std::string::npos) << printed.ticket_not_kept;
+  }
 }
 
 TEST_F(PrintJobTest, ACancelledJobStopsAtTheNextReadAndLeavesNothing) {

@@ -171,12 +171,18 @@ TEST(SettingsStoreTest, FilesAndFoldersWithoutWritePermissionAreRefused) {
   chmod(folder.File("read-only.db").c_str(), 0400);
   std::filesystem::create_directory(folder.File("locked"));
   chmod(folder.File("locked").c_str(), 0500);
-  for (const std::string& path : {folder.File("read-only.db"), folder.File("locked/settings.db")}) {
+  // A store that may only be read opens for reading (see the command line's store tests); an empty
+  // one holds nothing to read.
+  const std::pair<std::string, std::string> cases[] = {
+      {folder.File("read-only.db"), "the file holds no settings store yet, and it may not be written"},
+      {folder.File("locked/settings.db"), std::strerror(EACCES)},
+  };
+  for (const auto& [path, cause] : cases) {
     try {
       SettingsStore::Open(path);
       ADD_FAILURE() << "opened " << path;
     } catch (const StoreError& error) {
-      EXPECT_EQ(std::string(error.what()), path + ": " + std::strerror(EACCES));
+      EXPECT_EQ(std::string(error.what()), path + ": " + cause);
     }
   }
   chmod(folder.File("locked").c_str(), 0700);
@@ -264,17 +270,17 @@ TEST(SettingsStoreTest, WriteTransactionsNestAndOnlyTheOutermostCommitStores) {
       store->Commit("P", {{4307, 3}});
       inner.Commit();
     }
-    EXPECT_EQ(store->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}}));
-    EXPECT_TRUE(other_process->ReadValues("P").empty()) << "seen before the outermost commit";
+    EXPECT_EQ(store->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}}));
+    EXPECT_TRUE(other_process->ReadValues("P").values.empty()) << "seen before the outermost commit";
     outer.Commit();
   }
-  EXPECT_EQ(other_process->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}}));
+  EXPECT_EQ(other_process->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}}));
   {
     WriteTransaction outer(*store);
     store->ForgetPrinter("P");
     store->Commit("P", {{4305, 9}});
   }
-  EXPECT_EQ(other_process->ReadValues("P"), (StoredValues{{4305, 1}, {4307, 3}})) << "an unfinished transaction stored";
+  EXPECT_EQ(other_process->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}})) << "an unfinished transaction stored";
 }
 
 TEST(SettingsStoreTest, AWriteTransactionWaitsForAnotherAndFailsAfterTheBusyTimeout) {
@@ -289,7 +295,7 @@ TEST(SettingsStoreTest, AWriteTransactionWaitsForAnotherAndFailsAfterTheBusyTime
   } catch (const StoreError& error) {
     EXPECT_EQ(std::string(error.what()), path + ": database is locked");
   }
-  EXPECT_TRUE(waiter->ReadValues("P").empty()) << "readers go on while a writer holds the lock";
+  EXPECT_TRUE(waiter->ReadValues("P").values.empty()) << "readers go on while a writer holds the lock";
 }
 
 // A store of several printers, closed so that all of its pages are in the file itself.

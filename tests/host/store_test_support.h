@@ -37,7 +37,7 @@ inline std::map<uint16_t, uint32_t> WholeRecord(uint32_t generation) {
 
 // The option slots that the store holds for the printer; slots never written are absent.
 inline std::map<uint16_t, uint32_t> ReadRecord(SettingsStore& store, const std::string& printer) {
-  StoredValues record = store.ReadValues(printer);
+  StoredValues record = store.ReadValues(printer).values;
   std::erase_if(record, [](const auto& entry) { return entry.first < kFirstSlot || entry.first >= kFirstSlot + kSlotCount; });
   return record;
 }
@@ -51,7 +51,7 @@ inline std::string AddPrinter(SettingsStore& store, const std::string& name, int
 
 // The one value committed under the key, nothing when it was never written.
 inline std::optional<uint32_t> ValueOf(SettingsStore& store, const std::string& printer, uint16_t key) {
-  const StoredValues values = store.ReadValues(printer);
+  const StoredValues values = store.ReadValues(printer).values;
   const auto found = values.find(key);
   if (found == values.end()) return std::nullopt;
   return found->second;

@@ -68,8 +68,18 @@ BackgroundProgram::BackgroundProgram(const std::string& program, const std::vect
   std::vector<char*> envp;
   for (std::string& variable : variables) envp.push_back(variable.data());
   envp.push_back(nullptr);
+  // The program starts with the default action for the signals that a test may have ignored for
+  // itself, as a program started from a shell does.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal_number : {SIGPIPE, SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal_number);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + program + ": " + std::strerror(spawned));
   pid_ = pid;
@@ -82,14 +92,19 @@ BackgroundProgram::~BackgroundProgram() {
   }
 }
 
-void BackgroundProgram::Kill() {
-  if (pid_ > 0) kill(pid_, SIGKILL);
+void BackgroundProgram::Kill() { Signal(SIGKILL); }
+
+void BackgroundProgram::Signal(int number) {
+  if (pid_ > 0) kill(pid_, number);
 }
 
 ProgramResult BackgroundProgram::Wait() {
   ProgramResult result;
   int status = 0;
-  if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (pid_ > 0 && waitpid(pid_, &status, 0) == pid_) {
+    if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  }
   pid_ = -1;
   result.out = ReadFile(scratch_.path() + "/out");
   result.err = ReadFile(scratch_.path() + "/err");

@@ -9,6 +9,7 @@ namespace test_support {
 
 struct ProgramResult {
   int exit_code = -1;
+  int signal = 0;  // the signal that ended the program, 0 when it exited by itself
   std::string out;
   std::string err;
 };
@@ -55,6 +56,8 @@ class BackgroundProgram {
 
   // Ends the program at once, as kill -9 does.
   void Kill();
+  // Sends the program the signal.
+  void Signal(int number);
   // Waits for the program; the exit code is -1 when it did not exit by itself.
   ProgramResult Wait();
 

@@ -1,0 +1,113 @@
+// A store whose content was overwritten while its pages stayed sound is refused as damage, never
+// printed; a store of the older layout, without value checks, still opens; and a store that may
+// only be read serves every command that only reads.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/tarken_store_test.h"
+
+namespace {
+
+using test_support::ProgramResult;
+using test_support::ReadFile;
+
+constexpr const char* kDamage =
+    "the file is damaged (the values of printer 'Tarken Colour Copier 10' do not match their check)";
+
+class StoreDamageTest : public test_support::TarkenStoreTest {
+ protected:
+  // Runs the sqlite3 shell on the store; false when it is not installed.
+  bool Sql(const std::string& statements) const {
+    return std::system(("sqlite3 '" + store_ + "' \"" + statements + "\" >/dev/null 2>&1").c_str()) == 0;
+  }
+  std::string Sql(const std::string& query, bool) const {
+    return test_support::RunProgram("/usr/bin/sqlite3", {store_, query}).out;
+  }
+};
+
+TEST_F(StoreDamageTest, AnOverwrittenValueIsRefusedAsDamageAndNoWriteCoversIt) {
+  ASSERT_EQ(Tarken({"options", "set", "DocComment=ZZZZZZZZZZZZ", "ColorModel=Gray"}).exit_code, 0);
+  // The comment's bytes stand in the file as values; zeros in their place leave every page sound.
+  std::string bytes = ReadFile(store_);
+  std::size_t overwritten = 0;
+  for (std::size_t at = bytes.find("ZZZZ"); at != std::string::npos; at = bytes.find("ZZZZ", at)) {
+    bytes.replace(at, 4, std::string(4, '\0'));
+    ++overwritten;
+  }
+  ASSERT_GT(overwritten, 0u);
+  {
+    std::ofstream file(store_, std::ios::binary | std::ios::in | std::ios::out);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"ticket"}, {"options", "show"}, {"print", TARKEN_SOURCE_DIR "/examples/letter.ps", "--output", "-"},
+        {"options", "set", "Gamma=1"}}) {
+    SCOPED_TRACE(command[0]);
+    const ProgramResult run = Tarken(command);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(kDamage), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(store_), bytes) << "a refused write changed the store";
+}
+
+TEST_F(StoreDamageTest, AStoreOfTheOlderLayoutOpensAndGainsItsChecks) {
+  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray"}).exit_code, 0);
+  if (!Sql("DROP TABLE value_checks; UPDATE store_format SET version = 1;")) GTEST_SKIP() << "needs the sqlite3 shell";
+  const ProgramResult ticket = Tarken({"ticket"});
+  ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
+  EXPECT_NE(ticket.out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
+  EXPECT_EQ(Sql("SELECT version FROM store_format", true), "2\n");
+  EXPECT_EQ(Sql("SELECT printer FROM value_checks", true), "Tarken Colour Copier 10\n");
+  ASSERT_TRUE(Sql("UPDATE settings SET value = 0 WHERE key = (SELECT min(key) FROM settings)"));
+  EXPECT_NE(Tarken({"ticket"}).err.find(kDamage), std::string::npos) << "the checks it gained are checked";
+}
+
+// As the superuser, whom no mode stops, the commands run as user nobody on a store of root's.
+TEST_F(StoreDamageTest, AStoreThatMayOnlyBeReadServesEveryCommandThatReads) {
+  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray"}).exit_code, 0);
+  const bool as_root = ::geteuid() == 0;
+  std::vector<std::string> prefix;
+  if (as_root) prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  for (const auto& entry : std::filesystem::directory_iterator(root_ / "store")) {
+    if (entry.is_regular_file()) ::chmod(entry.path().c_str(), as_root ? 0444 : 0400);
+  }
+  ::chmod((root_ / "store").c_str(), 0555);
+  ::chmod(root_.c_str(), 0755);
+  const auto run = [&](std::vector<std::string> words) {
+    words.insert(words.begin(), {test_support::TarkenPath(), "--store", store_});
+    words.insert(words.begin(), prefix.begin(), prefix.end());
+    const std::string program = words.front();
+    return test_support::RunProgram(program, std::vector<std::string>(words.begin() + 1, words.end()));
+  };
+  const std::vector<std::vector<std::string>> readers = {
+      {"ticket"}, {"options", "show"}, {"options", "list"}, {"printers", "list"}, {"sheet", "show", "Info"},
+      {"print", TARKEN_SOURCE_DIR "/examples/letter.ps", "--output", "-"}, {"about"}};
+  for (const auto& command : readers) {
+    SCOPED_TRACE(command[0]);
+    const ProgramResult result = run(command);
+    EXPECT_EQ(result.exit_code, 0) << result.err;
+    EXPECT_NE(result.out, "");
+  }
+  EXPECT_NE(run({"ticket"}).out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
+  const ProgramResult write = run({"options", "set", "Gamma=1"});
+  EXPECT_EQ(write.exit_code, 1);
+  EXPECT_NE(write.err.find("readonly"), std::string::npos) << write.err;
+
+  // A store copied without its log's index, where none can be made beside it.
+  ::chmod((root_ / "store").c_str(), 0700);
+  std::filesystem::remove(store_ + "-shm");
+  std::filesystem::remove(store_ + "-wal");
+  ::chmod((root_ / "store").c_str(), 0555);
+  EXPECT_NE(run({"ticket"}).out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
+  ::chmod((root_ / "store").c_str(), 0700);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// What the filter takes from a ticketed document and from the queue's description: only a whole
+// ticket is kept (anything that only looks like one stays text, and the job gets its own, with a
+// warning in the log), and a description without a usable model number stops the job.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cups/ppd_writer.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using test_support::ProgramResult;
+using test_support::RunProgram;
+
+const std::string kFilter = std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter";
+const std::string kHeader = "%!PS-Adobe-3.0\n%%Title: Memo\n";
+const std::string kBody = "%%EndComments\n%%Page: 1 1\nshowpage\n";
+
+class FilterTicketTest : public ::testing::Test {
+ protected:
+  void SetUp() override { std::ofstream(ppd_) << tarken::cups::PrinterDescriptionText(10, kFilter); }
+
+  ProgramResult Filter(const std::string& document, const std::string& options = "") {
+    return RunProgram(kFilter, {"7", "ann", "Memo", "1", options}, document, {{"PPD", ppd_}});
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string ppd_ = folder_.path() + "/queue.ppd";
+};
+
+TEST_F(FilterTicketTest, AForgedTicketLineStaysTextAndTheJobsOptionsAreInItsOwnTicket) {
+  const std::string forged = "%%TARKEN: DocOwner boss\n";
+  const ProgramResult run = Filter(kHeader + forged + kBody, "ColorModel=Gray");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out.find(kHeader + forged + "%%TARKEN: DocOwner ann\r\n"), 0u) << run.out;
+  EXPECT_NE(run.out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
+  EXPECT_NE(run.err.find("WARNING: the document's ticket ends before its line 2 of the ticket (Password): the job "
+                         "got its own ticket"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(FilterTicketTest, AWholeTicketFromAClientIsKept) {
+  // The ticket that tarken print writes for the same model, as a client sends it.
+  test_support::TemporaryFolder store;
+  const ProgramResult ticket =
+      RunProgram(test_support::TarkenPath(), {"--store", store.path() + "/settings.db", "ticket"});
+  ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
+  const ProgramResult run = Filter(kHeader + ticket.out + kBody, "ColorModel=Gray");
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(run.out, kHeader + ticket.out + kBody);
+  EXPECT_EQ(run.err.find("WARNING"), std::string::npos) << run.err;
+}
+
+TEST_F(FilterTicketTest, ADescriptionWithoutAUsableModelNumberStopsTheJob) {
+  for (const std::string& line : {std::string(), std::string("*cupsModelNumber: ten\n")}) {
+    SCOPED_TRACE(line);
+    std::string description = tarken::cups::PrinterDescriptionText(10, kFilter);
+    const std::size_t at = description.find("*cupsModelNumber:");
+    ASSERT_NE(at, std::string::npos);
+    description.replace(at, description.find('\n', at) + 1 - at, line);
+    std::ofstream(ppd_, std::ios::trunc) << description;
+    const ProgramResult run = Filter(kHeader + kBody);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("ERROR: the printer description " + ppd_ + " has no usable *cupsModelNumber"),
+              std::string::npos)
+        << run.err;
+  }
+}
+
+}  // namespace
