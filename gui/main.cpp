@@ -8,10 +8,13 @@
 // The second form runs without a display: it performs the steps (those of `tarken sheet do`) with
 // mouse and key events on the widgets, writes one picture per page as DIR/N-Title.png (as the
 // pages show just before an ok or cancel closes the sheet, else after the last step) and exits; a
-// sheet still open then is cancelled. Exit status: 0 success, 1 failure, 2 bad usage or bad steps
-// (nothing stored then).
+// sheet still open then is cancelled. The run holds the store's write lock from before the pages
+// load the record until its last step, as `tarken sheet do` does, and stores what it applied only
+// once every step has run: a step that fails stores nothing. Exit status: 0 success, 1 failure (no
+// display for the window, among others), 2 bad usage or bad steps (nothing stored then).
 #include <QApplication>
 #include <QMessageBox>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -96,10 +99,14 @@ Arguments ParseArguments(int argc, char** argv) {
 }
 
 // The sheet without a display: the steps, then the pictures.
+bool StoresOptions(const tarken::host::SheetStep& step) {
+  return step.action == tarken::host::StepAction::kApply || step.action == tarken::host::StepAction::kOk;
+}
+
 int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
                    const std::vector<tarken::host::SheetStep>& steps) {
   gui::WindowView view;
-  gui::SheetWindow window(printer, driver, view, false);
+  gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
   window.show();
   window.activateWindow();
   QApplication::processEvents();
@@ -152,11 +159,42 @@ int Run(const Arguments& arguments) {
   if (arguments.screenshot_folder) logging.emplace(log);
 
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
+  std::optional<tarken::host::WriteTransaction> transaction;
+  if (arguments.screenshot_folder && std::any_of(steps.begin(), steps.end(), StoresOptions)) {
+    transaction.emplace(*store);
+  }
   tarken::host::Printer printer(*store, options.printer);
-  // Ends with the sheet cancelled if it is still open, also when a step fails.
-  tarken::host::SheetDriver driver(printer);
-  return arguments.screenshot_folder ? RunScreenshots(printer, driver, arguments, steps)
-                                     : RunWindow(printer, driver);
+  int status = kExitSuccess;
+  {
+    // Ends with the sheet cancelled if it is still open, also when a step fails.
+    tarken::host::SheetDriver driver(printer);
+    status = arguments.screenshot_folder ? RunScreenshots(printer, driver, arguments, steps)
+                                         : RunWindow(printer, driver);
+  }
+  if (transaction) transaction->Commit();
+  return status;
+}
+
+// Where Qt's platform needs a display server and none is named, Qt would abort: the window's
+// program says so and ends first. A platform named in QT_QPA_PLATFORM other than xcb or wayland
+// (offscreen, vnc, ...) is Qt's to judge.
+std::optional<std::string> MissingDisplay() {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  const std::string platform = chosen == nullptr ? std::string() : std::string(chosen);
+  const bool x11 = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+  if (platform.empty() && !x11 && !wayland) {
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it in a desktop session, or use "
+           "--screenshot DIR to run the sheet without one)";
+  }
+  if (platform.starts_with("xcb") && !x11) return "no display: QT_QPA_PLATFORM is xcb and DISPLAY is not set";
+  if (platform.starts_with("wayland") && !wayland) {
+    return "no display: QT_QPA_PLATFORM is wayland and WAYLAND_DISPLAY is not set";
+  }
+  return std::nullopt;
 }
 
 int Fail(int status, const std::string& message) {
@@ -194,6 +232,8 @@ int main(int argc, char** argv) {
   if (arguments.screenshot_folder) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(KeepQtErrorsOnly);
+  } else if (const std::optional<std::string> missing = MissingDisplay()) {
+    return Fail(kExitFailure, *missing);
   }
   QApplication application(argc, argv);
   gui::UseSheetLook(application);

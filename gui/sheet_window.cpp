@@ -1,10 +1,14 @@
 #include "gui/sheet_window.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "host/about_driver.h"
@@ -39,19 +43,33 @@ class PageTabs final : public QTabWidget {
 
 }  // namespace
 
+QString LeftOutNotice(const std::vector<tarken::host::LeftOutRecord>& left_out) {
+  if (left_out.empty()) return {};
+  QStringList templates;
+  for (const tarken::host::LeftOutRecord& record : left_out) {
+    templates << (record.template_id == 0 ? QStringLiteral("one without a template")
+                                          : QStringLiteral("template %1").arg(record.template_id));
+  }
+  const qsizetype count = left_out.size();
+  return QStringLiteral("This model's driver names %1 more page%2 that it does not contain (%3): the sheet shows "
+                        "the pages it has.")
+      .arg(count)
+      .arg(count == 1 ? QString() : QStringLiteral("s"))
+      .arg(templates.join(QStringLiteral(", ")));
+}
+
 SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, WindowView& view,
-                         bool show_failures)
-    : printer_(printer), driver_(driver), view_(view), show_failures_(show_failures), about_display_(view, this) {
+                         WindowUse use)
+    : printer_(printer), driver_(driver), view_(view), use_(use), about_display_(view, this) {
   const std::optional<platform::WindowInfo> sheet = platform::DescribeWindow(driver.window());
   setWindowTitle(QString::fromStdString(sheet ? sheet->caption : std::string()));
   setObjectName(QStringLiteral("sheet"));
 
+  notice_ = new QLabel(this);
+  notice_->setObjectName(QStringLiteral("notice"));
+  notice_->setWordWrap(true);
   tabs_ = new PageTabs(view, this);
-  for (const tarken::host::SheetPage& page : driver.pages()) {
-    if (QWidget* widget = view.Mirror(page.window, tabs_)) {
-      tabs_->addTab(widget, QString::fromStdString(page.title));
-    }
-  }
+  AddPages();
   // The sheet's buttons take the focus only by the keyboard: a click on one leaves the page's
   // focus where it is, as the page's own input expects.
   auto* buttons = new QDialogButtonBox(this);
@@ -60,21 +78,43 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   apply_ = buttons->addButton(QDialogButtonBox::Apply);
   about_ = buttons->addButton(QStringLiteral("About..."), QDialogButtonBox::HelpRole);
   for (QPushButton* button : {ok_, cancel_, apply_, about_}) button->setFocusPolicy(Qt::TabFocus);
-  apply_->setEnabled(driver.changed());
   connect(ok_, &QPushButton::clicked, this, &SheetWindow::accept);
   connect(cancel_, &QPushButton::clicked, this, &SheetWindow::reject);
   connect(apply_, &QPushButton::clicked, this, [this] { Press(&tarken::host::SheetDriver::Apply); });
   connect(about_, &QPushButton::clicked, this, &SheetWindow::ShowAbout);
-  view.AddListener([this](HWND window, platform::WindowChange change) {
-    if (change == platform::WindowChange::kSheetChanged && window == driver_.window()) {
-      apply_->setEnabled(driver_.changed());
-    }
+  sheet_changes_ = view.Subscribe([this](HWND window, platform::WindowChange change) {
+    if (change == platform::WindowChange::kSheetChanged && window == driver_.window()) UpdateButtons();
   });
+  UpdateButtons();
 
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(notice_);
   layout->addWidget(tabs_);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  if (use_ == WindowUse::kOnScreen) {
+    follow_timer_ = new QTimer(this);
+    follow_timer_->setInterval(1000);
+    connect(follow_timer_, &QTimer::timeout, this, [this] { FollowStore(); });
+    follow_timer_->start();
+    qApp->installEventFilter(this);
+  }
+}
+
+SheetWindow::~SheetWindow() {
+  if (use_ == WindowUse::kOnScreen) qApp->removeEventFilter(this);
+}
+
+void SheetWindow::AddPages() {
+  for (const tarken::host::SheetPage& page : driver_.pages()) {
+    if (QWidget* widget = view_.Mirror(page.window, tabs_)) {
+      tabs_->addTab(widget, QString::fromStdString(page.title));
+    }
+  }
+  const QString left_out = LeftOutNotice(driver_.left_out());
+  notice_->setText(left_out);
+  notice_->setVisible(!left_out.isEmpty());
 }
 
 int SheetWindow::TabOf(const tarken::host::SheetPage& page) const {
@@ -84,23 +124,112 @@ int SheetWindow::TabOf(const tarken::host::SheetPage& page) const {
 
 std::exception_ptr SheetWindow::TakeStoreFailure() { return std::exchange(store_failure_, nullptr); }
 
+void SheetWindow::UpdateButtons() {
+  const bool can_store = driver_.is_open() && !printer_removed_;
+  ok_->setEnabled(can_store);
+  apply_->setEnabled(can_store && driver_.changed());
+}
+
+void SheetWindow::ShowFailure(const std::string& message) {
+  if (use_ == WindowUse::kOnScreen) QMessageBox::critical(this, windowTitle(), QString::fromStdString(message));
+}
+
+void SheetWindow::ShowPrinterRemoved() {
+  printer_removed_ = true;
+  notice_->setText(QStringLiteral("The printer \"%1\" was removed from the settings store: this sheet can no "
+                                  "longer store its settings.")
+                       .arg(QString::fromStdString(printer_.name())));
+  notice_->show();
+  UpdateButtons();
+}
+
+void SheetWindow::Reopen() {
+  const int current = tabs_->currentIndex();
+  const QString title = current < 0 ? QString() : tabs_->tabText(current);
+  {
+    const WindowView::QuietFocus quiet(view_);
+    tabs_->clear();
+    driver_.Reopen();
+    AddPages();
+  }
+  for (int tab = 0; tab < tabs_->count(); ++tab) {
+    if (tabs_->tabText(tab) == title) tabs_->setCurrentIndex(tab);
+  }
+  kept_over_.reset();
+  UpdateButtons();
+}
+
+bool SheetWindow::FollowStore() {
+  if (asking_ || printer_removed_ || !driver_.is_open()) return false;
+  std::optional<tarken::host::StoredValues> stored;
+  try {
+    stored = driver_.StoredRecordIfChanged();
+  } catch (const tarken::host::PrinterNotInstalled&) {
+    ShowPrinterRemoved();
+    return false;
+  } catch (const tarken::host::StoreError&) {
+    return false;  // looked at again next time; an Apply reports what fails
+  }
+  if (!stored || (kept_over_ && tarken::host::SameValues(*kept_over_, *stored))) return false;
+  if (driver_.changed()) {
+    asking_ = true;
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Another program or window changed the stored settings of \"%1\".")
+                        .arg(QString::fromStdString(printer_.name())),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("stored-record-changed"));
+    box.setInformativeText(
+        QStringLiteral("Show the stored settings, and drop the changes made here? Or keep the changes: Apply "
+                       "and OK then store only the settings changed here, over the stored ones."));
+    QPushButton* show_stored = box.addButton(QStringLiteral("&Show Stored Settings"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("&Keep My Changes"), QMessageBox::RejectRole);
+    box.exec();
+    asking_ = false;
+    if (box.clickedButton() != show_stored || !driver_.is_open()) {
+      kept_over_ = std::move(stored);
+      return false;
+    }
+  }
+  try {
+    Reopen();
+  } catch (const std::exception& error) {
+    store_failure_ = std::current_exception();
+    ShowFailure(error.what());
+  }
+  return true;
+}
+
+bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::KeyPress && type != QEvent::MouseButtonDblClick) {
+    return false;
+  }
+  // A gesture on a page, of this window's, not on its tab bar.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  QWidget* page = tabs_->currentWidget();
+  if (widget == nullptr || page == nullptr || (widget != page && !page->isAncestorOf(widget))) return false;
+  return FollowStore();
+}
+
 void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
   try {
     (driver_.*button)();
   } catch (const tarken::host::StoreError& error) {
     store_failure_ = std::current_exception();
-    if (show_failures_) {
-      QMessageBox::critical(this, windowTitle(), QString::fromStdString(std::string("settings store ") + error.what()));
-    }
+    ShowFailure(std::string("Nothing was stored: settings store ") + error.what());
+  } catch (const tarken::host::PrinterNotInstalled& error) {
+    store_failure_ = std::current_exception();
+    ShowPrinterRemoved();
+    ShowFailure(std::string("Nothing was stored: ") + error.what() + " (it was removed from the settings store)");
   }
-  apply_->setEnabled(driver_.is_open() && driver_.changed());
+  UpdateButtons();
 }
 
 void SheetWindow::ShowAbout() {
   try {
     tarken::host::RunAboutBox(printer_, &about_display_);
   } catch (const tarken::host::HostError& error) {
-    if (show_failures_) QMessageBox::critical(this, windowTitle(), QString::fromStdString(error.what()));
+    ShowFailure(error.what());
   }
 }
 

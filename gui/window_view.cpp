@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "gui/control_widgets.h"
 #include "platform/user_input.h"
@@ -33,7 +34,9 @@ bool TakesFocus(WindowKind kind) {
 
 }  // namespace
 
-WindowView::WindowView() { platform::AddWindowObserver(this); }
+WindowView::WindowView() : listeners_(std::make_shared<Subscription::Table>()) {
+  platform::AddWindowObserver(this);
+}
 
 WindowView::~WindowView() { platform::RemoveWindowObserver(this); }
 
@@ -118,12 +121,33 @@ const DialogScale* WindowView::ScaleOf(HWND window) const {
   return scale == scales_.end() ? nullptr : scale->second.get();
 }
 
-int WindowView::AddListener(Listener listener) {
-  listeners_.emplace(next_listener_, std::move(listener));
-  return next_listener_++;
+struct WindowView::Subscription::Table {
+  std::map<int, std::shared_ptr<const Listener>> listeners;
+  int next_number = 1;
+};
+
+WindowView::Subscription::Subscription(Subscription&& other) noexcept
+    : table_(std::move(other.table_)), number_(std::exchange(other.number_, 0)) {}
+
+WindowView::Subscription& WindowView::Subscription::operator=(Subscription&& other) noexcept {
+  if (this == &other) return *this;
+  reset();
+  table_ = std::move(other.table_);
+  number_ = std::exchange(other.number_, 0);
+  return *this;
 }
 
-void WindowView::RemoveListener(int number) { listeners_.erase(number); }
+void WindowView::Subscription::reset() {
+  if (const std::shared_ptr<Table> table = table_.lock()) table->listeners.erase(number_);
+  table_.reset();
+  number_ = 0;
+}
+
+WindowView::Subscription WindowView::Subscribe(Listener listener) {
+  const int number = listeners_->next_number++;
+  listeners_->listeners.emplace(number, std::make_shared<const Listener>(std::move(listener)));
+  return Subscription(listeners_, number);
+}
 
 bool WindowView::ForwardsFocus(Qt::FocusReason reason, bool gaining) const {
   return quiet_ == 0 && IsUsersReason(reason, gaining);
@@ -201,9 +225,16 @@ void WindowView::OnWindowChanged(HWND window, WindowChange change) {
       Sync(window);
       break;
   }
-  // A copy: a listener may remove listeners.
-  const std::map<int, Listener> listeners = listeners_;
-  for (const auto& [number, listener] : listeners) listener(window, change);
+  // The listeners subscribed now, each told only while it is still subscribed: one may end its own
+  // subscription or another's, and then lives on only until its call returns.
+  std::vector<int> numbers;
+  for (const auto& [number, listener] : listeners_->listeners) numbers.push_back(number);
+  for (const int number : numbers) {
+    const auto found = listeners_->listeners.find(number);
+    if (found == listeners_->listeners.end()) continue;
+    const std::shared_ptr<const Listener> listener = found->second;
+    (*listener)(window, change);
+  }
 }
 
 }  // namespace gui

@@ -50,11 +50,30 @@ class WindowView final : public platform::WindowObserver {
   const DialogScale* ScaleOf(HWND window) const;
 
   // Told after the view has mirrored each announcement, also of windows it does not mirror (the
-  // sheet's kSheetChanged).
+  // sheet's kSheetChanged), in the order they subscribed.
   using Listener = std::function<void(HWND window, platform::WindowChange change)>;
-  // Returns the listener's number, for RemoveListener.
-  int AddListener(Listener listener);
-  void RemoveListener(int number);
+  // A listener's hold on the view: the listener is told until its subscription ends (destroyed,
+  // reset or assigned over), also when that happens during an announcement, which then skips it;
+  // a listener subscribed during an announcement is told from the next one on. A subscription may
+  // outlive the view.
+  class Subscription {
+   public:
+    Subscription() = default;
+    ~Subscription() { reset(); }
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    void reset();
+
+   private:
+    friend class WindowView;
+    struct Table;
+    Subscription(std::weak_ptr<Table> table, int number) : table_(std::move(table)), number_(number) {}
+    std::weak_ptr<Table> table_;
+    int number_ = 0;
+  };
+  [[nodiscard]] Subscription Subscribe(Listener listener);
 
   // Holds back the forwarding of focus changes for as long as it lives.
   class QuietFocus {
@@ -89,8 +108,7 @@ class WindowView final : public platform::WindowObserver {
   std::map<HWND, Entry> entries_;
   std::vector<HWND> order_;  // creation order, for Mirrored()
   std::map<HWND, std::unique_ptr<DialogScale>> scales_;
-  std::map<int, Listener> listeners_;
-  int next_listener_ = 1;
+  std::shared_ptr<Subscription::Table> listeners_;
   int quiet_ = 0;
 };
 

@@ -77,8 +77,15 @@ std::string WhyRecordMakesNoPage(const PROPSHEETPAGE& record) {
   return joined;
 }
 
-SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), session_(printer.session()) {
+SheetDriver::SheetDriver(Printer& printer)
+    : printer_name_(printer.name()), settings_(printer.settings()), session_(printer.session()) {
+  Open();
+}
+
+void SheetDriver::Open() {
   settings_.Refresh();
+  // What the pages load as they initialise.
+  shown_ = settings_.Committed();
   records_.assign(kPageRecordRoom, PROPSHEETPAGE{});
   WORD count = 0;
   DWORD host_value = 0;
@@ -101,7 +108,7 @@ SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), sess
   });
 
   sheet_ = std::make_unique<platform::PropertySheet>(records_.data(), static_cast<unsigned>(records_.size()), 0,
-                                                     printer.name());
+                                                     printer_name_);
   session_.ThrowIfStoreFailed();
   // The sheet makes its pages in record order and skips the records that make none; a page whose
   // procedure destroyed it while it initialised is missing as well, so each page is matched to the
@@ -133,12 +140,35 @@ const SheetPage* SheetDriver::FindPage(std::string_view title) const {
   return nullptr;
 }
 
+void SheetDriver::Reopen() {
+  if (sheet_->is_open()) sheet_->Cancel();
+  sheet_.reset();
+  pages_.clear();
+  left_out_.clear();
+  session_.ThrowIfStoreFailed();
+  Open();
+}
+
+std::optional<StoredValues> SheetDriver::StoredRecordIfChanged() {
+  if (!settings_.store().FindPrinter(printer_name_)) throw PrinterNotInstalled(printer_name_);
+  StoredValues stored = settings_.store().ReadValues(printer_name_);
+  if (SameValues(stored, shown_)) return std::nullopt;
+  return stored;
+}
+
 void SheetDriver::ApplyInTransaction(void (platform::PropertySheet::*button)()) {
   WriteTransaction transaction(settings_.store());
-  settings_.Refresh();
+  if (!settings_.store().FindPrinter(printer_name_)) throw PrinterNotInstalled(printer_name_);
+  // Clears the base also when a page or the store fails.
+  struct BaseScope {
+    PrinterSettings& settings;
+    ~BaseScope() { settings.ClearCommitBase(); }
+  } base{settings_};
+  settings_.SetCommitBase(shown_);
   (*sheet_.*button)();
   session_.ThrowIfStoreFailed();
   transaction.Commit();
+  shown_ = *settings_.commit_base();
 }
 
 void SheetDriver::Apply() { ApplyInTransaction(&platform::PropertySheet::Apply); }

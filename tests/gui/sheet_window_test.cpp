@@ -30,6 +30,7 @@
 #include "gui/view_tester.h"
 #include "gui/window_view.h"
 #include "host/about_driver.h"
+#include "host/host_error.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
@@ -67,11 +68,12 @@ class SheetWindowTest : public QObject {
 
   struct Sheet {
     explicit Sheet(const std::string& store_path,
-                   std::chrono::milliseconds busy_timeout = tarken::host::kStoreBusyTimeout)
+                   std::chrono::milliseconds busy_timeout = tarken::host::kStoreBusyTimeout,
+                   gui::WindowUse use = gui::WindowUse::kScripted)
         : store(StoreWithOffice(store_path, busy_timeout)),
           printer(*store, "Office"),
           driver(printer),
-          window(printer, driver, view, false),
+          window(printer, driver, view, use),
           tester(view) {
       window.show();
       window.activateWindow();
@@ -114,6 +116,35 @@ class SheetWindowTest : public QObject {
     step.action = tarken::host::StepAction::kSelect;
     QVERIFY(hands.Gesture(step, {sheet_->driver.FindPage(page), Control(page, id), item}));
   }
+
+  // Changes the stored options of "Office" as another program does.
+  void SetInOtherProgram(const std::string& assignment) {
+    const test_support::ProgramResult set = test_support::RunProgram(
+        test_support::TarkenPath(), {"--store", store_path_, "--printer", "Office", "options", "set", assignment});
+    QVERIFY2(set.exit_code == 0, set.err.c_str());
+  }
+
+  // Answers every question box that shows with its button `answer`, counting them, while it lives.
+  class Answering {
+   public:
+    explicit Answering(const QString& answer) {
+      timer_.setInterval(20);
+      QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() != answer) continue;
+          ++asked;
+          button->click();
+        }
+      });
+      timer_.start();
+    }
+    int asked = 0;
+
+   private:
+    QTimer timer_;
+  };
 
   test_support::TemporaryFolder folder_;
   std::string store_path_;
@@ -340,6 +371,91 @@ class SheetWindowTest : public QObject {
     other_process.Run("ROLLBACK;");
     QCOMPARE(other_process.Finish(), 0);
     QCOMPARE(StoredRecord(store_path_, "Office"), before);
+  }
+
+  void listenersEndWithTheirSubscriptionAlsoDuringAnAnnouncement() {
+    int first_calls = 0, second_calls = 0;
+    gui::WindowView::Subscription second;
+    gui::WindowView::Subscription first = sheet_->view.Subscribe([&](HWND, platform::WindowChange) {
+      ++first_calls;
+      second.reset();  // the listener after this one, during the announcement
+    });
+    second = sheet_->view.Subscribe([&](HWND, platform::WindowChange) { ++second_calls; });
+    Click("Tray", kCollate);
+    QVERIFY(first_calls > 0);
+    QCOMPARE(second_calls, 0);
+    first = gui::WindowView::Subscription();
+    const int told = first_calls;
+    Click("Tray", kCollate);
+    QCOMPARE(first_calls, told);
+  }
+
+  void theWindowShowsWhatAnotherProgramStored() {
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_, tarken::host::kStoreBusyTimeout, gui::WindowUse::kOnScreen);
+    SetInOtherProgram("Collate=on");
+    BringUp("Tray");
+    // The press finds the record changed and is spent on showing it: the user changes what is stored.
+    QTest::mouseClick(WidgetOf("Tray", kCollate), Qt::LeftButton);
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    QVERIFY(WidgetOf<QCheckBox>("Tray", kCollate)->isChecked());
+    QCOMPARE(sheet_->window.tabs()->tabText(sheet_->window.tabs()->currentIndex()), QStringLiteral("Tray"));
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QVERIFY2(!sheet_->window.FollowStore(), "nothing changed since");
+  }
+
+  void changesHereAndElsewhereAreBothKeptOrTheStoredOnesShown() {
+    // Kept: OK stores the spool choice made here over the other program's changes.
+    Click("File", kPreflightAndHold);
+    SetInOtherProgram("Collate=on");
+    {
+      Answering answering(QStringLiteral("&Keep My Changes"));
+      QVERIFY(!sheet_->window.FollowStore());
+      QVERIFY(!sheet_->window.FollowStore());
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+    QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (on)"));
+
+    // The pages still show Collate off. Shown: they are made afresh on the stored record, and the
+    // change here is dropped.
+    Click("File", kProcessAndHold);
+    {
+      Answering answering(QStringLiteral("&Show Stored Settings"));
+      QVERIFY(sheet_->window.FollowStore());
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+  }
+
+  void aPrinterRemovedMeanwhileIsSaidAndStoresNothing() {
+    Click("File", kPreflightAndHold);
+    const test_support::ProgramResult removed = test_support::RunProgram(
+        test_support::TarkenPath(), {"--store", store_path_, "printers", "remove", "Office"});
+    QVERIFY2(removed.exit_code == 0, removed.err.c_str());
+    gui::QtHands hands(sheet_->window, sheet_->view);
+    QVERIFY_THROWS_EXCEPTION(tarken::host::PrinterNotInstalled, hands.Press(tarken::host::StepAction::kApply));
+    QVERIFY(sheet_->driver.is_open());
+    QVERIFY(!sheet_->window.isHidden());
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QVERIFY(!sheet_->window.ok_button()->isEnabled());
+    QVERIFY(sheet_->window.notice()->isVisibleTo(&sheet_->window));
+    QVERIFY(sheet_->window.notice()->text().contains("was removed from the settings store"));
+    QVERIFY(!sheet_->store->FindPrinter("Office").has_value());
+    QVERIFY(sheet_->store->ReadValues("Office").empty());
+  }
+
+  void aModelWithoutSomePagesSaysWhichItLacks() {
+    QVERIFY(sheet_->window.notice()->isHidden());
+    QCOMPARE(gui::LeftOutNotice({}), QString());
+    const QString notice = gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
+    QCOMPARE(notice, QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
+                                    "without a template): the sheet shows the pages it has."));
   }
 
   void mnemonicsFocusAndClickThroughThePlatform() {
