@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
 
 #include "gui/window_view.h"
 #include "platform/icons.h"
@@ -86,6 +87,25 @@ bool MoveInGroup(HWND control, bool forward) {
   return false;
 }
 
+// A radio group is one tab stop, on its checked button, or on its first one that takes input when
+// none is checked; its other buttons are reached with the arrow keys.
+void UpdateGroupTabStop(WindowView& view, HWND radio) {
+  std::vector<HWND> radios;
+  for (const HWND control : GroupOf(radio)) {
+    const auto info = platform::DescribeWindow(control);
+    if (info && info->kind == WindowKind::kRadio) radios.push_back(control);
+  }
+  const auto takes_input = [](HWND control) { return IsWindowEnabled(control) && IsWindowVisible(control); };
+  auto stop = std::find_if(radios.begin(), radios.end(),
+                           [](HWND control) { return platform::DescribeWindow(control)->checked != 0; });
+  if (stop == radios.end()) stop = std::find_if(radios.begin(), radios.end(), takes_input);
+  for (auto control = radios.begin(); control != radios.end(); ++control) {
+    if (QWidget* widget = view.WidgetOf(*control)) {
+      widget->setFocusPolicy(control == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  }
+}
+
 // Check boxes and radio buttons.
 template <class Base>
 class Button final : public Forwarding<Base>, public ControlMirror {
@@ -96,13 +116,15 @@ class Button final : public Forwarding<Base>, public ControlMirror {
 
   ShownState Read() const override {
     ShownState state;
-    state.caption = this->text();
+    state.caption = WithoutChosenMnemonic(this, this->text());
     state.checked = this->isChecked() ? 1 : 0;
     return state;
   }
   void Show(const ShownState& state) override {
-    if (this->text() != state.caption) this->setText(state.caption);
+    const QString caption = WithChosenMnemonic(this, state.caption);
+    if (this->text() != caption) this->setText(caption);
     if (this->isChecked() != (state.checked != 0)) this->setChecked(state.checked != 0);
+    if constexpr (std::is_same_v<Base, QRadioButton>) UpdateGroupTabStop(this->view_, this->handle_);
   }
 
  protected:
@@ -126,9 +148,10 @@ class Button final : public Forwarding<Base>, public ControlMirror {
 class PushButton final : public Forwarding<QPushButton>, public ControlMirror {
  public:
   using Forwarding::Forwarding;
-  ShownState Read() const override { return ShownState{.caption = text()}; }
+  ShownState Read() const override { return ShownState{.caption = WithoutChosenMnemonic(this, text())}; }
   void Show(const ShownState& state) override {
-    if (text() != state.caption) setText(state.caption);
+    const QString caption = WithChosenMnemonic(this, state.caption);
+    if (text() != caption) setText(caption);
   }
 
  protected:
@@ -143,9 +166,10 @@ class PushButton final : public Forwarding<QPushButton>, public ControlMirror {
 class Caption final : public QLabel, public ControlMirror {
  public:
   explicit Caption(QWidget* parent) : QLabel(parent) {}
-  ShownState Read() const override { return ShownState{.caption = text()}; }
+  ShownState Read() const override { return ShownState{.caption = WithoutChosenMnemonic(this, text())}; }
   void Show(const ShownState& state) override {
-    if (text() != state.caption) setText(state.caption);
+    const QString caption = WithChosenMnemonic(this, state.caption);
+    if (text() != caption) setText(caption);
   }
   QRect Fitted(const QRect& place) const override {
     const QFontMetrics metrics(font());
@@ -243,9 +267,14 @@ bool ForwardEditKey(HWND edit, QKeyEvent* event, bool multiline) {
       input::TypeKeys(edit, "\b");
       return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+      // Only an edit that takes Enter makes a new line of it; elsewhere Enter is the dialog's (its
+      // default button), as the old dialogs had it.
+      const uint32_t takes_enter = platform::kStyleMultiline | platform::kStyleWantReturn;
+      if ((info->style & takes_enter) != takes_enter) return false;
       input::TypeKeys(edit, "\n");
       return true;
+    }
     case Qt::Key_Delete:
       if (start == end) {
         if (end >= static_cast<int>(text.size())) return true;
@@ -460,7 +489,8 @@ QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogSc
   switch (info.kind) {
     case WindowKind::kPush: {
       auto* button = new PushButton(view, info.handle, parent);
-      button->setAutoDefault(false);
+      // Enter on the button presses it.
+      button->setAutoDefault(true);
       button->setDefault((style & platform::kStyleDefault) != 0);
       return button;
     }
@@ -524,13 +554,55 @@ QWidget* MakeControlWidget(WindowView& view, const WindowInfo& info, const Dialo
   if (widget == nullptr) return nullptr;
   const bool focusable = platform::IsButtonKind(info.kind) || info.kind == WindowKind::kEdit ||
                          info.kind == WindowKind::kCombo;
-  if (!focusable) {
-    widget->setFocusPolicy(Qt::NoFocus);
-  } else {
-    widget->setFocusPolicy((info.style & platform::kStyleTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
-  }
+  // Every control that takes input is a tab stop, also where its template gives it none, so that
+  // the keyboard reaches every setting; radio groups narrow theirs to one button (UpdateGroupTabStop).
+  widget->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
   widget->setObjectName(QStringLiteral("control-%1").arg(info.id));
   return widget;
+}
+
+void SetChosenMnemonic(QWidget* widget, int place) { widget->setProperty("mnemonic", place); }
+
+QString WithChosenMnemonic(const QWidget* widget, const QString& caption) {
+  const QVariant place = widget->property("mnemonic");
+  if (!place.isValid() || place.toInt() < 0 || place.toInt() >= caption.size()) return caption;
+  return QString(caption).insert(place.toInt(), u'&');
+}
+
+QString WithoutChosenMnemonic(const QWidget* widget, const QString& shown) {
+  const QVariant place = widget->property("mnemonic");
+  if (!place.isValid() || place.toInt() < 0 || place.toInt() >= shown.size() || shown[place.toInt()] != u'&') {
+    return shown;
+  }
+  return QString(shown).remove(place.toInt(), 1);
+}
+
+std::vector<int> ChooseMnemonics(const std::vector<QString>& captions, const QString& taken) {
+  QString used = taken.toLower();
+  // A caption's own mnemonic letter.
+  for (const QString& caption : captions) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != u'&') continue;
+      if (caption[i + 1] != u'&') used += caption[i + 1].toLower();
+      ++i;
+    }
+  }
+  std::vector<int> places;
+  for (const QString& caption : captions) {
+    int place = -1;
+    if (!caption.contains(u'&')) {
+      const auto free_letter = [&](qsizetype i) { return caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower()); };
+      for (qsizetype i = 0; i < caption.size() && place < 0; ++i) {
+        if ((i == 0 || !caption[i - 1].isLetterOrNumber()) && free_letter(i)) place = static_cast<int>(i);
+      }
+      for (qsizetype i = 0; i < caption.size() && place < 0; ++i) {
+        if (free_letter(i)) place = static_cast<int>(i);
+      }
+      if (place >= 0) used += caption[place].toLower();
+    }
+    places.push_back(place);
+  }
+  return places;
 }
 
 bool HasMnemonic(const QString& caption) {

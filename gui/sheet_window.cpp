@@ -69,6 +69,7 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   notice_->setObjectName(QStringLiteral("notice"));
   notice_->setWordWrap(true);
   tabs_ = new PageTabs(view, this);
+  view.TakeMnemonics(QStringLiteral("ao"));  // Apply, About
   AddPages();
   // The sheet's buttons take the focus only by the keyboard: a click on one leaves the page's
   // focus where it is, as the page's own input expects.
@@ -76,7 +77,8 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   ok_ = buttons->addButton(QDialogButtonBox::Ok);
   cancel_ = buttons->addButton(QDialogButtonBox::Cancel);
   apply_ = buttons->addButton(QDialogButtonBox::Apply);
-  about_ = buttons->addButton(QStringLiteral("About..."), QDialogButtonBox::HelpRole);
+  apply_->setText(QStringLiteral("&Apply"));
+  about_ = buttons->addButton(QStringLiteral("Ab&out..."), QDialogButtonBox::HelpRole);
   for (QPushButton* button : {ok_, cancel_, apply_, about_}) button->setFocusPolicy(Qt::TabFocus);
   connect(ok_, &QPushButton::clicked, this, &SheetWindow::accept);
   connect(cancel_, &QPushButton::clicked, this, &SheetWindow::reject);

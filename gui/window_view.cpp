@@ -28,6 +28,16 @@ bool IsUsersReason(Qt::FocusReason reason, bool gaining) {
          (gaining && reason == Qt::ActiveWindowFocusReason);
 }
 
+// A caption as a screen reader says it: without its mnemonic marks and its closing colon.
+QString AccessibleCaption(QString caption) {
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(u'&');
+  caption.replace(u'\x01', u'&');
+  caption = caption.trimmed();
+  if (caption.endsWith(u':')) caption.chop(1);
+  return caption;
+}
+
 bool TakesFocus(WindowKind kind) {
   return platform::IsButtonKind(kind) || kind == WindowKind::kEdit || kind == WindowKind::kCombo;
 }
@@ -57,17 +67,53 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
       control->lower();
     }
   }
-  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did.
+  ChooseMnemonicsFor(controls);
+  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did,
+  // and a field without a caption of its own (an edit, a list) is named by that static for screen
+  // readers.
   for (auto label = controls.begin(); label != controls.end(); ++label) {
     auto* caption = qobject_cast<QLabel*>(*label);
-    if (caption == nullptr || !HasMnemonic(caption->text())) continue;
+    if (caption == nullptr || caption->text().isEmpty()) continue;
     const auto buddy = std::find_if(label + 1, controls.end(), [this](QWidget* control) {
       const std::optional<WindowInfo> control_info = platform::DescribeWindow(WindowOf(control));
       return control_info && TakesFocus(control_info->kind);
     });
-    if (buddy != controls.end()) caption->setBuddy(*buddy);
+    if (buddy == controls.end()) continue;
+    if (HasMnemonic(caption->text())) caption->setBuddy(*buddy);
+    // Named only by the static just before it.
+    const std::optional<WindowInfo> field = platform::DescribeWindow(WindowOf(*buddy));
+    if (buddy == label + 1 && field && (field->kind == WindowKind::kEdit || field->kind == WindowKind::kCombo)) {
+      (*buddy)->setAccessibleName(AccessibleCaption(caption->text()));
+    }
   }
   return widget;
+}
+
+void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls) {
+  const auto kind_of = [this](QWidget* control) {
+    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(control));
+    return info ? std::optional<WindowKind>(info->kind) : std::nullopt;
+  };
+  // Buttons, and statics just before a field (the statics' mnemonic moves the focus there).
+  std::vector<QWidget*> named;
+  std::vector<QString> captions;
+  for (auto control = controls.begin(); control != controls.end(); ++control) {
+    const std::optional<WindowKind> kind = kind_of(*control);
+    if (!kind) continue;
+    const std::optional<WindowKind> next = control + 1 == controls.end() ? std::nullopt : kind_of(*(control + 1));
+    const bool caption_of_next =
+        *kind == WindowKind::kStatic && (next == WindowKind::kEdit || next == WindowKind::kCombo);
+    if (!platform::IsButtonKind(*kind) && !caption_of_next) continue;
+    const QString caption = QString::fromStdString(platform::DescribeWindow(WindowOf(*control))->caption);
+    if (caption.trimmed().isEmpty()) continue;
+    named.push_back(*control);
+    captions.push_back(caption);
+  }
+  const std::vector<int> places = ChooseMnemonics(captions, taken_mnemonics_);
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    SetChosenMnemonic(named[i], places[i]);
+    Sync(WindowOf(named[i]));
+  }
 }
 
 QWidget* WindowView::MakeWidget(HWND window, HWND dialog, QWidget* parent) {

@@ -38,6 +38,10 @@ class WindowView final : public platform::WindowObserver {
   // Makes the widget of a dialog of the tree, with a widget for each of its controls, as a child
   // of `parent`; the caller places it. Null when the window is no dialog.
   QWidget* Mirror(HWND dialog, QWidget* parent);
+  // Letters that the mnemonics chosen for the controls of dialogs mirrored from now on leave free
+  // (the window's own buttons). Captions keep a mnemonic of their own; buttons and the statics
+  // before a field that have none get one, unique on their dialog (ChooseMnemonics).
+  void TakeMnemonics(QString letters) { taken_mnemonics_ = std::move(letters); }
   // Stops mirroring the dialog and its controls; whoever owns their widgets deletes them.
   void Forget(HWND dialog);
 
@@ -102,6 +106,7 @@ class WindowView final : public platform::WindowObserver {
   };
 
   QWidget* MakeWidget(HWND window, HWND dialog, QWidget* parent);
+  void ChooseMnemonicsFor(const std::vector<QWidget*>& controls);
   void Sync(HWND window);
   bool ForwardsFocus(Qt::FocusReason reason, bool gaining) const;
 
@@ -110,6 +115,7 @@ class WindowView final : public platform::WindowObserver {
   std::map<HWND, std::unique_ptr<DialogScale>> scales_;
   std::shared_ptr<Subscription::Table> listeners_;
   int quiet_ = 0;
+  QString taken_mnemonics_;
 };
 
 }  // namespace gui

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -39,6 +40,7 @@
 #include "platform/dialog_items.h"
 #include "platform/modal_dialog.h"
 #include "platform/spin_control.h"
+#include "platform/window_kind.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/gui/gui_test_support.h"
@@ -48,7 +50,7 @@ namespace {
 
 constexpr int kProcessAndPrint = 1003, kProcessAndHold = 1004, kPreflightAndHold = 1005, kImageFileList = 1095;
 constexpr int kFaceUp = 1020, kCollate = 1021, kStapleList = 1100, kOwner = 1024, kComment = 1025;
-constexpr int kPassword = 1026;
+constexpr int kPassword = 1026, kInfoDefaults = 1065, kAccountNumber = 1076;
 constexpr int kStaplePictures[] = {1111, 1112, 1113, 1114, 1115};
 
 class SheetWindowTest : public QObject {
@@ -456,6 +458,98 @@ class SheetWindowTest : public QObject {
     const QString notice = gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
     QCOMPARE(notice, QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
                                     "without a template): the sheet shows the pages it has."));
+  }
+
+  // On every model's pages: each control that takes input is a tab stop, a radio group one stop on
+  // its checked button; the mnemonics of a page and of the sheet's buttons are unique.
+  void everyControlIsReachedByTabAndMnemonicsAreUniquePerPage() {
+    sheet_.reset();
+    auto store = tarken::host::SettingsStore::Open(store_path_);
+    for (int model = 1; model <= 11; ++model) {
+      const std::string name = "Model " + std::to_string(model);
+      tarken::host::Printer::Add(*store, name, model);
+      tarken::host::Printer printer(*store, name);
+      tarken::host::SheetDriver driver(printer);
+      gui::WindowView view;
+      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
+      for (const tarken::host::SheetPage& page : driver.pages()) {
+        QString letters = QStringLiteral("ao");  // Apply, About
+        std::map<int, int> stops_in_group;       // first radio of a group -> its tab stops
+        std::vector<std::pair<std::string, QString>> without_mnemonic;
+        int group = 0;
+        for (const HWND control : platform::ChildWindows(page.window)) {
+          const platform::WindowInfo info = *platform::DescribeWindow(control);
+          QWidget* widget = view.WidgetOf(control);
+          const std::string what = name + " " + page.title + " " + std::to_string(info.id) + " " + info.caption;
+          if ((info.style & platform::kStyleGroup) != 0) group = info.id;
+          if (widget == nullptr) continue;
+          const QString shown = gui::MirrorOf(widget)->Read().caption;
+          const QString text = qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+                               : qobject_cast<QAbstractButton*>(widget) ? qobject_cast<QAbstractButton*>(widget)->text()
+                                                                         : QString();
+          for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'&') continue;
+            if (text[i + 1] != u'&') {
+              QVERIFY2(!letters.contains(text[i + 1].toLower()), (what + ": mnemonic used twice").c_str());
+              letters += text[i + 1].toLower();
+            }
+            ++i;
+          }
+          QCOMPARE(shown, QString::fromStdString(info.caption));  // the tree's caption as it is
+          // A button, or a caption that moves the focus to its field, has a mnemonic unless every
+          // letter of it is taken.
+          auto* label = qobject_cast<QLabel*>(widget);
+          if ((label != nullptr && label->buddy() != nullptr) || qobject_cast<QAbstractButton*>(widget) != nullptr) {
+            if (!gui::HasMnemonic(text)) without_mnemonic.push_back({what, shown});
+          }
+          const bool takes_input = platform::IsButtonKind(info.kind) || info.kind == platform::WindowKind::kEdit ||
+                                   info.kind == platform::WindowKind::kCombo;
+          if (!takes_input || !info.visible || !info.enabled) continue;
+          if (info.kind == platform::WindowKind::kRadio) {
+            const bool stop = widget->focusPolicy() == Qt::StrongFocus;
+            stops_in_group[group] += stop ? 1 : 0;
+            if (info.checked != 0) QVERIFY2(stop, (what + ": the checked radio button is no tab stop").c_str());
+          } else {
+            QVERIFY2(widget->focusPolicy() == Qt::StrongFocus, (what + ": no tab stop").c_str());
+          }
+        }
+        for (const auto& [what, caption] : without_mnemonic) {
+          for (const QChar letter : caption) {
+            QVERIFY2(!letter.isLetterOrNumber() || letters.contains(letter.toLower()), what.c_str());
+          }
+        }
+        for (const auto& [first, stops] : stops_in_group) {
+          QVERIFY2(stops == 1, (name + " " + page.title + " group " + std::to_string(first)).c_str());
+        }
+      }
+      window.reject();
+    }
+  }
+
+  void theInfoFieldsAreNamedByTheirCaptions() {
+    const std::pair<int, const char*> fields[] = {
+        {kOwner, "Owner"}, {kPassword, "Password"}, {kComment, "Comment"}, {kAccountNumber, "Account Number"}};
+    for (const auto& [id, name] : fields) QCOMPARE(WidgetOf("Info", id)->accessibleName(), QString::fromUtf8(name));
+    QVERIFY2(WidgetOf("File", kProcessAndHold)->accessibleName().isEmpty(), "a button is named by its own text");
+  }
+
+  void enterInAFieldIsTheSheetsAndOnAPushButtonPressesIt() {
+    BringUp("Info");
+    auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
+    QTest::mouseClick(owner, Qt::LeftButton);
+    QTest::keyClicks(owner, "Ann");
+    QTest::keyClick(owner, Qt::Key_Return);  // OK
+    QVERIFY(!sheet_->driver.is_open());
+    QCOMPARE(StoredWord(store_path_, "Office", "DocOwner"), QStringLiteral("\"Ann\""));
+    sheet_.reset();
+
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    BringUp("Info");
+    QWidget* defaults = WidgetOf("Info", kInfoDefaults);
+    defaults->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(defaults, Qt::Key_Return);
+    QVERIFY(sheet_->driver.is_open());
+    QCOMPARE(Describe("Info", kOwner).text, std::string());
   }
 
   void mnemonicsFocusAndClickThroughThePlatform() {
