@@ -7,6 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -89,11 +92,20 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   });
   UpdateButtons();
 
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setFocusPolicy(Qt::NoFocus);  // the focus is the pages'
+  scroll_->setWidget(tabs_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(notice_);
-  layout->addWidget(tabs_);
+  layout->addWidget(scroll_);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
+  if (const QScreen* shown_on = screen()) {
+    FitTo(shown_on->availableGeometry());
+  } else {
+    FitTo(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  }
 
   if (use_ == WindowUse::kOnScreen) {
     follow_timer_ = new QTimer(this);
@@ -117,6 +129,25 @@ void SheetWindow::AddPages() {
   const QString left_out = LeftOutNotice(driver_.left_out());
   notice_->setText(left_out);
   notice_->setVisible(!left_out.isEmpty());
+}
+
+void SheetWindow::FitTo(const QRect& available) {
+  // The pages' fixed sizes bound the tabs' least size.
+  const QSize pages = tabs_->sizeHint().expandedTo(tabs_->minimumSizeHint());
+  tabs_->resize(pages);
+  // Room for the window's frame and title bar, which the window system adds.
+  constexpr int kFrame = 8, kTitleBar = 32;
+  scroll_->setFixedSize(pages);
+  const QSize rest = layout()->sizeHint() - pages;
+  const QSize room(available.width() - rest.width() - 2 * kFrame,
+                   available.height() - rest.height() - 2 * kFrame - kTitleBar);
+  if (pages.width() <= room.width() && pages.height() <= room.height()) return;
+  // A scroll bar takes room from the other side.
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  QSize fitted = pages.boundedTo(room);
+  if (pages.height() > room.height() && pages.width() + bar <= room.width()) fitted.setWidth(pages.width() + bar);
+  if (pages.width() > room.width() && pages.height() + bar <= room.height()) fitted.setHeight(pages.height() + bar);
+  scroll_->setFixedSize(fitted.expandedTo(QSize(1, 1)));
 }
 
 int SheetWindow::TabOf(const tarken::host::SheetPage& page) const {

@@ -14,7 +14,8 @@
 // On screen the window follows the store: it looks at the stored record every second and before
 // each mouse press or key press on a page, so that the user changes what is stored; a gesture that
 // finds the record changed is spent on showing it. A store failure while the sheet applies is shown
-// in a message box and the window stays open. Scripted (no display, the caller holds the store's
+// in a message box and the window stays open. The window fits its screen's available room at any
+// scale: the pages scroll where they do not fit. Scripted (no display, the caller holds the store's
 // write lock), it follows nothing and keeps a failure for its caller to report.
 #pragma once
 
@@ -29,6 +30,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class QTimer;
 
@@ -56,6 +58,10 @@ class SheetWindow final : public QDialog {
   // The failure (StoreError, PrinterNotInstalled) that an Apply, OK or Cancel met, if any; taking
   // it clears it.
   std::exception_ptr TakeStoreFailure();
+
+  // Keeps the window within `available` (a screen's available geometry, in its pixels): the pages
+  // scroll where they do not fit whole. The window does this for its screen as it opens.
+  void FitTo(const QRect& available);
 
   // Looks at the stored record now, as the window does on its own on screen; true when the pages
   // were made afresh on it.
@@ -87,6 +93,7 @@ class SheetWindow final : public QDialog {
   std::optional<tarken::host::StoredValues> kept_over_;
   QLabel* notice_ = nullptr;
   QTabWidget* tabs_ = nullptr;
+  QScrollArea* scroll_ = nullptr;
   QPushButton* ok_ = nullptr;
   QPushButton* cancel_ = nullptr;
   QPushButton* apply_ = nullptr;

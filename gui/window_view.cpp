@@ -104,8 +104,10 @@ void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls) {
     const bool caption_of_next =
         *kind == WindowKind::kStatic && (next == WindowKind::kEdit || next == WindowKind::kCombo);
     if (!platform::IsButtonKind(*kind) && !caption_of_next) continue;
-    const QString caption = QString::fromStdString(platform::DescribeWindow(WindowOf(*control))->caption);
-    if (caption.trimmed().isEmpty()) continue;
+    // A control that the page hides as it opens is one this model lacks: it takes no letter.
+    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(*control));
+    const QString caption = QString::fromStdString(info->caption);
+    if (caption.trimmed().isEmpty() || !info->visible) continue;
     named.push_back(*control);
     captions.push_back(caption);
   }

@@ -13,6 +13,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -497,9 +499,10 @@ class SheetWindowTest : public QObject {
           }
           QCOMPARE(shown, QString::fromStdString(info.caption));  // the tree's caption as it is
           // A button, or a caption that moves the focus to its field, has a mnemonic unless every
-          // letter of it is taken.
+          // letter of it is taken (or the page hides it: the model lacks it).
           auto* label = qobject_cast<QLabel*>(widget);
-          if ((label != nullptr && label->buddy() != nullptr) || qobject_cast<QAbstractButton*>(widget) != nullptr) {
+          const bool named = (label != nullptr && label->buddy() != nullptr) || qobject_cast<QAbstractButton*>(widget);
+          if (named && info.visible) {
             if (!gui::HasMnemonic(text)) without_mnemonic.push_back({what, shown});
           }
           const bool takes_input = platform::IsButtonKind(info.kind) || info.kind == platform::WindowKind::kEdit ||
@@ -531,6 +534,33 @@ class SheetWindowTest : public QObject {
         {kOwner, "Owner"}, {kPassword, "Password"}, {kComment, "Comment"}, {kAccountNumber, "Account Number"}};
     for (const auto& [id, name] : fields) QCOMPARE(WidgetOf("Info", id)->accessibleName(), QString::fromUtf8(name));
     QVERIFY2(WidgetOf("File", kProcessAndHold)->accessibleName().isEmpty(), "a button is named by its own text");
+  }
+
+  // 200 % on a 1280 x 800 screen leaves 640 x 400 of the screen's own pixels, less a panel.
+  void theWindowFitsASmallScreenAndItsButtonsShow() {
+    gui::SheetWindow& window = sheet_->window;
+    const QRect small(0, 0, 640, 370);
+    window.FitTo(small);
+    window.adjustSize();
+    QVERIFY2(window.height() + 40 <= small.height() + 1, std::to_string(window.height()).c_str());
+    QVERIFY(window.width() <= small.width());
+    for (QPushButton* button : {window.ok_button(), window.cancel_button(), window.apply_button()}) {
+      QVERIFY(window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+    }
+    // The pages scroll: their whole size is kept, and the Tray page's controls can be reached.
+    auto* scroll = window.findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    QApplication::processEvents();
+    QVERIFY2(window.tabs()->height() > scroll->viewport()->height(), (std::to_string(window.tabs()->height()) + " " + std::to_string(scroll->viewport()->height()) + " " + std::to_string(scroll->height())).c_str());
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    Click("Tray", kCollate);
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    // On a large screen nothing scrolls.
+    window.FitTo(QRect(0, 0, 2560, 1600));
+    window.adjustSize();
+    QApplication::processEvents();
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->viewport()->size(), window.tabs()->size());
   }
 
   void enterInAFieldIsTheSheetsAndOnAPushButtonPressesIt() {
