@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_look.h"
@@ -66,12 +67,14 @@ struct Arguments {
   std::optional<std::string> screenshot_folder;
   std::vector<std::string> steps;
   bool help = false;
+  bool names_printer = false;  // on the command line or in $PRINTER
 };
 
 // The global options as tarken reads them, then --screenshot DIR and the steps.
 Arguments ParseArguments(int argc, char** argv) {
   static constexpr std::string_view kValueOptions[] = {kScreenshotOption};
   Arguments arguments;
+  arguments.names_printer = gui::NamesAPrinter(argc, argv);
   arguments.invocation = cli::ParseInvocation(argc, argv, [](std::string_view first) {
     return first == kScreenshotOption ? std::span<const std::string_view>(kValueOptions)
                                       : std::span<const std::string_view>();
@@ -103,8 +106,8 @@ bool StoresOptions(const tarken::host::SheetStep& step) {
   return step.action == tarken::host::StepAction::kApply || step.action == tarken::host::StepAction::kOk;
 }
 
-int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
-                   const std::vector<tarken::host::SheetStep>& steps) {
+void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
+                    const std::vector<tarken::host::SheetStep>& steps) {
   gui::WindowView view;
   gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
   window.show();
@@ -125,15 +128,23 @@ int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& dr
   if (!taken) take();
   if (driver.is_open()) window.reject();
   if (const std::exception_ptr failure = window.TakeStoreFailure()) std::rethrow_exception(failure);
-  return kExitSuccess;
 }
 
-int RunWindow(tarken::host::Printer& printer, tarken::host::SheetDriver& driver) {
-  gui::WindowView view;
-  gui::SheetWindow window(printer, driver, view);
-  const gui::ScreenDialogs dialogs(view, &window);
-  window.exec();
-  return kExitSuccess;
+// The window, on one printer after another as the user chooses them; the printer shown last is
+// remembered.
+int RunWindow(tarken::host::SettingsStore& store, std::string printer_name) {
+  while (true) {
+    tarken::host::Printer printer(store, printer_name);
+    gui::RememberPrinter(printer.name());
+    tarken::host::SheetDriver driver(printer);
+    gui::WindowView view;
+    gui::SheetWindow window(printer, driver, view);
+    window.OfferPrinters(tarken::host::Printer::List(store));
+    const gui::ScreenDialogs dialogs(view, &window);
+    window.exec();
+    if (!window.chosen_printer()) return kExitSuccess;
+    printer_name = *window.chosen_printer();
+  }
 }
 
 // Installs a message box presenter for as long as it lives.
@@ -149,6 +160,14 @@ class PresenterScope {
   platform::MessageBoxPresenter* replaced_;
 };
 
+// The printer named, else the one the window showed last while it is installed, else tarken's.
+std::string WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
+  if (arguments.names_printer) return arguments.invocation.options.printer;
+  const std::optional<std::string> remembered = gui::RememberedPrinter();
+  if (remembered && store.FindPrinter(*remembered)) return *remembered;
+  return arguments.invocation.options.printer;
+}
+
 int Run(const Arguments& arguments) {
   const cli::GlobalOptions& options = arguments.invocation.options;
   const std::vector<tarken::host::SheetStep> steps = tarken::host::ParseSheetSteps(arguments.steps);
@@ -163,16 +182,15 @@ int Run(const Arguments& arguments) {
   if (arguments.screenshot_folder && std::any_of(steps.begin(), steps.end(), StoresOptions)) {
     transaction.emplace(*store);
   }
+  if (!arguments.screenshot_folder) return RunWindow(*store, WindowPrinter(*store, arguments));
   tarken::host::Printer printer(*store, options.printer);
-  int status = kExitSuccess;
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
-    status = arguments.screenshot_folder ? RunScreenshots(printer, driver, arguments, steps)
-                                         : RunWindow(printer, driver);
+    RunScreenshots(printer, driver, arguments, steps);
   }
   if (transaction) transaction->Commit();
-  return status;
+  return kExitSuccess;
 }
 
 // Where Qt's platform needs a display server and none is named, Qt would abort: the window's

@@ -1,8 +1,10 @@
 #include "gui/sheet_window.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,11 +70,23 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   setWindowTitle(QString::fromStdString(sheet ? sheet->caption : std::string()));
   setObjectName(QStringLiteral("sheet"));
 
+  chooser_row_ = new QWidget(this);
+  auto* chooser_layout = new QHBoxLayout(chooser_row_);
+  chooser_layout->setContentsMargins(0, 0, 0, 0);
+  auto* chooser_caption = new QLabel(QStringLiteral("&Printer:"), chooser_row_);
+  chooser_ = new QComboBox(chooser_row_);
+  chooser_->setObjectName(QStringLiteral("printers"));
+  chooser_caption->setBuddy(chooser_);
+  chooser_layout->addWidget(chooser_caption);
+  chooser_layout->addWidget(chooser_, 1);
+  chooser_row_->hide();
+  connect(chooser_, &QComboBox::activated, this, &SheetWindow::ChoosePrinter);
+
   notice_ = new QLabel(this);
   notice_->setObjectName(QStringLiteral("notice"));
   notice_->setWordWrap(true);
   tabs_ = new PageTabs(view, this);
-  view.TakeMnemonics(QStringLiteral("ao"));  // Apply, About
+  view.TakeMnemonics(QStringLiteral("aop"));  // Apply, About, Printer
   AddPages();
   // The sheet's buttons take the focus only by the keyboard: a click on one leaves the page's
   // focus where it is, as the page's own input expects.
@@ -97,6 +111,7 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   scroll_->setFocusPolicy(Qt::NoFocus);  // the focus is the pages'
   scroll_->setWidget(tabs_);
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(chooser_row_);
   layout->addWidget(notice_);
   layout->addWidget(scroll_);
   layout->addWidget(buttons);
@@ -148,6 +163,40 @@ void SheetWindow::FitTo(const QRect& available) {
   if (pages.height() > room.height() && pages.width() + bar <= room.width()) fitted.setWidth(pages.width() + bar);
   if (pages.width() > room.width() && pages.height() + bar <= room.height()) fitted.setHeight(pages.height() + bar);
   scroll_->setFixedSize(fitted.expandedTo(QSize(1, 1)));
+}
+
+void SheetWindow::OfferPrinters(const std::vector<tarken::host::InstalledPrinter>& printers) {
+  chooser_->clear();
+  for (const tarken::host::InstalledPrinter& printer : printers) {
+    chooser_->addItem(QStringLiteral("%1 (model %2)").arg(QString::fromStdString(printer.name)).arg(printer.model),
+                      QString::fromStdString(printer.name));
+    if (printer.name == printer_.name()) chooser_->setCurrentIndex(chooser_->count() - 1);
+  }
+  chooser_row_->show();
+}
+
+void SheetWindow::ChoosePrinter(int index) {
+  const QString name = chooser_->itemData(index).toString();
+  const int own = chooser_->findData(QString::fromStdString(printer_.name()));
+  if (name.toStdString() == printer_.name()) return;
+  if (driver_.is_open() && driver_.changed() && !printer_removed_) {
+    QMessageBox box(QMessageBox::Question, windowTitle(),
+                    QStringLiteral("Apply the changes made to \"%1\" before showing \"%2\"?")
+                        .arg(QString::fromStdString(printer_.name()), name),
+                    QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("switch-printer"));
+    const int answer = box.exec();
+    if (answer == QMessageBox::Apply) {
+      store_failure_ = nullptr;
+      Press(&tarken::host::SheetDriver::Apply);
+    }
+    if (answer == QMessageBox::Cancel || (answer == QMessageBox::Apply && store_failure_ != nullptr)) {
+      chooser_->setCurrentIndex(own);
+      return;
+    }
+  }
+  chosen_printer_ = name.toStdString();
+  reject();
 }
 
 int SheetWindow::TabOf(const tarken::host::SheetPage& page) const {

@@ -9,6 +9,8 @@
 //   open --the stored record changed, nothing changed here--> open on the stored record
 //   open --the stored record changed, changes here--> asked: open on the stored record, or kept
 //   open --the printer removed from the store--> open, OK and Apply disabled, the line says why
+//   open --another printer chosen--> closed (cancelled), chosen_printer() set; changes made here are
+//     applied or dropped first, as the user says
 //   closed: the window is done (accepted after OK, rejected otherwise); the pages are gone
 //
 // On screen the window follows the store: it looks at the stored record every second and before
@@ -22,12 +24,15 @@
 #include <QDialog>
 #include <exception>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "gui/qt_dialogs.h"
 #include "gui/window_view.h"
 #include "host/printer.h"
 #include "host/sheet_driver.h"
 
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -59,6 +64,14 @@ class SheetWindow final : public QDialog {
   // it clears it.
   std::exception_ptr TakeStoreFailure();
 
+  // Shows a printer chooser above the pages with these printers (as `tarken printers list` shows
+  // them), this window's printer chosen. Choosing another asks first what becomes of changes made
+  // here (applied, dropped, or the choice taken back), then closes the window, its sheet cancelled,
+  // with chosen_printer() set: its caller opens that printer's window.
+  void OfferPrinters(const std::vector<tarken::host::InstalledPrinter>& printers);
+  QComboBox* printer_chooser() const { return chooser_; }
+  const std::optional<std::string>& chosen_printer() const { return chosen_printer_; }
+
   // Keeps the window within `available` (a screen's available geometry, in its pixels): the pages
   // scroll where they do not fit whole. The window does this for its screen as it opens.
   void FitTo(const QRect& available);
@@ -81,6 +94,7 @@ class SheetWindow final : public QDialog {
   void ShowPrinterRemoved();
   void UpdateButtons();
   void ShowAbout();
+  void ChoosePrinter(int index);
 
   tarken::host::Printer& printer_;
   tarken::host::SheetDriver& driver_;
@@ -91,6 +105,9 @@ class SheetWindow final : public QDialog {
   bool asking_ = false;
   // The stored record that the user chose to keep their changes over, not to be asked of again.
   std::optional<tarken::host::StoredValues> kept_over_;
+  std::optional<std::string> chosen_printer_;
+  QWidget* chooser_row_ = nullptr;
+  QComboBox* chooser_ = nullptr;
   QLabel* notice_ = nullptr;
   QTabWidget* tabs_ = nullptr;
   QScrollArea* scroll_ = nullptr;

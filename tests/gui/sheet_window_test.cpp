@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/control_widgets.h"
 #include "gui/qt_hands.h"
@@ -527,6 +528,88 @@ class SheetWindowTest : public QObject {
       }
       window.reject();
     }
+  }
+
+  void thePrinterChooserSwitchesAndAsksWhatBecomesOfChanges() {
+    tarken::host::Printer::Add(*sheet_->store, "Second", 5);
+    gui::SheetWindow& window = sheet_->window;
+    window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+    QComboBox* chooser = window.printer_chooser();
+    QVERIFY(chooser->isVisibleTo(&window));
+    QCOMPARE(chooser->count(), 2);
+    QCOMPARE(chooser->currentText(), QStringLiteral("Office (model 10)"));
+    QCOMPARE(chooser->itemText(1), QStringLiteral("Second (model 5)"));
+    const auto choose_second = [&chooser] {
+      chooser->setCurrentIndex(1);
+      emit chooser->activated(1);
+    };
+
+    Click("File", kPreflightAndHold);
+    {
+      Answering answering(QStringLiteral("Cancel"));
+      choose_second();
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(chooser->currentIndex(), 0);
+    QVERIFY(!window.chosen_printer().has_value());
+    QVERIFY(sheet_->driver.is_open() && sheet_->driver.changed());
+    {
+      Answering answering(QStringLiteral("Apply"));
+      choose_second();
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(window.chosen_printer(), std::optional<std::string>("Second"));
+    QVERIFY(!sheet_->driver.is_open());
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+
+    // Dropped; and with nothing changed, nothing is asked.
+    for (const bool changed : {true, false}) {
+      sheet_.reset();
+      sheet_ = std::make_unique<Sheet>(store_path_);
+      sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+      chooser = sheet_->window.printer_chooser();
+      if (changed) Click("File", kProcessAndHold);
+      Answering answering(QStringLiteral("Discard"));
+      choose_second();
+      QCOMPARE(answering.asked, changed ? 1 : 0);
+      QCOMPARE(sheet_->window.chosen_printer(), std::optional<std::string>("Second"));
+      QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+    }
+  }
+
+  void theLastPrinterIsRememberedUnlessOneIsNamed() {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME"), printer = qgetenv("PRINTER");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder_.path() + "/config"));
+    qunsetenv("PRINTER");
+    QCOMPARE(gui::RememberedPrinter(), std::nullopt);
+    gui::RememberPrinter("Second Floor");
+    QCOMPARE(gui::PrinterMemoryPath(), folder_.path() + "/config/tarken/tarken-properties.conf");
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Second Floor"));
+    gui::RememberPrinter("Office");
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
+
+    struct Case {
+      std::vector<const char*> words;
+      bool names;
+    };
+    const Case cases[] = {{{}, false},
+                          {{"-d", "X"}, true},
+                          {{"-dX"}, true},
+                          {{"--printer", "X"}, true},
+                          {{"--printer=X"}, true},
+                          {{"--store", "s.db"}, false},
+                          {{"--", "-d", "X"}, false}};
+    for (const Case& one : cases) {
+      std::vector<char*> argv{const_cast<char*>("tarken-properties")};
+      for (const char* word : one.words) argv.push_back(const_cast<char*>(word));
+      QCOMPARE(gui::NamesAPrinter(static_cast<int>(argv.size()), argv.data()), one.names);
+    }
+    qputenv("PRINTER", "Office");
+    std::vector<char*> bare{const_cast<char*>("tarken-properties")};
+    QVERIFY(gui::NamesAPrinter(1, bare.data()));
+
+    if (printer.isNull()) qunsetenv("PRINTER"); else qputenv("PRINTER", printer);
+    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
   }
 
   void theInfoFieldsAreNamedByTheirCaptions() {
