@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -61,6 +62,7 @@ constexpr const char* kUsage =
     "  --version          print the version\n";
 
 constexpr std::string_view kScreenshotOption = "--screenshot";
+constexpr std::chrono::milliseconds kWindowBusyTimeout{250};
 
 struct Arguments {
   cli::Invocation invocation;
@@ -140,6 +142,7 @@ int RunWindow(tarken::host::SettingsStore& store, std::string printer_name) {
     gui::WindowView view;
     gui::SheetWindow window(printer, driver, view);
     window.OfferPrinters(tarken::host::Printer::List(store));
+    if (store.read_only()) window.ShowReadOnly(store.path());
     const gui::ScreenDialogs dialogs(view, &window);
     window.exec();
     if (!window.chosen_printer()) return kExitSuccess;
@@ -177,12 +180,15 @@ int Run(const Arguments& arguments) {
   std::optional<PresenterScope> logging;
   if (arguments.screenshot_folder) logging.emplace(log);
 
+  if (!arguments.screenshot_folder) {
+    // The window waits for another program's hold on the store where the user sees it, and does
+    // not freeze meanwhile: each try gives up soon.
+    const auto store = tarken::host::SettingsStore::Open(options.store_path, kWindowBusyTimeout);
+    return RunWindow(*store, WindowPrinter(*store, arguments));
+  }
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   std::optional<tarken::host::WriteTransaction> transaction;
-  if (arguments.screenshot_folder && std::any_of(steps.begin(), steps.end(), StoresOptions)) {
-    transaction.emplace(*store);
-  }
-  if (!arguments.screenshot_folder) return RunWindow(*store, WindowPrinter(*store, arguments));
+  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
   tarken::host::Printer printer(*store, options.printer);
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.

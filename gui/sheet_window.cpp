@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -15,6 +16,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "host/about_driver.h"
 #include "host/host_error.h"
@@ -207,7 +209,7 @@ int SheetWindow::TabOf(const tarken::host::SheetPage& page) const {
 std::exception_ptr SheetWindow::TakeStoreFailure() { return std::exchange(store_failure_, nullptr); }
 
 void SheetWindow::UpdateButtons() {
-  const bool can_store = driver_.is_open() && !printer_removed_;
+  const bool can_store = driver_.is_open() && !printer_removed_ && !read_only_;
   ok_->setEnabled(can_store);
   apply_->setEnabled(can_store && driver_.changed());
 }
@@ -223,6 +225,46 @@ void SheetWindow::ShowPrinterRemoved() {
                        .arg(QString::fromStdString(printer_.name())));
   notice_->show();
   UpdateButtons();
+}
+
+void SheetWindow::ShowReadOnly(const std::string& store_path) {
+  read_only_ = true;
+  notice_->setText(QStringLiteral("The settings store %1 is read-only: this sheet shows the stored settings and "
+                                  "cannot change them.")
+                       .arg(QString::fromStdString(store_path)));
+  notice_->show();
+  UpdateButtons();
+}
+
+bool SheetWindow::WaitForStore() {
+  QDialog waiting(this);
+  waiting.setObjectName(QStringLiteral("waiting-for-store"));
+  waiting.setWindowTitle(windowTitle());
+  auto* layout = new QVBoxLayout(&waiting);
+  auto* text = new QLabel(QStringLiteral("Waiting for another program to finish with the settings store %1...")
+                              .arg(QString::fromStdString(printer_.settings().store().path())),
+                          &waiting);
+  text->setWordWrap(true);
+  auto* busy = new QProgressBar(&waiting);
+  busy->setRange(0, 0);
+  auto* cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, &waiting);
+  layout->addWidget(text);
+  layout->addWidget(busy);
+  layout->addWidget(cancel);
+  connect(cancel, &QDialogButtonBox::rejected, &waiting, &QDialog::reject);
+  QTimer retry;
+  retry.setInterval(kStoreRetryMilliseconds);
+  connect(&retry, &QTimer::timeout, &waiting, [this, &waiting] {
+    try {
+      // Had and let go at once: the Apply that follows takes it again.
+      const tarken::host::WriteTransaction probe(printer_.settings().store());
+      waiting.accept();
+    } catch (const tarken::host::StoreError& error) {
+      if (!tarken::host::IsStoreBusy(error)) waiting.accept();  // the Apply meets it and says so
+    }
+  });
+  retry.start();
+  return waiting.exec() == QDialog::Accepted;
 }
 
 void SheetWindow::Reopen() {
@@ -242,7 +284,7 @@ void SheetWindow::Reopen() {
 }
 
 bool SheetWindow::FollowStore() {
-  if (asking_ || printer_removed_ || !driver_.is_open()) return false;
+  if (occupied_ || printer_removed_ || !driver_.is_open()) return false;
   std::optional<tarken::host::StoredValues> stored;
   try {
     stored = driver_.StoredRecordIfChanged();
@@ -254,7 +296,7 @@ bool SheetWindow::FollowStore() {
   }
   if (!stored || (kept_over_ && tarken::host::SameValues(*kept_over_, *stored))) return false;
   if (driver_.changed()) {
-    asking_ = true;
+    occupied_ = true;
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Another program or window changed the stored settings of \"%1\".")
                         .arg(QString::fromStdString(printer_.name())),
@@ -266,7 +308,7 @@ bool SheetWindow::FollowStore() {
     QPushButton* show_stored = box.addButton(QStringLiteral("&Show Stored Settings"), QMessageBox::AcceptRole);
     box.addButton(QStringLiteral("&Keep My Changes"), QMessageBox::RejectRole);
     box.exec();
-    asking_ = false;
+    occupied_ = false;
     if (box.clickedButton() != show_stored || !driver_.is_open()) {
       kept_over_ = std::move(stored);
       return false;
@@ -294,8 +336,18 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
+  const bool occupied = std::exchange(occupied_, true);
   try {
-    (driver_.*button)();
+    while (true) {
+      try {
+        (driver_.*button)();
+        break;
+      } catch (const tarken::host::StoreError& error) {
+        const bool stores = button != &tarken::host::SheetDriver::Cancel;
+        if (use_ != WindowUse::kOnScreen || !stores || !tarken::host::IsStoreBusy(error)) throw;
+        if (!WaitForStore()) break;  // cancelled: the window and its changes stay as they were
+      }
+    }
   } catch (const tarken::host::StoreError& error) {
     store_failure_ = std::current_exception();
     ShowFailure(std::string("Nothing was stored: settings store ") + error.what());
@@ -304,6 +356,7 @@ void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
     ShowPrinterRemoved();
     ShowFailure(std::string("Nothing was stored: ") + error.what() + " (it was removed from the settings store)");
   }
+  occupied_ = occupied;
   UpdateButtons();
 }
 

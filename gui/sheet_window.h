@@ -16,7 +16,9 @@
 // On screen the window follows the store: it looks at the stored record every second and before
 // each mouse press or key press on a page, so that the user changes what is stored; a gesture that
 // finds the record changed is spent on showing it. A store failure while the sheet applies is shown
-// in a message box and the window stays open. The window fits its screen's available room at any
+// in a message box and the window stays open; while another program holds the store's write lock,
+// an Apply or OK waits in a visible state with a Cancel, which keeps the window and its changes as
+// they were. A read-only store shows with OK and Apply disabled. The window fits its screen's available room at any
 // scale: the pages scroll where they do not fit. Scripted (no display, the caller holds the store's
 // write lock), it follows nothing and keeps a failure for its caller to report.
 #pragma once
@@ -76,6 +78,13 @@ class SheetWindow final : public QDialog {
   // scroll where they do not fit whole. The window does this for its screen as it opens.
   void FitTo(const QRect& available);
 
+  // Says that the store is read-only, with OK and Apply disabled for good: the sheet shows the
+  // stored settings and stores nothing.
+  void ShowReadOnly(const std::string& store_path);
+
+  // How often the window, waiting for another program's hold on the store, tries again.
+  static constexpr int kStoreRetryMilliseconds = 200;
+
   // Looks at the stored record now, as the window does on its own on screen; true when the pages
   // were made afresh on it.
   bool FollowStore();
@@ -92,6 +101,8 @@ class SheetWindow final : public QDialog {
   void Press(void (tarken::host::SheetDriver::*button)());
   void ShowFailure(const std::string& message);
   void ShowPrinterRemoved();
+  // Shows the waiting state until the store's write lock is to be had (true) or the user cancels.
+  bool WaitForStore();
   void UpdateButtons();
   void ShowAbout();
   void ChoosePrinter(int index);
@@ -102,7 +113,9 @@ class SheetWindow final : public QDialog {
   WindowUse use_;
   std::exception_ptr store_failure_;
   bool printer_removed_ = false;
-  bool asking_ = false;
+  bool read_only_ = false;
+  // Asking the user or pressing a button: the window does not follow the store meanwhile.
+  bool occupied_ = false;
   // The stored record that the user chose to keep their changes over, not to be asked of again.
   std::optional<tarken::host::StoredValues> kept_over_;
   std::optional<std::string> chosen_printer_;

@@ -77,6 +77,8 @@ class TARKEN_API SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::string& path() const { return path_; }
+  // Whether the store was opened for reading only (its file is write-protected): every write fails.
+  bool read_only() const;
 
   // Every value committed for the printer, read in one statement; empty when none was written.
   StoredValues ReadValues(const std::string& printer);

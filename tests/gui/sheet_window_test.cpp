@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -663,6 +664,52 @@ class SheetWindowTest : public QObject {
     QTest::keyClick(defaults, Qt::Key_Return);
     QVERIFY(sheet_->driver.is_open());
     QCOMPARE(Describe("Info", kOwner).text, std::string());
+  }
+
+  // Another program holds the store's write lock: Apply waits, visibly, until it lets go, or the
+  // user cancels the wait and keeps the window as it was.
+  void aLockedStoreIsWaitedForVisiblyWithACancel() {
+    if (!tarken::host::testing::SqliteShell::Available()) QSKIP("needs the sqlite3 shell");
+    for (const bool cancelled : {true, false}) {
+      sheet_.reset();
+      sheet_ = std::make_unique<Sheet>(store_path_, std::chrono::milliseconds(20), gui::WindowUse::kOnScreen);
+      Click("File", kPreflightAndHold);
+      tarken::host::testing::SqliteShell other_process(store_path_);
+      other_process.Run("BEGIN IMMEDIATE;");
+      QString shown;
+      QTimer::singleShot(3 * gui::SheetWindow::kStoreRetryMilliseconds, [&] {
+        QWidget* waiting = QApplication::activeModalWidget();
+        QVERIFY(waiting != nullptr);
+        QCOMPARE(waiting->objectName(), QStringLiteral("waiting-for-store"));
+        shown = waiting->findChild<QLabel*>()->text();
+        if (cancelled) {
+          waiting->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        } else {
+          other_process.Run("ROLLBACK;");  // the wait ends by itself
+        }
+      });
+      QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
+      QVERIFY2(shown.startsWith("Waiting for another program to finish with the settings store"), qPrintable(shown));
+      QCOMPARE(QApplication::activeModalWidget(), nullptr);
+      QVERIFY(sheet_->driver.is_open());
+      QCOMPARE(sheet_->window.apply_button()->isEnabled(), cancelled);
+      if (cancelled) other_process.Run("ROLLBACK;");
+      QCOMPARE(other_process.Finish(), 0);
+      QCOMPARE(StoredWord(store_path_, "Office", "Spool"),
+               cancelled ? QStringLiteral("0 (Delete)") : QStringLiteral("3 (Preflight)"));
+    }
+  }
+
+  void aReadOnlyStoreShowsWithOkAndApplyDisabled() {
+    sheet_->window.ShowReadOnly("/srv/settings.db");
+    Click("File", kPreflightAndHold);
+    QVERIFY(sheet_->driver.changed());
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QVERIFY(!sheet_->window.ok_button()->isEnabled());
+    QVERIFY(sheet_->window.cancel_button()->isEnabled());
+    QCOMPARE(sheet_->window.notice()->text(),
+             QStringLiteral("The settings store /srv/settings.db is read-only: this sheet shows the stored settings "
+                            "and cannot change them."));
   }
 
   void mnemonicsFocusAndClickThroughThePlatform() {

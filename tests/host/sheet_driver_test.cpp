@@ -194,7 +194,13 @@ TEST_F(SheetDriverTest, OkOnAStoreThatRefusesTheCommitRaisesTheStoreError) {
 
   SqliteShell other_process(folder_.File("settings.db"));
   other_process.Run("BEGIN IMMEDIATE;");
-  EXPECT_THROW(driver.Ok(), StoreError);
+  try {
+    driver.Ok();
+    ADD_FAILURE() << "Ok stored while another process held the store";
+  } catch (const StoreError& error) {
+    EXPECT_TRUE(IsStoreBusy(error)) << error.what();
+  }
+  EXPECT_FALSE(IsStoreBusy(StoreError("settings.db", "file is not a database")));
   other_process.Run("ROLLBACK;");
   ASSERT_EQ(other_process.Finish(), 0);
   EXPECT_EQ(StoredLine("Spool"), "Delete");
