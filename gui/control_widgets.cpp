@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "gui/window_view.h"
 #include "platform/icons.h"
@@ -314,8 +315,42 @@ void ForwardCommittedText(HWND edit, QInputMethodEvent* event) {
   if (!keys.isEmpty()) input::TypeKeys(edit, std::string_view(keys.constData(), static_cast<std::size_t>(keys.size())));
 }
 
-// An edit control's widget: every key, committed text and click goes to the platform as the
-// gesture it is; nothing edits the widget's own text.
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// What Qt's editing made of an edit's widget, handed to the platform as the user's gestures: the
+// stretch of text that changed is selected and typed over (a deletion is a backspace on it), so
+// that the platform's rules decide what the control takes (its limit, its kind, whole characters);
+// then, when the control holds what the widget shows, the widget's selection is selected.
+void ForwardWidgetEdits(HWND edit, const QString& shown, int selection_start, int selection_end, bool multiline) {
+  std::optional<WindowInfo> info = platform::DescribeWindow(edit);
+  if (!info) return;
+  const QString held = ShownText(info->text, multiline);
+  if (shown != held) {
+    qsizetype prefix = 0;
+    while (prefix < held.size() && prefix < shown.size() && held[prefix] == shown[prefix]) ++prefix;
+    if (prefix > 0 && held[prefix - 1].isHighSurrogate()) --prefix;
+    qsizetype suffix = 0;
+    while (suffix < held.size() - prefix && suffix < shown.size() - prefix &&
+           held[held.size() - 1 - suffix] == shown[shown.size() - 1 - suffix]) {
+      ++suffix;
+    }
+    if (suffix > 0 && held[held.size() - suffix].isLowSurrogate()) --suffix;
+    const QString typed = shown.mid(prefix, shown.size() - suffix - prefix);
+    input::SelectText(edit, TreeIndex(info->text, static_cast<int>(prefix), multiline),
+                      TreeIndex(info->text, static_cast<int>(held.size() - suffix), multiline));
+    input::TypeKeys(edit, typed.isEmpty() ? std::string("\b") : Utf8(typed));
+    info = platform::DescribeWindow(edit);
+    if (!info || ShownText(info->text, multiline) != shown) return;
+  }
+  input::SelectText(edit, TreeIndex(info->text, selection_start, multiline),
+                    TreeIndex(info->text, selection_end, multiline));
+}
+
+// An edit control's widget. Qt edits the text as a desktop user expects (selection by mouse and
+// keys, Ctrl+A, undo and redo, cut and copy, input methods), and each change goes to the platform
+// as gestures (ForwardWidgetEdits); a paste goes as the platform's paste over the selection, and
+// Enter is the platform's. The widget then shows what the platform holds. A password edit shows
+// only its mask, so every key of it goes to the platform as the gesture it is (ForwardEditKey).
 template <class Base, bool kMultiline>
 class Edit : public Forwarding<Base>, public ControlMirror {
  public:
@@ -327,31 +362,104 @@ class Edit : public Forwarding<Base>, public ControlMirror {
  protected:
   // The place in the shown text under a point of the widget.
   virtual int ShownPositionAt(const QPoint& point) = 0;
+  // The widget's own text and selection, as Qt's editing left them.
+  virtual QString WidgetText() const = 0;
+  virtual std::pair<int, int> WidgetSelection() const = 0;
+
+  bool Masked() const {
+    const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+    return info && (info->style & platform::kStylePassword) != 0;
+  }
 
   void keyPressEvent(QKeyEvent* event) override {
-    if (!ForwardEditKey(this->handle_, event, kMultiline)) {
-      event->ignore();
+    const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+    if (!info) return;
+    if (Masked()) {
+      if (!ForwardEditKey(this->handle_, event, kMultiline)) {
+        event->ignore();
+        return;
+      }
+      event->accept();
+      this->view_.Refresh(this->handle_);
       return;
     }
-    event->accept();
-    this->view_.Refresh(this->handle_);
+    if (event->matches(QKeySequence::Paste)) {
+      input::PasteOverSelection(this->handle_, Utf8(QApplication::clipboard()->text()));
+      event->accept();
+      this->view_.Refresh(this->handle_);
+      return;
+    }
+    const uint32_t takes_enter = platform::kStyleMultiline | platform::kStyleWantReturn;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (info->style & takes_enter) == takes_enter) {
+      // A new line as Qt's editing makes it, so that undo takes it back.
+      WithQtsEditing([&] { Base::keyPressEvent(event); });
+      return;
+    }
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Escape:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_F1:
+        // Enter is the edit's only where it takes Enter, else the dialog's, as are the others.
+        if (!ForwardEditKey(this->handle_, event, kMultiline)) {
+          event->ignore();
+          return;
+        }
+        event->accept();
+        this->view_.Refresh(this->handle_);
+        return;
+      default:
+        break;
+    }
+    WithQtsEditing([&] { Base::keyPressEvent(event); });
   }
   void inputMethodEvent(QInputMethodEvent* event) override {
-    ForwardCommittedText(this->handle_, event);
-    this->view_.Refresh(this->handle_);
+    if (Masked()) {
+      ForwardCommittedText(this->handle_, event);
+      this->view_.Refresh(this->handle_);
+      return;
+    }
+    WithQtsEditing([&] { Base::inputMethodEvent(event); });
   }
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) {
-      const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
-      const int shown = ShownPositionAt(event->position().toPoint());
-      if (info) input::PlaceCaret(this->handle_, TreeIndex(info->text, shown, kMultiline));
-      this->view_.Refresh(this->handle_);
+    if (Masked()) {
+      if (event->button() == Qt::LeftButton) {
+        const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+        const int shown = ShownPositionAt(event->position().toPoint());
+        if (info) input::PlaceCaret(this->handle_, TreeIndex(info->text, shown, kMultiline));
+        this->view_.Refresh(this->handle_);
+      }
+      event->accept();
+      return;
     }
-    event->accept();
+    WithQtsEditing([&] { Base::mousePressEvent(event); });
   }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (Masked()) return event->accept();
+    WithQtsEditing([&] { Base::mouseMoveEvent(event); });
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (Masked()) return event->accept();
+    WithQtsEditing([&] { Base::mouseReleaseEvent(event); });
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (Masked()) return event->accept();
+    WithQtsEditing([&] { Base::mouseDoubleClickEvent(event); });
+  }
+
+ private:
+  // Lets Qt handle the event, then hands what it changed to the platform; the widget leads the
+  // tree meanwhile.
+  template <class Handle>
+  void WithQtsEditing(Handle&& handle) {
+    const WindowView::Leading leading(this->view_, this->handle_);
+    handle();
+    const auto [start, end] = WidgetSelection();
+    ForwardWidgetEdits(this->handle_, WidgetText(), start, end, kMultiline);
+  }
 };
 
 class LineEdit final : public Edit<QLineEdit, false> {
@@ -361,11 +469,9 @@ class LineEdit final : public Edit<QLineEdit, false> {
   ShownState Read() const override {
     ShownState state;
     state.text = text();
-    const int cursor = cursorPosition();
-    const bool selected = hasSelectedText();
-    const int anchor = selected ? (selectionStart() == cursor ? selectionEnd() : selectionStart()) : cursor;
-    state.selection_start = std::min(anchor, cursor);
-    state.selection_end = std::max(anchor, cursor);
+    const auto [start, end] = WidgetSelection();
+    state.selection_start = start;
+    state.selection_end = end;
     state.limit = property("limit").toInt();
     return state;
   }
@@ -386,6 +492,13 @@ class LineEdit final : public Edit<QLineEdit, false> {
 
  protected:
   int ShownPositionAt(const QPoint& point) override { return cursorPositionAt(point); }
+  QString WidgetText() const override { return text(); }
+  std::pair<int, int> WidgetSelection() const override {
+    const int cursor = cursorPosition();
+    if (!hasSelectedText()) return {cursor, cursor};
+    const int anchor = selectionStart() == cursor ? selectionEnd() : selectionStart();
+    return {std::min(anchor, cursor), std::max(anchor, cursor)};
+  }
 };
 
 class TextEdit final : public Edit<QPlainTextEdit, true> {
@@ -398,9 +511,9 @@ class TextEdit final : public Edit<QPlainTextEdit, true> {
   ShownState Read() const override {
     ShownState state;
     state.text = toPlainText();
-    const QTextCursor cursor = textCursor();
-    state.selection_start = cursor.selectionStart();
-    state.selection_end = cursor.selectionEnd();
+    const auto [start, end] = WidgetSelection();
+    state.selection_start = start;
+    state.selection_end = end;
     state.limit = property("limit").toInt();
     return state;
   }
@@ -418,6 +531,11 @@ class TextEdit final : public Edit<QPlainTextEdit, true> {
 
  protected:
   int ShownPositionAt(const QPoint& point) override { return cursorForPosition(point).position(); }
+  QString WidgetText() const override { return toPlainText(); }
+  std::pair<int, int> WidgetSelection() const override {
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd()};
+  }
 };
 
 class ComboBox final : public Forwarding<QComboBox>, public ControlMirror {

@@ -218,6 +218,7 @@ void WindowView::Refresh(HWND control) {
 }
 
 void WindowView::Sync(HWND window) {
+  if (Leads(window)) return;
   const auto found = entries_.find(window);
   if (found == entries_.end() || found->second.widget == nullptr) return;
   const std::optional<WindowInfo> info = platform::DescribeWindow(window);

@@ -91,6 +91,29 @@ class WindowView final : public platform::WindowObserver {
     WindowView& view_;
   };
 
+  // While it lives, the control's widget leads the tree: the widget's own editing (Qt's) goes to
+  // the platform as gestures, and the view does not take the widget back through the states the
+  // tree passes on the way; once it ends, the widget shows what the tree holds (where the platform
+  // took less than the widget had, the tree's text). The view's tester skips a leading widget.
+  class Leading {
+   public:
+    Leading(WindowView& view, HWND control) : view_(view), control_(control), previous_(view.leading_) {
+      view_.leading_ = control;
+    }
+    ~Leading() {
+      view_.leading_ = previous_;
+      view_.Refresh(control_);
+    }
+    Leading(const Leading&) = delete;
+    Leading& operator=(const Leading&) = delete;
+
+   private:
+    WindowView& view_;
+    HWND control_;
+    HWND previous_;
+  };
+  bool Leads(HWND control) const { return control != 0 && leading_ == control; }
+
   // For the widgets: a focus change of a control's widget, and a control to read again after a
   // gesture on it.
   void FocusIn(HWND control, Qt::FocusReason reason);
@@ -115,6 +138,7 @@ class WindowView final : public platform::WindowObserver {
   std::map<HWND, std::unique_ptr<DialogScale>> scales_;
   std::shared_ptr<Subscription::Table> listeners_;
   int quiet_ = 0;
+  HWND leading_ = 0;
   QString taken_mnemonics_;
 };
 

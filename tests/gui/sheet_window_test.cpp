@@ -238,8 +238,11 @@ class SheetWindowTest : public QObject {
     QCOMPARE(Describe("Info", kOwner).text, std::string("nn!"));
     QCOMPARE(owner->text(), QStringLiteral("nn!"));
     QCOMPARE(owner->cursorPosition(), 3);
-    // Ctrl+V pastes over the whole text; a single-line edit takes the first line only.
+    // Ctrl+V pastes at the caret, over the selection; a single-line edit takes the first line only.
     QApplication::clipboard()->setText(QStringLiteral("Bob\nSmith"));
+    QTest::keySequence(owner, QKeySequence::Paste);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("nn!Bob"));
+    QTest::keySequence(owner, QKeySequence::SelectAll);
     QTest::keySequence(owner, QKeySequence::Paste);
     QCOMPARE(Describe("Info", kOwner).text, std::string("Bob"));
     // The comment takes line breaks, as CR LF in the tree and one line break on the screen.
@@ -257,6 +260,59 @@ class SheetWindowTest : public QObject {
     QTest::mouseClick(password, Qt::LeftButton);
     QTest::keyClicks(password, "s3cret");
     QCOMPARE(password->text(), QStringLiteral("******"));
+  }
+
+  // Qt's own editing, with the platform deciding what the field holds.
+  void textFieldsEditAsDesktopFieldsDo() {
+    BringUp("Info");
+    auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
+    QTest::mouseClick(owner, Qt::LeftButton);
+    QTest::keyClicks(owner, "Ann Smith");
+    // Shift and the arrows select; what is typed replaces the selection.
+    QTest::keyClick(owner, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(owner, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(Describe("Info", kOwner).selection_start, 0);
+    QCOMPARE(Describe("Info", kOwner).selection_end, 3);
+    QTest::keyClicks(owner, "Bo");
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Bo Smith"));
+    // Undo and redo.
+    QTest::keySequence(owner, QKeySequence::Undo);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Ann Smith"));
+    QTest::keySequence(owner, QKeySequence::Redo);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Bo Smith"));
+    // A selection made with the mouse, copied and cut.
+    const QPoint past_the_end(owner->width() - 3, owner->height() / 2);
+    QTest::keyClick(owner, Qt::Key_End);
+    QTest::mousePress(owner, Qt::LeftButton, Qt::NoModifier, QPoint(2, owner->height() / 2));
+    QTest::mouseMove(owner, past_the_end);
+    QTest::mouseRelease(owner, Qt::LeftButton, Qt::NoModifier, past_the_end);
+    QCOMPARE(Describe("Info", kOwner).selection_start, 0);
+    QCOMPARE(Describe("Info", kOwner).selection_end, 8);
+    QTest::keySequence(owner, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Bo Smith"));
+    QTest::keySequence(owner, QKeySequence::Cut);
+    QCOMPARE(Describe("Info", kOwner).text, std::string());
+    // The platform's limit binds Qt's editing: 23 bytes, a character never cut in two.
+    QApplication::clipboard()->setText(QStringLiteral("A thirty character long owner."));
+    QTest::keySequence(owner, QKeySequence::Paste);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("A thirty character long"));
+    QTest::keyClicks(owner, "!");
+    QCOMPARE(owner->text(), QStringLiteral("A thirty character long"));
+    QTest::keySequence(owner, QKeySequence::SelectAll);
+    QTest::keyClick(owner, Qt::Key_Backspace);
+    for (const QChar character : QString::fromUtf8("\u00c5ngstr\u00f6m-\u00c5ngstr\u00f6m-\u00e9\u00e9\u00e9")) {
+      QTest::sendKeyEvent(QTest::Click, owner, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+    // 22 bytes: the next two-byte character would pass the 23.
+    QCOMPARE(Describe("Info", kOwner).text, std::string("\u00c5ngstr\u00f6m-\u00c5ngstr\u00f6m-"));
+    QCOMPARE(owner->text(), QString::fromStdString(Describe("Info", kOwner).text));
+    // Input methods commit their text.
+    QInputMethodEvent composed(QStringLiteral("x"), {});
+    QTest::keySequence(owner, QKeySequence::SelectAll);
+    composed.setCommitString(QStringLiteral("Zo\u00eb"));
+    QApplication::sendEvent(owner, &composed);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Zo\u00eb"));
+    QCOMPARE(owner->text(), QStringLiteral("Zo\u00eb"));
   }
 
   void tabbingFocusesAndSwitchingPagesKeepsThePlatformsFocus() {
