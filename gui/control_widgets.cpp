@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -126,6 +127,22 @@ class Button final : public Forwarding<Base>, public ControlMirror {
     if (this->text() != caption) this->setText(caption);
     if (this->isChecked() != (state.checked != 0)) this->setChecked(state.checked != 0);
     if constexpr (std::is_same_v<Base, QRadioButton>) UpdateGroupTabStop(this->view_, this->handle_);
+  }
+  // A caption that the screen's font makes wider than the template's box runs on past it rather
+  // than lose its end.
+  QRect Fitted(const QRect& place) const override {
+    constexpr bool kRadio = std::is_same_v<Base, QRadioButton>;
+    const QStyle* style = this->style();
+    const int indicator = style->pixelMetric(kRadio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                             nullptr, this);
+    const int spacing = style->pixelMetric(
+        kRadio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    QString shown = this->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    const int needed = indicator + spacing + QFontMetrics(this->font()).horizontalAdvance(shown) + 2;
+    QRect fitted = place;
+    fitted.setWidth(std::max(place.width(), needed));
+    return fitted;
   }
 
  protected:

@@ -374,8 +374,11 @@ class SheetWindowTest : public QObject {
                                std::to_string(place.y()) + " width " + std::to_string(place.width());
       QVERIFY2(near(place.x(), control.x * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr, what.c_str());
       QVERIFY2(near(place.y(), control.y * unit_y), what.c_str());
-      QVERIFY2(near(place.width(), control.width * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr,
-               what.c_str());
+      // Captions and check boxes whose text needs more room than the template's box run on past it.
+      const bool grows = qobject_cast<const QLabel*>(widget) != nullptr ||
+                         (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+                          qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
+      QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
       // Tab stops in template order, among the controls that the page shows.
       if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
       QCOMPARE(widget->focusPolicy(), Qt::StrongFocus);
@@ -388,6 +391,26 @@ class SheetWindowTest : public QObject {
       }
       previous_tab_stop = const_cast<QWidget*>(widget);
     }
+  }
+
+  // In a font wider than the one the template was made for, a check box's caption still shows whole.
+  void aCaptionWiderThanItsBoxStillShowsWhole() {
+    constexpr const char* kTemplate =
+        "caption \"Wide\"\n"
+        "size 120 40\n"
+        "checkbox 11 \"A caption far too long for its box\" 4 4 30 10 auto tabstop\n"
+        "radio 12 \"Short\" 4 20 60 10 auto tabstop group\n";
+    const DLGPROC nothing = [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; };
+    const HWND dialog = platform::CreateDialogFromText(0, kTemplate, 0, nothing, 0);
+    QVERIFY(dialog != 0);
+    QWidget window;
+    sheet_->view.Mirror(dialog, &window);
+    auto* wide = qobject_cast<QCheckBox*>(sheet_->view.WidgetOf(GetDlgItem(dialog, 11)));
+    QVERIFY(wide->width() >= QFontMetrics(wide->font()).horizontalAdvance(wide->text().remove(u'&')));
+    const HWND fits = GetDlgItem(dialog, 12);  // keeps its box
+    QCOMPARE(sheet_->view.WidgetOf(fits)->width(), sheet_->view.ScaleOf(fits)->Map(platform::DescribeWindow(fits)->rect).width());
+    QVERIFY(sheet_->tester.Compare().empty());
+    DestroyWindow(dialog);
   }
 
   void theTesterSeesAWidgetThatDiffers() {
