@@ -118,7 +118,9 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   layout->addWidget(scroll_);
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
-  if (const QScreen* shown_on = screen()) {
+  // Scripted, the window is pictured whole, whatever the screen.
+  const QScreen* shown_on = screen();
+  if (use_ == WindowUse::kOnScreen && shown_on != nullptr) {
     FitTo(shown_on->availableGeometry());
   } else {
     FitTo(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));

@@ -18,9 +18,10 @@
 // finds the record changed is spent on showing it. A store failure while the sheet applies is shown
 // in a message box and the window stays open; while another program holds the store's write lock,
 // an Apply or OK waits in a visible state with a Cancel, which keeps the window and its changes as
-// they were. A read-only store shows with OK and Apply disabled. The window fits its screen's available room at any
-// scale: the pages scroll where they do not fit. Scripted (no display, the caller holds the store's
-// write lock), it follows nothing and keeps a failure for its caller to report.
+// they were. A read-only store shows with OK and Apply disabled. On screen the window fits its
+// screen's available room at any scale: the pages scroll where they do not fit. Scripted (no
+// display, the caller holds the store's write lock), it follows nothing, shows the pages whole for
+// their pictures and keeps a failure for its caller to report.
 #pragma once
 
 #include <QDialog>
