@@ -15,12 +15,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "gui/window_view.h"
 #include "platform/icons.h"
@@ -86,6 +89,25 @@ bool MoveInGroup(HWND control, bool forward) {
   return false;
 }
 
+// A radio group is one tab stop, on its checked button, or on its first one that takes input when
+// none is checked; its other buttons are reached with the arrow keys.
+void UpdateGroupTabStop(WindowView& view, HWND radio) {
+  std::vector<HWND> radios;
+  for (const HWND control : GroupOf(radio)) {
+    const auto info = platform::DescribeWindow(control);
+    if (info && info->kind == WindowKind::kRadio) radios.push_back(control);
+  }
+  const auto takes_input = [](HWND control) { return IsWindowEnabled(control) && IsWindowVisible(control); };
+  auto stop = std::find_if(radios.begin(), radios.end(),
+                           [](HWND control) { return platform::DescribeWindow(control)->checked != 0; });
+  if (stop == radios.end()) stop = std::find_if(radios.begin(), radios.end(), takes_input);
+  for (auto control = radios.begin(); control != radios.end(); ++control) {
+    if (QWidget* widget = view.WidgetOf(*control)) {
+      widget->setFocusPolicy(control == stop ? Qt::StrongFocus : Qt::ClickFocus);
+    }
+  }
+}
+
 // Check boxes and radio buttons.
 template <class Base>
 class Button final : public Forwarding<Base>, public ControlMirror {
@@ -96,13 +118,31 @@ class Button final : public Forwarding<Base>, public ControlMirror {
 
   ShownState Read() const override {
     ShownState state;
-    state.caption = this->text();
+    state.caption = WithoutChosenMnemonic(this, this->text());
     state.checked = this->isChecked() ? 1 : 0;
     return state;
   }
   void Show(const ShownState& state) override {
-    if (this->text() != state.caption) this->setText(state.caption);
+    const QString caption = WithChosenMnemonic(this, state.caption);
+    if (this->text() != caption) this->setText(caption);
     if (this->isChecked() != (state.checked != 0)) this->setChecked(state.checked != 0);
+    if constexpr (std::is_same_v<Base, QRadioButton>) UpdateGroupTabStop(this->view_, this->handle_);
+  }
+  // A caption that the screen's font makes wider than the template's box runs on past it rather
+  // than lose its end.
+  QRect Fitted(const QRect& place) const override {
+    constexpr bool kRadio = std::is_same_v<Base, QRadioButton>;
+    const QStyle* style = this->style();
+    const int indicator = style->pixelMetric(kRadio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
+                                             nullptr, this);
+    const int spacing = style->pixelMetric(
+        kRadio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
+    QString shown = this->text();
+    shown.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    const int needed = indicator + spacing + QFontMetrics(this->font()).horizontalAdvance(shown) + 2;
+    QRect fitted = place;
+    fitted.setWidth(std::max(place.width(), needed));
+    return fitted;
   }
 
  protected:
@@ -126,9 +166,10 @@ class Button final : public Forwarding<Base>, public ControlMirror {
 class PushButton final : public Forwarding<QPushButton>, public ControlMirror {
  public:
   using Forwarding::Forwarding;
-  ShownState Read() const override { return ShownState{.caption = text()}; }
+  ShownState Read() const override { return ShownState{.caption = WithoutChosenMnemonic(this, text())}; }
   void Show(const ShownState& state) override {
-    if (text() != state.caption) setText(state.caption);
+    const QString caption = WithChosenMnemonic(this, state.caption);
+    if (text() != caption) setText(caption);
   }
 
  protected:
@@ -143,9 +184,10 @@ class PushButton final : public Forwarding<QPushButton>, public ControlMirror {
 class Caption final : public QLabel, public ControlMirror {
  public:
   explicit Caption(QWidget* parent) : QLabel(parent) {}
-  ShownState Read() const override { return ShownState{.caption = text()}; }
+  ShownState Read() const override { return ShownState{.caption = WithoutChosenMnemonic(this, text())}; }
   void Show(const ShownState& state) override {
-    if (text() != state.caption) setText(state.caption);
+    const QString caption = WithChosenMnemonic(this, state.caption);
+    if (text() != caption) setText(caption);
   }
   QRect Fitted(const QRect& place) const override {
     const QFontMetrics metrics(font());
@@ -243,9 +285,14 @@ bool ForwardEditKey(HWND edit, QKeyEvent* event, bool multiline) {
       input::TypeKeys(edit, "\b");
       return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
+    case Qt::Key_Enter: {
+      // Only an edit that takes Enter makes a new line of it; elsewhere Enter is the dialog's (its
+      // default button), as the old dialogs had it.
+      const uint32_t takes_enter = platform::kStyleMultiline | platform::kStyleWantReturn;
+      if ((info->style & takes_enter) != takes_enter) return false;
       input::TypeKeys(edit, "\n");
       return true;
+    }
     case Qt::Key_Delete:
       if (start == end) {
         if (end >= static_cast<int>(text.size())) return true;
@@ -285,8 +332,42 @@ void ForwardCommittedText(HWND edit, QInputMethodEvent* event) {
   if (!keys.isEmpty()) input::TypeKeys(edit, std::string_view(keys.constData(), static_cast<std::size_t>(keys.size())));
 }
 
-// An edit control's widget: every key, committed text and click goes to the platform as the
-// gesture it is; nothing edits the widget's own text.
+std::string Utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// What Qt's editing made of an edit's widget, handed to the platform as the user's gestures: the
+// stretch of text that changed is selected and typed over (a deletion is a backspace on it), so
+// that the platform's rules decide what the control takes (its limit, its kind, whole characters);
+// then, when the control holds what the widget shows, the widget's selection is selected.
+void ForwardWidgetEdits(HWND edit, const QString& shown, int selection_start, int selection_end, bool multiline) {
+  std::optional<WindowInfo> info = platform::DescribeWindow(edit);
+  if (!info) return;
+  const QString held = ShownText(info->text, multiline);
+  if (shown != held) {
+    qsizetype prefix = 0;
+    while (prefix < held.size() && prefix < shown.size() && held[prefix] == shown[prefix]) ++prefix;
+    if (prefix > 0 && held[prefix - 1].isHighSurrogate()) --prefix;
+    qsizetype suffix = 0;
+    while (suffix < held.size() - prefix && suffix < shown.size() - prefix &&
+           held[held.size() - 1 - suffix] == shown[shown.size() - 1 - suffix]) {
+      ++suffix;
+    }
+    if (suffix > 0 && held[held.size() - suffix].isLowSurrogate()) --suffix;
+    const QString typed = shown.mid(prefix, shown.size() - suffix - prefix);
+    input::SelectText(edit, TreeIndex(info->text, static_cast<int>(prefix), multiline),
+                      TreeIndex(info->text, static_cast<int>(held.size() - suffix), multiline));
+    input::TypeKeys(edit, typed.isEmpty() ? std::string("\b") : Utf8(typed));
+    info = platform::DescribeWindow(edit);
+    if (!info || ShownText(info->text, multiline) != shown) return;
+  }
+  input::SelectText(edit, TreeIndex(info->text, selection_start, multiline),
+                    TreeIndex(info->text, selection_end, multiline));
+}
+
+// An edit control's widget. Qt edits the text as a desktop user expects (selection by mouse and
+// keys, Ctrl+A, undo and redo, cut and copy, input methods), and each change goes to the platform
+// as gestures (ForwardWidgetEdits); a paste goes as the platform's paste over the selection, and
+// Enter is the platform's. The widget then shows what the platform holds. A password edit shows
+// only its mask, so every key of it goes to the platform as the gesture it is (ForwardEditKey).
 template <class Base, bool kMultiline>
 class Edit : public Forwarding<Base>, public ControlMirror {
  public:
@@ -298,31 +379,104 @@ class Edit : public Forwarding<Base>, public ControlMirror {
  protected:
   // The place in the shown text under a point of the widget.
   virtual int ShownPositionAt(const QPoint& point) = 0;
+  // The widget's own text and selection, as Qt's editing left them.
+  virtual QString WidgetText() const = 0;
+  virtual std::pair<int, int> WidgetSelection() const = 0;
+
+  bool Masked() const {
+    const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+    return info && (info->style & platform::kStylePassword) != 0;
+  }
 
   void keyPressEvent(QKeyEvent* event) override {
-    if (!ForwardEditKey(this->handle_, event, kMultiline)) {
-      event->ignore();
+    const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+    if (!info) return;
+    if (Masked()) {
+      if (!ForwardEditKey(this->handle_, event, kMultiline)) {
+        event->ignore();
+        return;
+      }
+      event->accept();
+      this->view_.Refresh(this->handle_);
       return;
     }
-    event->accept();
-    this->view_.Refresh(this->handle_);
+    if (event->matches(QKeySequence::Paste)) {
+      input::PasteOverSelection(this->handle_, Utf8(QApplication::clipboard()->text()));
+      event->accept();
+      this->view_.Refresh(this->handle_);
+      return;
+    }
+    const uint32_t takes_enter = platform::kStyleMultiline | platform::kStyleWantReturn;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (info->style & takes_enter) == takes_enter) {
+      // A new line as Qt's editing makes it, so that undo takes it back.
+      WithQtsEditing([&] { Base::keyPressEvent(event); });
+      return;
+    }
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Escape:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_F1:
+        // Enter is the edit's only where it takes Enter, else the dialog's, as are the others.
+        if (!ForwardEditKey(this->handle_, event, kMultiline)) {
+          event->ignore();
+          return;
+        }
+        event->accept();
+        this->view_.Refresh(this->handle_);
+        return;
+      default:
+        break;
+    }
+    WithQtsEditing([&] { Base::keyPressEvent(event); });
   }
   void inputMethodEvent(QInputMethodEvent* event) override {
-    ForwardCommittedText(this->handle_, event);
-    this->view_.Refresh(this->handle_);
+    if (Masked()) {
+      ForwardCommittedText(this->handle_, event);
+      this->view_.Refresh(this->handle_);
+      return;
+    }
+    WithQtsEditing([&] { Base::inputMethodEvent(event); });
   }
   void mousePressEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton) {
-      const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
-      const int shown = ShownPositionAt(event->position().toPoint());
-      if (info) input::PlaceCaret(this->handle_, TreeIndex(info->text, shown, kMultiline));
-      this->view_.Refresh(this->handle_);
+    if (Masked()) {
+      if (event->button() == Qt::LeftButton) {
+        const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
+        const int shown = ShownPositionAt(event->position().toPoint());
+        if (info) input::PlaceCaret(this->handle_, TreeIndex(info->text, shown, kMultiline));
+        this->view_.Refresh(this->handle_);
+      }
+      event->accept();
+      return;
     }
-    event->accept();
+    WithQtsEditing([&] { Base::mousePressEvent(event); });
   }
-  void mouseMoveEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseMoveEvent(QMouseEvent* event) override {
+    if (Masked()) return event->accept();
+    WithQtsEditing([&] { Base::mouseMoveEvent(event); });
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (Masked()) return event->accept();
+    WithQtsEditing([&] { Base::mouseReleaseEvent(event); });
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (Masked()) return event->accept();
+    WithQtsEditing([&] { Base::mouseDoubleClickEvent(event); });
+  }
+
+ private:
+  // Lets Qt handle the event, then hands what it changed to the platform; the widget leads the
+  // tree meanwhile.
+  template <class Handle>
+  void WithQtsEditing(Handle&& handle) {
+    const WindowView::Leading leading(this->view_, this->handle_);
+    handle();
+    const auto [start, end] = WidgetSelection();
+    ForwardWidgetEdits(this->handle_, WidgetText(), start, end, kMultiline);
+  }
 };
 
 class LineEdit final : public Edit<QLineEdit, false> {
@@ -332,11 +486,9 @@ class LineEdit final : public Edit<QLineEdit, false> {
   ShownState Read() const override {
     ShownState state;
     state.text = text();
-    const int cursor = cursorPosition();
-    const bool selected = hasSelectedText();
-    const int anchor = selected ? (selectionStart() == cursor ? selectionEnd() : selectionStart()) : cursor;
-    state.selection_start = std::min(anchor, cursor);
-    state.selection_end = std::max(anchor, cursor);
+    const auto [start, end] = WidgetSelection();
+    state.selection_start = start;
+    state.selection_end = end;
     state.limit = property("limit").toInt();
     return state;
   }
@@ -357,6 +509,13 @@ class LineEdit final : public Edit<QLineEdit, false> {
 
  protected:
   int ShownPositionAt(const QPoint& point) override { return cursorPositionAt(point); }
+  QString WidgetText() const override { return text(); }
+  std::pair<int, int> WidgetSelection() const override {
+    const int cursor = cursorPosition();
+    if (!hasSelectedText()) return {cursor, cursor};
+    const int anchor = selectionStart() == cursor ? selectionEnd() : selectionStart();
+    return {std::min(anchor, cursor), std::max(anchor, cursor)};
+  }
 };
 
 class TextEdit final : public Edit<QPlainTextEdit, true> {
@@ -369,9 +528,9 @@ class TextEdit final : public Edit<QPlainTextEdit, true> {
   ShownState Read() const override {
     ShownState state;
     state.text = toPlainText();
-    const QTextCursor cursor = textCursor();
-    state.selection_start = cursor.selectionStart();
-    state.selection_end = cursor.selectionEnd();
+    const auto [start, end] = WidgetSelection();
+    state.selection_start = start;
+    state.selection_end = end;
     state.limit = property("limit").toInt();
     return state;
   }
@@ -389,6 +548,11 @@ class TextEdit final : public Edit<QPlainTextEdit, true> {
 
  protected:
   int ShownPositionAt(const QPoint& point) override { return cursorForPosition(point).position(); }
+  QString WidgetText() const override { return toPlainText(); }
+  std::pair<int, int> WidgetSelection() const override {
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd()};
+  }
 };
 
 class ComboBox final : public Forwarding<QComboBox>, public ControlMirror {
@@ -460,7 +624,8 @@ QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogSc
   switch (info.kind) {
     case WindowKind::kPush: {
       auto* button = new PushButton(view, info.handle, parent);
-      button->setAutoDefault(false);
+      // Enter on the button presses it.
+      button->setAutoDefault(true);
       button->setDefault((style & platform::kStyleDefault) != 0);
       return button;
     }
@@ -524,13 +689,55 @@ QWidget* MakeControlWidget(WindowView& view, const WindowInfo& info, const Dialo
   if (widget == nullptr) return nullptr;
   const bool focusable = platform::IsButtonKind(info.kind) || info.kind == WindowKind::kEdit ||
                          info.kind == WindowKind::kCombo;
-  if (!focusable) {
-    widget->setFocusPolicy(Qt::NoFocus);
-  } else {
-    widget->setFocusPolicy((info.style & platform::kStyleTabStop) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
-  }
+  // Every control that takes input is a tab stop, also where its template gives it none, so that
+  // the keyboard reaches every setting; radio groups narrow theirs to one button (UpdateGroupTabStop).
+  widget->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);
   widget->setObjectName(QStringLiteral("control-%1").arg(info.id));
   return widget;
+}
+
+void SetChosenMnemonic(QWidget* widget, int place) { widget->setProperty("mnemonic", place); }
+
+QString WithChosenMnemonic(const QWidget* widget, const QString& caption) {
+  const QVariant place = widget->property("mnemonic");
+  if (!place.isValid() || place.toInt() < 0 || place.toInt() >= caption.size()) return caption;
+  return QString(caption).insert(place.toInt(), u'&');
+}
+
+QString WithoutChosenMnemonic(const QWidget* widget, const QString& shown) {
+  const QVariant place = widget->property("mnemonic");
+  if (!place.isValid() || place.toInt() < 0 || place.toInt() >= shown.size() || shown[place.toInt()] != u'&') {
+    return shown;
+  }
+  return QString(shown).remove(place.toInt(), 1);
+}
+
+std::vector<int> ChooseMnemonics(const std::vector<QString>& captions, const QString& taken) {
+  QString used = taken.toLower();
+  // A caption's own mnemonic letter.
+  for (const QString& caption : captions) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != u'&') continue;
+      if (caption[i + 1] != u'&') used += caption[i + 1].toLower();
+      ++i;
+    }
+  }
+  std::vector<int> places;
+  for (const QString& caption : captions) {
+    int place = -1;
+    if (!caption.contains(u'&')) {
+      const auto free_letter = [&](qsizetype i) { return caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower()); };
+      for (qsizetype i = 0; i < caption.size() && place < 0; ++i) {
+        if ((i == 0 || !caption[i - 1].isLetterOrNumber()) && free_letter(i)) place = static_cast<int>(i);
+      }
+      for (qsizetype i = 0; i < caption.size() && place < 0; ++i) {
+        if (free_letter(i)) place = static_cast<int>(i);
+      }
+      if (place >= 0) used += caption[place].toLower();
+    }
+    places.push_back(place);
+  }
+  return places;
 }
 
 bool HasMnemonic(const QString& caption) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 #include "gui/dialog_scale.h"
 #include "gui/shown_state.h"
@@ -35,5 +36,17 @@ inline const ControlMirror* MirrorOf(const QWidget* widget) { return dynamic_cas
 
 // Whether a static's caption marks a mnemonic with "&" ("&&" shows one "&").
 bool HasMnemonic(const QString& caption);
+
+// The mnemonic that the window chose for a control whose caption has none: the place in the
+// caption before which the widget shows "&", kept with the widget; -1 for none. The widget shows
+// the caption with it and reads back the caption without it, as the tree holds it.
+void SetChosenMnemonic(QWidget* widget, int place);
+QString WithChosenMnemonic(const QWidget* widget, const QString& caption);
+QString WithoutChosenMnemonic(const QWidget* widget, const QString& shown);
+
+// Picks for each caption a letter that no other caption of the list and none of `taken` uses,
+// the first letter of a word where it can: the place of the letter in each caption, -1 where none
+// is left or the caption has a mnemonic of its own (whose letter is taken too).
+std::vector<int> ChooseMnemonics(const std::vector<QString>& captions, const QString& taken);
 
 }  // namespace gui

@@ -1,6 +1,7 @@
 #include "gui/dialog_scale.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -12,20 +13,24 @@ namespace gui {
 namespace {
 
 // Template fonts and the system fonts that stand in for them; a font not listed is a dialog font.
+// Each stand-in names fonts of one metrics class in order of preference, so that a machine without
+// the first one gets a font as wide as it, not the narrower one that the style hint would find.
 struct FontStandIn {
   std::string_view template_font;
-  const char* family;
+  std::array<const char*, 3> families;
   QFont::StyleHint hint;
 };
-constexpr const char* kDialogFamily = "DejaVu Sans";
+constexpr std::array<const char*, 3> kDialogFamilies = {"DejaVu Sans", "Bitstream Vera Sans", "Verdana"};
+constexpr std::array<const char*, 3> kFixedFamilies = {"DejaVu Sans Mono", "Bitstream Vera Sans Mono",
+                                                       "Liberation Mono"};
 constexpr std::array kFontStandIns = {
-    FontStandIn{"ms sans serif", kDialogFamily, QFont::SansSerif},
-    FontStandIn{"ms shell dlg", kDialogFamily, QFont::SansSerif},
-    FontStandIn{"helv", kDialogFamily, QFont::SansSerif},
-    FontStandIn{"system", kDialogFamily, QFont::SansSerif},
-    FontStandIn{"courier", "DejaVu Sans Mono", QFont::Monospace},
-    FontStandIn{"courier new", "DejaVu Sans Mono", QFont::Monospace},
-    FontStandIn{"fixedsys", "DejaVu Sans Mono", QFont::Monospace},
+    FontStandIn{"ms sans serif", kDialogFamilies, QFont::SansSerif},
+    FontStandIn{"ms shell dlg", kDialogFamilies, QFont::SansSerif},
+    FontStandIn{"helv", kDialogFamilies, QFont::SansSerif},
+    FontStandIn{"system", kDialogFamilies, QFont::SansSerif},
+    FontStandIn{"courier", kFixedFamilies, QFont::Monospace},
+    FontStandIn{"courier new", kFixedFamilies, QFont::Monospace},
+    FontStandIn{"fixedsys", kFixedFamilies, QFont::Monospace},
 };
 
 std::string Lowered(std::string text) {
@@ -46,7 +51,11 @@ QFont ScreenFont(const std::string& template_font, int point_size) {
   const std::string name = Lowered(template_font);
   const auto stand_in = std::find_if(kFontStandIns.begin(), kFontStandIns.end(),
                                      [&name](const FontStandIn& entry) { return entry.template_font == name; });
-  QFont font(stand_in != kFontStandIns.end() ? stand_in->family : kDialogFamily);
+  QStringList families;
+  for (const char* family : stand_in != kFontStandIns.end() ? stand_in->families : kDialogFamilies) {
+    families << QString::fromLatin1(family);
+  }
+  QFont font(families);
   font.setStyleHint(stand_in != kFontStandIns.end() ? stand_in->hint : QFont::SansSerif);
   font.setPointSize(point_size > 0 ? point_size : 8);
   return font;

@@ -16,7 +16,8 @@
 namespace gui {
 
 // The system font nearest to a template's font: a sans-serif font for the dialog fonts, a
-// fixed-pitch one for the fixed-pitch fonts, at the template's point size.
+// fixed-pitch one for the fixed-pitch fonts, at the template's point size. Each names a list of
+// families of one metrics class (DejaVu Sans, then fonts as wide as it) that Qt takes in order.
 QFont ScreenFont(const std::string& template_font, int point_size);
 
 // Pixels per 4 horizontal and per 8 vertical dialog units of a font on this screen: the average

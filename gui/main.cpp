@@ -8,12 +8,16 @@
 // The second form runs without a display: it performs the steps (those of `tarken sheet do`) with
 // mouse and key events on the widgets, writes one picture per page as DIR/N-Title.png (as the
 // pages show just before an ok or cancel closes the sheet, else after the last step) and exits; a
-// sheet still open then is cancelled. Exit status: 0 success, 1 failure, 2 bad usage or bad steps
-// (nothing stored then).
+// sheet still open then is cancelled. The run holds the store's write lock from before the pages
+// load the record until its last step, as `tarken sheet do` does, and stores what it applied only
+// once every step has run: a step that fails stores nothing. Exit status: 0 success, 1 failure (no
+// display for the window, among others), 2 bad usage or bad steps (nothing stored then).
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_look.h"
@@ -59,18 +64,21 @@ constexpr const char* kUsage =
     "  --version          print the version\n";
 
 constexpr std::string_view kScreenshotOption = "--screenshot";
+constexpr std::chrono::milliseconds kWindowBusyTimeout{250};
 
 struct Arguments {
   cli::Invocation invocation;
   std::optional<std::string> screenshot_folder;
   std::vector<std::string> steps;
   bool help = false;
+  bool names_printer = false;  // on the command line or in $PRINTER
 };
 
 // The global options as tarken reads them, then --screenshot DIR and the steps.
 Arguments ParseArguments(int argc, char** argv) {
   static constexpr std::string_view kValueOptions[] = {kScreenshotOption};
   Arguments arguments;
+  arguments.names_printer = gui::NamesAPrinter(argc, argv);
   arguments.invocation = cli::ParseInvocation(argc, argv, [](std::string_view first) {
     return first == kScreenshotOption ? std::span<const std::string_view>(kValueOptions)
                                       : std::span<const std::string_view>();
@@ -98,10 +106,14 @@ Arguments ParseArguments(int argc, char** argv) {
 }
 
 // The sheet without a display: the steps, then the pictures.
-int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
-                   const std::vector<tarken::host::SheetStep>& steps) {
+bool StoresOptions(const tarken::host::SheetStep& step) {
+  return step.action == tarken::host::StepAction::kApply || step.action == tarken::host::StepAction::kOk;
+}
+
+void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
+                    const std::vector<tarken::host::SheetStep>& steps) {
   gui::WindowView view;
-  gui::SheetWindow window(printer, driver, view, false);
+  gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
   window.show();
   window.activateWindow();
   QApplication::processEvents();
@@ -129,15 +141,24 @@ int RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& dr
   if (!taken) take();
   if (driver.is_open()) window.reject();
   if (const std::exception_ptr failure = window.TakeStoreFailure()) std::rethrow_exception(failure);
-  return kExitSuccess;
 }
 
-int RunWindow(tarken::host::Printer& printer, tarken::host::SheetDriver& driver) {
-  gui::WindowView view;
-  gui::SheetWindow window(printer, driver, view);
-  const gui::ScreenDialogs dialogs(view, &window);
-  window.exec();
-  return kExitSuccess;
+// The window, on one printer after another as the user chooses them; the printer shown last is
+// remembered.
+int RunWindow(tarken::host::SettingsStore& store, std::string printer_name) {
+  while (true) {
+    tarken::host::Printer printer(store, printer_name);
+    gui::RememberPrinter(printer.name());
+    tarken::host::SheetDriver driver(printer);
+    gui::WindowView view;
+    gui::SheetWindow window(printer, driver, view);
+    window.OfferPrinters(tarken::host::Printer::List(store));
+    if (store.read_only()) window.ShowReadOnly(store.path());
+    const gui::ScreenDialogs dialogs(view, &window);
+    window.exec();
+    if (!window.chosen_printer()) return kExitSuccess;
+    printer_name = *window.chosen_printer();
+  }
 }
 
 // Installs a message box presenter for as long as it lives.
@@ -153,6 +174,14 @@ class PresenterScope {
   platform::MessageBoxPresenter* replaced_;
 };
 
+// The printer named, else the one the window showed last while it is installed, else tarken's.
+std::string WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
+  if (arguments.names_printer) return arguments.invocation.options.printer;
+  const std::optional<std::string> remembered = gui::RememberedPrinter();
+  if (remembered && store.FindPrinter(*remembered)) return *remembered;
+  return arguments.invocation.options.printer;
+}
+
 int Run(const Arguments& arguments) {
   const cli::GlobalOptions& options = arguments.invocation.options;
   const std::vector<tarken::host::SheetStep> steps = tarken::host::ParseSheetSteps(arguments.steps);
@@ -162,12 +191,45 @@ int Run(const Arguments& arguments) {
   std::optional<PresenterScope> logging;
   if (arguments.screenshot_folder) logging.emplace(log);
 
+  if (!arguments.screenshot_folder) {
+    // The window waits for another program's hold on the store where the user sees it, and does
+    // not freeze meanwhile: each try gives up soon.
+    const auto store = tarken::host::SettingsStore::Open(options.store_path, kWindowBusyTimeout);
+    return RunWindow(*store, WindowPrinter(*store, arguments));
+  }
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
+  std::optional<tarken::host::WriteTransaction> transaction;
+  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
   tarken::host::Printer printer(*store, options.printer);
-  // Ends with the sheet cancelled if it is still open, also when a step fails.
-  tarken::host::SheetDriver driver(printer);
-  return arguments.screenshot_folder ? RunScreenshots(printer, driver, arguments, steps)
-                                     : RunWindow(printer, driver);
+  {
+    // Ends with the sheet cancelled if it is still open, also when a step fails.
+    tarken::host::SheetDriver driver(printer);
+    RunScreenshots(printer, driver, arguments, steps);
+  }
+  if (transaction) transaction->Commit();
+  return kExitSuccess;
+}
+
+// Where Qt's platform needs a display server and none is named, Qt would abort: the window's
+// program says so and ends first. A platform named in QT_QPA_PLATFORM other than xcb or wayland
+// (offscreen, vnc, ...) is Qt's to judge.
+std::optional<std::string> MissingDisplay() {
+  const auto named = [](const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  };
+  const char* chosen = std::getenv("QT_QPA_PLATFORM");
+  const std::string platform = chosen == nullptr ? std::string() : std::string(chosen);
+  const bool x11 = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
+  if (platform.empty() && !x11 && !wayland) {
+    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it in a desktop session, or use "
+           "--screenshot DIR to run the sheet without one)";
+  }
+  if (platform.starts_with("xcb") && !x11) return "no display: QT_QPA_PLATFORM is xcb and DISPLAY is not set";
+  if (platform.starts_with("wayland") && !wayland) {
+    return "no display: QT_QPA_PLATFORM is wayland and WAYLAND_DISPLAY is not set";
+  }
+  return std::nullopt;
 }
 
 int Fail(int status, const std::string& message) {
@@ -205,6 +267,8 @@ int main(int argc, char** argv) {
   if (arguments.screenshot_folder) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(KeepQtErrorsOnly);
+  } else if (const std::optional<std::string> missing = MissingDisplay()) {
+    return Fail(kExitFailure, *missing);
   }
   QApplication application(argc, argv);
   // The desktop matches the window to its entry and icon (desktop/) by this name.

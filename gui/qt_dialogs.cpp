@@ -26,14 +26,13 @@ void QtModalDialogs::Run(HWND dialog) {
   if (page == nullptr) return;
   box.setFixedSize(page->size());
   // EndDialog hides the dialog, and the box ends with it.
-  const int listener = view_.AddListener([&box, dialog](HWND window, platform::WindowChange change) {
+  const WindowView::Subscription ending = view_.Subscribe([&box, dialog](HWND window, platform::WindowChange change) {
     if (window != dialog) return;
     const bool ended = change == platform::WindowChange::kDestroyed ||
                        (change == platform::WindowChange::kVisible && !IsWindowVisible(dialog));
     if (ended) box.done(QDialog::Accepted);
   });
   if (IsWindowVisible(dialog)) box.exec();
-  view_.RemoveListener(listener);
   view_.Forget(dialog);
 }
 

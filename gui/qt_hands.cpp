@@ -109,7 +109,7 @@ bool QtHands::Gesture(const SheetStep& step, const StepTarget& target) {
     case StepAction::kPaste:
       // Tabbing into an edit selects its whole text; an edit that has the focus already is left
       // and tabbed into again, so that what is typed or pasted replaces all of it.
-      if (step.action == StepAction::kType && platform::FocusedWindow() == target.control) {
+      if (platform::FocusedWindow() == target.control) {
         widget->clearFocus();
         QApplication::processEvents();
       }

@@ -89,6 +89,7 @@ std::vector<std::string> ViewTester::Compare() const { return Compare(0, true); 
 std::vector<std::string> ViewTester::Compare(HWND focus_of, bool every_focus) const {
   std::vector<std::string> out;
   for (const HWND window : view_.Mirrored()) {
+    if (view_.Leads(window)) continue;
     const std::optional<WindowInfo> info = platform::DescribeWindow(window);
     const QWidget* widget = view_.WidgetOf(window);
     if (!info) {

@@ -1,6 +1,7 @@
 // A check of the view: after every announcement of the window tree, it compares every mirrored
 // window's widget with what the tree holds (what it shows, enabled, visible, place, focus) and every
-// control of a mirrored dialog with its widget, and keeps a line for each difference it finds. It
+// control of a mirrored dialog with its widget, and keeps a line for each difference it finds. A
+// widget that leads the tree for the moment (WindowView::Leading) is not compared while it does. It
 // observes the tree after the view, so it sees each change once the view has mirrored it.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "gui/control_widgets.h"
 #include "platform/user_input.h"
@@ -27,13 +28,25 @@ bool IsUsersReason(Qt::FocusReason reason, bool gaining) {
          (gaining && reason == Qt::ActiveWindowFocusReason);
 }
 
+// A caption as a screen reader says it: without its mnemonic marks and its closing colon.
+QString AccessibleCaption(QString caption) {
+  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+  caption.remove(u'&');
+  caption.replace(u'\x01', u'&');
+  caption = caption.trimmed();
+  if (caption.endsWith(u':')) caption.chop(1);
+  return caption;
+}
+
 bool TakesFocus(WindowKind kind) {
   return platform::IsButtonKind(kind) || kind == WindowKind::kEdit || kind == WindowKind::kCombo;
 }
 
 }  // namespace
 
-WindowView::WindowView() { platform::AddWindowObserver(this); }
+WindowView::WindowView() : listeners_(std::make_shared<Subscription::Table>()) {
+  platform::AddWindowObserver(this);
+}
 
 WindowView::~WindowView() { platform::RemoveWindowObserver(this); }
 
@@ -54,17 +67,55 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
       control->lower();
     }
   }
-  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did.
+  ChooseMnemonicsFor(controls);
+  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did,
+  // and a field without a caption of its own (an edit, a list) is named by that static for screen
+  // readers.
   for (auto label = controls.begin(); label != controls.end(); ++label) {
     auto* caption = qobject_cast<QLabel*>(*label);
-    if (caption == nullptr || !HasMnemonic(caption->text())) continue;
+    if (caption == nullptr || caption->text().isEmpty()) continue;
     const auto buddy = std::find_if(label + 1, controls.end(), [this](QWidget* control) {
       const std::optional<WindowInfo> control_info = platform::DescribeWindow(WindowOf(control));
       return control_info && TakesFocus(control_info->kind);
     });
-    if (buddy != controls.end()) caption->setBuddy(*buddy);
+    if (buddy == controls.end()) continue;
+    if (HasMnemonic(caption->text())) caption->setBuddy(*buddy);
+    // Named only by the static just before it.
+    const std::optional<WindowInfo> field = platform::DescribeWindow(WindowOf(*buddy));
+    if (buddy == label + 1 && field && (field->kind == WindowKind::kEdit || field->kind == WindowKind::kCombo)) {
+      (*buddy)->setAccessibleName(AccessibleCaption(caption->text()));
+    }
   }
   return widget;
+}
+
+void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls) {
+  const auto kind_of = [this](QWidget* control) {
+    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(control));
+    return info ? std::optional<WindowKind>(info->kind) : std::nullopt;
+  };
+  // Buttons, and statics just before a field (the statics' mnemonic moves the focus there).
+  std::vector<QWidget*> named;
+  std::vector<QString> captions;
+  for (auto control = controls.begin(); control != controls.end(); ++control) {
+    const std::optional<WindowKind> kind = kind_of(*control);
+    if (!kind) continue;
+    const std::optional<WindowKind> next = control + 1 == controls.end() ? std::nullopt : kind_of(*(control + 1));
+    const bool caption_of_next =
+        *kind == WindowKind::kStatic && (next == WindowKind::kEdit || next == WindowKind::kCombo);
+    if (!platform::IsButtonKind(*kind) && !caption_of_next) continue;
+    // A control that the page hides as it opens is one this model lacks: it takes no letter.
+    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(*control));
+    const QString caption = QString::fromStdString(info->caption);
+    if (caption.trimmed().isEmpty() || !info->visible) continue;
+    named.push_back(*control);
+    captions.push_back(caption);
+  }
+  const std::vector<int> places = ChooseMnemonics(captions, taken_mnemonics_);
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    SetChosenMnemonic(named[i], places[i]);
+    Sync(WindowOf(named[i]));
+  }
 }
 
 QWidget* WindowView::MakeWidget(HWND window, HWND dialog, QWidget* parent) {
@@ -118,12 +169,33 @@ const DialogScale* WindowView::ScaleOf(HWND window) const {
   return scale == scales_.end() ? nullptr : scale->second.get();
 }
 
-int WindowView::AddListener(Listener listener) {
-  listeners_.emplace(next_listener_, std::move(listener));
-  return next_listener_++;
+struct WindowView::Subscription::Table {
+  std::map<int, std::shared_ptr<const Listener>> listeners;
+  int next_number = 1;
+};
+
+WindowView::Subscription::Subscription(Subscription&& other) noexcept
+    : table_(std::move(other.table_)), number_(std::exchange(other.number_, 0)) {}
+
+WindowView::Subscription& WindowView::Subscription::operator=(Subscription&& other) noexcept {
+  if (this == &other) return *this;
+  reset();
+  table_ = std::move(other.table_);
+  number_ = std::exchange(other.number_, 0);
+  return *this;
 }
 
-void WindowView::RemoveListener(int number) { listeners_.erase(number); }
+void WindowView::Subscription::reset() {
+  if (const std::shared_ptr<Table> table = table_.lock()) table->listeners.erase(number_);
+  table_.reset();
+  number_ = 0;
+}
+
+WindowView::Subscription WindowView::Subscribe(Listener listener) {
+  const int number = listeners_->next_number++;
+  listeners_->listeners.emplace(number, std::make_shared<const Listener>(std::move(listener)));
+  return Subscription(listeners_, number);
+}
 
 bool WindowView::ForwardsFocus(Qt::FocusReason reason, bool gaining) const {
   return quiet_ == 0 && IsUsersReason(reason, gaining);
@@ -146,6 +218,7 @@ void WindowView::Refresh(HWND control) {
 }
 
 void WindowView::Sync(HWND window) {
+  if (Leads(window)) return;
   const auto found = entries_.find(window);
   if (found == entries_.end() || found->second.widget == nullptr) return;
   const std::optional<WindowInfo> info = platform::DescribeWindow(window);
@@ -201,9 +274,16 @@ void WindowView::OnWindowChanged(HWND window, WindowChange change) {
       Sync(window);
       break;
   }
-  // A copy: a listener may remove listeners.
-  const std::map<int, Listener> listeners = listeners_;
-  for (const auto& [number, listener] : listeners) listener(window, change);
+  // The listeners subscribed now, each told only while it is still subscribed: one may end its own
+  // subscription or another's, and then lives on only until its call returns.
+  std::vector<int> numbers;
+  for (const auto& [number, listener] : listeners_->listeners) numbers.push_back(number);
+  for (const int number : numbers) {
+    const auto found = listeners_->listeners.find(number);
+    if (found == listeners_->listeners.end()) continue;
+    const std::shared_ptr<const Listener> listener = found->second;
+    (*listener)(window, change);
+  }
 }
 
 }  // namespace gui

@@ -38,6 +38,10 @@ class WindowView final : public platform::WindowObserver {
   // Makes the widget of a dialog of the tree, with a widget for each of its controls, as a child
   // of `parent`; the caller places it. Null when the window is no dialog.
   QWidget* Mirror(HWND dialog, QWidget* parent);
+  // Letters that the mnemonics chosen for the controls of dialogs mirrored from now on leave free
+  // (the window's own buttons). Captions keep a mnemonic of their own; buttons and the statics
+  // before a field that have none get one, unique on their dialog (ChooseMnemonics).
+  void TakeMnemonics(QString letters) { taken_mnemonics_ = std::move(letters); }
   // Stops mirroring the dialog and its controls; whoever owns their widgets deletes them.
   void Forget(HWND dialog);
 
@@ -50,11 +54,30 @@ class WindowView final : public platform::WindowObserver {
   const DialogScale* ScaleOf(HWND window) const;
 
   // Told after the view has mirrored each announcement, also of windows it does not mirror (the
-  // sheet's kSheetChanged).
+  // sheet's kSheetChanged), in the order they subscribed.
   using Listener = std::function<void(HWND window, platform::WindowChange change)>;
-  // Returns the listener's number, for RemoveListener.
-  int AddListener(Listener listener);
-  void RemoveListener(int number);
+  // A listener's hold on the view: the listener is told until its subscription ends (destroyed,
+  // reset or assigned over), also when that happens during an announcement, which then skips it;
+  // a listener subscribed during an announcement is told from the next one on. A subscription may
+  // outlive the view.
+  class Subscription {
+   public:
+    Subscription() = default;
+    ~Subscription() { reset(); }
+    Subscription(Subscription&& other) noexcept;
+    Subscription& operator=(Subscription&& other) noexcept;
+    Subscription(const Subscription&) = delete;
+    Subscription& operator=(const Subscription&) = delete;
+    void reset();
+
+   private:
+    friend class WindowView;
+    struct Table;
+    Subscription(std::weak_ptr<Table> table, int number) : table_(std::move(table)), number_(number) {}
+    std::weak_ptr<Table> table_;
+    int number_ = 0;
+  };
+  [[nodiscard]] Subscription Subscribe(Listener listener);
 
   // Holds back the forwarding of focus changes for as long as it lives.
   class QuietFocus {
@@ -67,6 +90,29 @@ class WindowView final : public platform::WindowObserver {
    private:
     WindowView& view_;
   };
+
+  // While it lives, the control's widget leads the tree: the widget's own editing (Qt's) goes to
+  // the platform as gestures, and the view does not take the widget back through the states the
+  // tree passes on the way; once it ends, the widget shows what the tree holds (where the platform
+  // took less than the widget had, the tree's text). The view's tester skips a leading widget.
+  class Leading {
+   public:
+    Leading(WindowView& view, HWND control) : view_(view), control_(control), previous_(view.leading_) {
+      view_.leading_ = control;
+    }
+    ~Leading() {
+      view_.leading_ = previous_;
+      view_.Refresh(control_);
+    }
+    Leading(const Leading&) = delete;
+    Leading& operator=(const Leading&) = delete;
+
+   private:
+    WindowView& view_;
+    HWND control_;
+    HWND previous_;
+  };
+  bool Leads(HWND control) const { return control != 0 && leading_ == control; }
 
   // For the widgets: a focus change of a control's widget, and a control to read again after a
   // gesture on it.
@@ -83,15 +129,17 @@ class WindowView final : public platform::WindowObserver {
   };
 
   QWidget* MakeWidget(HWND window, HWND dialog, QWidget* parent);
+  void ChooseMnemonicsFor(const std::vector<QWidget*>& controls);
   void Sync(HWND window);
   bool ForwardsFocus(Qt::FocusReason reason, bool gaining) const;
 
   std::map<HWND, Entry> entries_;
   std::vector<HWND> order_;  // creation order, for Mirrored()
   std::map<HWND, std::unique_ptr<DialogScale>> scales_;
-  std::map<int, Listener> listeners_;
-  int next_listener_ = 1;
+  std::shared_ptr<Subscription::Table> listeners_;
   int quiet_ = 0;
+  HWND leading_ = 0;
+  QString taken_mnemonics_;
 };
 
 }  // namespace gui

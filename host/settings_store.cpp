@@ -290,6 +290,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
   return store;
 }
 
+bool SettingsStore::read_only() const { return sqlite3_db_readonly(database_, "main") == 1; }
+
 std::unique_ptr<SettingsStore> SettingsStore::OpenInMemory() {
   sqlite3* database = nullptr;
   const int opened = sqlite3_open_v2(":memory:", &database, SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY, nullptr);

@@ -93,6 +93,8 @@ class TARKEN_API SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::string& path() const { return path_; }
+  // Whether the store was opened for reading only (its file is write-protected): every write fails.
+  bool read_only() const;
 
   // The printer's record and every value committed for it, read in one statement; the values
   // are empty when none was written.

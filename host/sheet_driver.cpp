@@ -78,8 +78,15 @@ std::string WhyRecordMakesNoPage(const PROPSHEETPAGE& record) {
   return joined;
 }
 
-SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), session_(printer.session()) {
+SheetDriver::SheetDriver(Printer& printer)
+    : printer_name_(printer.name()), settings_(printer.settings()), session_(printer.session()) {
+  Open();
+}
+
+void SheetDriver::Open() {
   settings_.Refresh();
+  // What the pages load as they initialise.
+  shown_ = settings_.Committed();
   records_.assign(kPageRecordRoom, PROPSHEETPAGE{});
   WORD count = 0;
   DWORD host_value = 0;
@@ -102,7 +109,7 @@ SheetDriver::SheetDriver(Printer& printer) : settings_(printer.settings()), sess
   });
 
   sheet_ = std::make_unique<platform::PropertySheet>(records_.data(), static_cast<unsigned>(records_.size()), 0,
-                                                     printer.name());
+                                                     printer_name_);
   session_.ThrowIfStoreFailed();
   // The sheet makes its pages in record order and skips the records that make none; a page whose
   // procedure destroyed it while it initialised is missing as well, so each page is matched to the
@@ -134,11 +141,35 @@ const SheetPage* SheetDriver::FindPage(std::string_view title) const {
   return nullptr;
 }
 
+void SheetDriver::Reopen() {
+  if (is_open()) sheet_->Cancel();
+  sheet_.reset();
+  pages_.clear();
+  left_out_.clear();
+  session_.ThrowIfStoreFailed();
+  Open();
+}
+
+std::optional<StoredValues> SheetDriver::StoredRecordIfChanged() {
+  PrinterValues stored = settings_.store().ReadValues(printer_name_);
+  if (!stored.model_name) throw PrinterNotInstalled(printer_name_);
+  if (SameValues(stored.values, shown_)) return std::nullopt;
+  return std::move(stored.values);
+}
+
 void SheetDriver::ApplyInTransaction(bool closing) {
   if (!is_open()) return;
   {
     WriteTransaction transaction(settings_.store());
-    settings_.Refresh();
+    if (!settings_.store().FindPrinter(printer_name_)) throw PrinterNotInstalled(printer_name_);
+    // The pages store the fields the user changed over the record as it is now: they load the
+    // record as the sheet showed it (the commit base), and the commit merges what they changed.
+    // The base is cleared also when a page or the store fails.
+    struct BaseScope {
+      PrinterSettings& settings;
+      ~BaseScope() { settings.ClearCommitBase(); }
+    } base{settings_};
+    settings_.SetCommitBase(shown_);
     sheet_->Apply();
     session_.ThrowIfStoreFailed();
     // What the pages stored may break the description's constraints: the plug-in's conflict
@@ -148,6 +179,7 @@ void SheetDriver::ApplyInTransaction(bool closing) {
     if (answer != ConflictAnswer::kCancelled) {
       if (answer == ConflictAnswer::kResolved) settings_.Commit();
       transaction.Commit();
+      shown_ = *settings_.commit_base();
       if (closing) sheet_.reset();  // closes the sheet without notifying the pages, as OK does
       return;
     }

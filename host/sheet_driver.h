@@ -3,20 +3,25 @@
 // driver ends with the sheet still open, cancels it as closing the sheet's window does, so that
 // nothing the pages hold pending is stored.
 //
-//   open --Apply--> open (the pages' choices committed)
+//   open --Apply--> open (the fields the user changed stored)
 //   open --Ok--> closed (applied)      open --Cancel or end of the driver--> closed (reverted)
 //   open --Apply or Ok, conflict dialog answered Cancel--> open (nothing of it stored)
 //
 // Apply and Ok run the plug-in's conflict check on what the pages stored (option_check_dialog.h):
 // the dialog offers Ignore on Apply and Cancel on Ok. A conflict that its OK resolved is stored
 // resolved; the pages show the resolved value the next time the sheet opens.
+//   open --Reopen--> open again on the record as stored now, unchanged (the pages made afresh)
 //
 // The pages load the record from the printer's settings snapshot (printer_settings.h): the sheet
 // opens on the record as last committed, and every load of a page between two of the host's
-// operations sees the same whole record. Apply and Ok each run in one write transaction (a part of
-// the caller's when one is open) that reads the record afresh before the pages load it for their
-// PSN_APPLY and stores what they committed with it, so that no other process's commit comes between
-// a page's load and its store. A caller that runs several steps as one change (sheet do) takes a
+// operations sees the same whole record. The driver keeps that record as the one the pages show.
+// Apply and Ok each run in one write transaction (a part of the caller's when one is open) in
+// which the pages load the record they show for their PSN_APPLY, and only the fields in which what
+// they commit differs from it are stored (PrinterSettings' commit base): what the user changed, on
+// top of the record as it is in the store now, so that a change another program or window made to
+// other fields since the sheet opened stays. What the pages committed is then the record they
+// show. An Apply or Ok on a printer that was removed meanwhile stores nothing and throws
+// PrinterNotInstalled. A caller that runs several steps as one change (sheet do) takes a
 // WriteTransaction around the whole driver: when a later step fails, ending that transaction
 // without its Commit stores nothing of an earlier Apply.
 //
@@ -30,6 +35,7 @@
 // raises a store failure that one of the plug-in's callbacks met while they ran.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,25 +94,39 @@ class TARKEN_API SheetDriver {
   bool changed() const { return sheet_ != nullptr && sheet_->changed(); }
   HWND window() const { return sheet_ != nullptr ? sheet_->window() : 0; }
 
-  // The sheet's buttons. Each throws StoreError when the store failed while the pages ran.
+  // The sheet's buttons. Each throws StoreError when the store failed while the pages ran; Apply
+  // and Ok throw PrinterNotInstalled when the printer is no longer in the store.
   void Apply();
   void Ok();
   void Cancel();
+  // Cancels the sheet and opens it again on the record as stored now; pages() and left_out() are
+  // then the new sheet's. Throws as the constructor does.
+  void Reopen();
+
+  // The record that the pages show: the one they loaded, with what they committed since.
+  const StoredValues& shown() const { return shown_; }
+  // The printer's record as stored now, when it differs from the one the pages show (another
+  // program or window changed it); nothing when it does not. Throws PrinterNotInstalled when the
+  // printer is no longer in the store, StoreError when the store cannot be read.
+  std::optional<StoredValues> StoredRecordIfChanged();
 
   // Raises the store failure that a callback met since the last check, if any: after user input,
   // which runs page procedures that read the store.
   void ThrowIfStoreFailed();
 
  private:
+  void Open();
   // Applies the pages and answers a conflict among the options they stored; `closing` for OK.
   void ApplyInTransaction(bool closing);
 
+  std::string printer_name_;
   PrinterSettings& settings_;
   PluginSession& session_;
   std::vector<PROPSHEETPAGE> records_;
   std::vector<SheetPage> pages_;
   std::vector<LeftOutRecord> left_out_;
   std::unique_ptr<platform::PropertySheet> sheet_;
+  StoredValues shown_;
 };
 
 }  // namespace tarken::host

@@ -15,4 +15,8 @@ class TARKEN_API StoreError : public std::runtime_error {
   ~StoreError() override;
 };
 
+// Whether the error is another program's hold on the store: what it needed (the write lock) was not
+// to be had within the busy timeout, and may be once that program is done.
+TARKEN_API bool IsStoreBusy(const StoreError& error);
+
 }  // namespace tarken::host

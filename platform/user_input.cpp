@@ -221,15 +221,25 @@ bool TypeKeys(HWND edit, std::string_view keys) {
 
 bool PasteText(HWND edit, std::string_view text) {
   if (InputControl(edit, IsEdit) == nullptr || !Focus(edit)) return false;
+  SelectAll(edit, *LookUpWindow(edit));
+  return PasteOverSelection(edit, text);
+}
+
+bool PasteOverSelection(HWND edit, std::string_view text) {
+  if (InputControl(edit, IsEdit) == nullptr || !Focus(edit)) return false;
   Window* window = LookUpWindow(edit);
-  SelectAll(edit, *window);
   if ((window->style & kStyleReadOnly) != 0) return true;
   if ((window->style & kStyleMultiline) == 0) text = text.substr(0, text.find_first_of("\r\n"));
-  // The whole text is selected, so the limit leaves room for `limit` bytes; a character that
-  // would pass it is left out whole.
-  const std::string_view pasted = platform::Utf8Prefix(text, static_cast<std::size_t>(window->limit));
+  const std::size_t start = std::min(static_cast<std::size_t>(window->selection_start), window->text.size());
+  const std::size_t end = std::clamp(static_cast<std::size_t>(window->selection_end), start, window->text.size());
+  // The room that the limit leaves beside the text that stays; a character that would pass it is
+  // left out whole.
+  const std::size_t kept = window->text.size() - (end - start);
+  const auto limit = static_cast<std::size_t>(std::max(window->limit, 0));
+  const std::size_t room = kept < limit ? limit - kept : 0;
+  const std::string_view pasted = platform::Utf8Prefix(text, room);
   const bool cut = pasted.size() < text.size();
-  const bool changes = !window->text.empty() || !pasted.empty();
+  const bool changes = end > start || !pasted.empty();
   if (changes) ReplaceSelection(edit, *window, std::string(pasted));
   if (cut) SendNotification(edit, EN_MAXTEXT);
   if (changes) SendNotification(edit, EN_CHANGE);
@@ -242,6 +252,22 @@ bool PlaceCaret(HWND edit, int position) {
   const int length = static_cast<int>(window->text.size());
   const int caret = position < 0 || position > length ? length : position;
   SelectText(edit, *window, caret, caret);
+  return true;
+}
+
+bool SelectText(HWND edit, int start, int end) {
+  if (InputControl(edit, IsEdit) == nullptr || !Focus(edit)) return false;
+  Window* window = LookUpWindow(edit);
+  const std::string& text = window->text;
+  const auto boundary = [&text](int at) {
+    std::size_t place = std::min(static_cast<std::size_t>(std::max(at, 0)), text.size());
+    while (place > 0 && place < text.size() && (static_cast<unsigned char>(text[place]) & 0xC0) == 0x80) --place;
+    if (place > 0 && place < text.size() && text[place - 1] == '\r' && text[place] == '\n') --place;
+    return static_cast<int>(place);
+  };
+  const int from = boundary(start), to = boundary(end);
+  const int first = std::min(from, to), last = std::max(from, to);
+  if (window->selection_start != first || window->selection_end != last) SelectText(edit, *window, first, last);
   return true;
 }
 

@@ -41,8 +41,17 @@ TARKEN_API bool TypeKeys(HWND edit, std::string_view keys);
 // A single-line edit takes the text up to its first line break. What passes the text limit is cut
 // off (EN_MAXTEXT), never inside a UTF-8 character. One EN_CHANGE when the text changed.
 TARKEN_API bool PasteText(HWND edit, std::string_view text);
+// Pastes over the selected text, as Ctrl+V does: a single-line edit takes the text up to its first
+// line break; what passes the room that the text limit leaves is cut off (EN_MAXTEXT), never inside a
+// UTF-8 character; the caret follows what was pasted. One EN_CHANGE when the text changed.
+TARKEN_API bool PasteOverSelection(HWND edit, std::string_view text);
 // Clicks into an edit control's text: the caret goes to `position` (cut to the text; -1 for its end).
 TARKEN_API bool PlaceCaret(HWND edit, int position);
+// Selects an edit control's text from `start` to `end`, as dragging the mouse or Shift and the arrow
+// keys do (equal ends place the caret). Each end is cut to the text and moved back to the start of
+// the character it falls in (never inside a UTF-8 character or a CR LF); the selection is kept from
+// the smaller to the larger. No notification, as on the old platform.
+TARKEN_API bool SelectText(HWND edit, int start, int end);
 
 // Moves the focus to a push button, check box, radio button, edit control or combo box, as tabbing to
 // it does. The control that loses the focus notifies its dialog first (EN_KILLFOCUS, CBN_KILLFOCUS),

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QImage>
 #include <QtTest/QtTest>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,6 +118,9 @@ class FrontEndsTest : public QObject {
     QTest::newRow("disabled control") << QStringList{"click", "File", "Process and Hold", "select", "File", "1095",
                                                      "#0", "ok"}
                                       << "it is disabled";
+    QTest::newRow("a failed step after apply") << QStringList{"click", "File", "Process and Hold", "apply", "select",
+                                                              "File", "1095", "#0", "ok"}
+                                               << "it is disabled";
     QTest::newRow("steps without --screenshot") << QStringList{} << "unknown argument 'ok'";
   }
 
@@ -145,6 +149,26 @@ class FrontEndsTest : public QObject {
     const ProgramResult unknown = RunProgram(PropertiesPath(), {"--colour"});
     QCOMPARE(unknown.exit_code, 2);
     QVERIFY(QString::fromStdString(unknown.err).contains("unknown argument '--colour'"));
+  }
+
+  void withoutADisplayTheWindowSaysSoAndExitsOne() {
+    const std::map<std::string, std::string> no_display = {
+        {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
+    const std::string store = folder_.path() + "/no-display.db";
+    ProgramResult run = RunProgram(PropertiesPath(), {"--store", store}, {}, no_display);
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(QString::fromStdString(run.err).startsWith("tarken-properties: no display: neither DISPLAY nor "
+                                                        "WAYLAND_DISPLAY is set"),
+             run.err.c_str());
+    std::map<std::string, std::string> x11 = no_display;
+    x11["QT_QPA_PLATFORM"] = "xcb";
+    run = RunProgram(PropertiesPath(), {"--store", store}, {}, x11);
+    QCOMPARE(run.exit_code, 1);
+    QVERIFY2(QString::fromStdString(run.err).contains("QT_QPA_PLATFORM is xcb and DISPLAY is not set"), run.err.c_str());
+    // The pictures need none.
+    run = RunProgram(PropertiesPath(), {"--store", store, "--screenshot", folder_.path() + "/no-display"}, {},
+                     no_display);
+    QCOMPARE(run.exit_code, 0);
   }
 
   void thePrinterIsFoundAsTarkenFindsIt() {

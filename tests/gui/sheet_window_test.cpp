@@ -7,22 +7,27 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/control_widgets.h"
 #include "gui/qt_hands.h"
@@ -30,6 +35,7 @@
 #include "gui/view_tester.h"
 #include "gui/window_view.h"
 #include "host/about_driver.h"
+#include "host/host_error.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
@@ -38,6 +44,7 @@
 #include "platform/dialog_items.h"
 #include "platform/modal_dialog.h"
 #include "platform/spin_control.h"
+#include "platform/window_kind.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/gui/gui_test_support.h"
@@ -47,7 +54,7 @@ namespace {
 
 constexpr int kProcessAndPrint = 1003, kProcessAndHold = 1004, kPreflightAndHold = 1005, kImageFileList = 1095;
 constexpr int kFaceUp = 1020, kCollate = 1021, kStapleList = 1100, kOwner = 1024, kComment = 1025;
-constexpr int kPassword = 1026;
+constexpr int kPassword = 1026, kInfoDefaults = 1065, kAccountNumber = 1076;
 constexpr int kStaplePictures[] = {1111, 1112, 1113, 1114, 1115};
 
 class SheetWindowTest : public QObject {
@@ -67,11 +74,12 @@ class SheetWindowTest : public QObject {
 
   struct Sheet {
     explicit Sheet(const std::string& store_path,
-                   std::chrono::milliseconds busy_timeout = tarken::host::kStoreBusyTimeout)
+                   std::chrono::milliseconds busy_timeout = tarken::host::kStoreBusyTimeout,
+                   gui::WindowUse use = gui::WindowUse::kScripted)
         : store(StoreWithOffice(store_path, busy_timeout)),
           printer(*store, "Office"),
           driver(printer),
-          window(printer, driver, view, false),
+          window(printer, driver, view, use),
           tester(view) {
       window.show();
       window.activateWindow();
@@ -114,6 +122,35 @@ class SheetWindowTest : public QObject {
     step.action = tarken::host::StepAction::kSelect;
     QVERIFY(hands.Gesture(step, {sheet_->driver.FindPage(page), Control(page, id), item}));
   }
+
+  // Changes the stored options of "Office" as another program does.
+  void SetInOtherProgram(const std::string& assignment) {
+    const test_support::ProgramResult set = test_support::RunProgram(
+        test_support::TarkenPath(), {"--store", store_path_, "--printer", "Office", "options", "set", assignment});
+    QVERIFY2(set.exit_code == 0, set.err.c_str());
+  }
+
+  // Answers every question box that shows with its button `answer`, counting them, while it lives.
+  class Answering {
+   public:
+    explicit Answering(const QString& answer) {
+      timer_.setInterval(20);
+      QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        for (QAbstractButton* button : box->buttons()) {
+          if (button->text() != answer) continue;
+          ++asked;
+          button->click();
+        }
+      });
+      timer_.start();
+    }
+    int asked = 0;
+
+   private:
+    QTimer timer_;
+  };
 
   test_support::TemporaryFolder folder_;
   std::string store_path_;
@@ -201,8 +238,11 @@ class SheetWindowTest : public QObject {
     QCOMPARE(Describe("Info", kOwner).text, std::string("nn!"));
     QCOMPARE(owner->text(), QStringLiteral("nn!"));
     QCOMPARE(owner->cursorPosition(), 3);
-    // Ctrl+V pastes over the whole text; a single-line edit takes the first line only.
+    // Ctrl+V pastes at the caret, over the selection; a single-line edit takes the first line only.
     QApplication::clipboard()->setText(QStringLiteral("Bob\nSmith"));
+    QTest::keySequence(owner, QKeySequence::Paste);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("nn!Bob"));
+    QTest::keySequence(owner, QKeySequence::SelectAll);
     QTest::keySequence(owner, QKeySequence::Paste);
     QCOMPARE(Describe("Info", kOwner).text, std::string("Bob"));
     // The comment takes line breaks, as CR LF in the tree and one line break on the screen.
@@ -220,6 +260,59 @@ class SheetWindowTest : public QObject {
     QTest::mouseClick(password, Qt::LeftButton);
     QTest::keyClicks(password, "s3cret");
     QCOMPARE(password->text(), QStringLiteral("******"));
+  }
+
+  // Qt's own editing, with the platform deciding what the field holds.
+  void textFieldsEditAsDesktopFieldsDo() {
+    BringUp("Info");
+    auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
+    QTest::mouseClick(owner, Qt::LeftButton);
+    QTest::keyClicks(owner, "Ann Smith");
+    // Shift and the arrows select; what is typed replaces the selection.
+    QTest::keyClick(owner, Qt::Key_Home);
+    for (int i = 0; i < 3; ++i) QTest::keyClick(owner, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(Describe("Info", kOwner).selection_start, 0);
+    QCOMPARE(Describe("Info", kOwner).selection_end, 3);
+    QTest::keyClicks(owner, "Bo");
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Bo Smith"));
+    // Undo and redo.
+    QTest::keySequence(owner, QKeySequence::Undo);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Ann Smith"));
+    QTest::keySequence(owner, QKeySequence::Redo);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Bo Smith"));
+    // A selection made with the mouse, copied and cut.
+    const QPoint past_the_end(owner->width() - 3, owner->height() / 2);
+    QTest::keyClick(owner, Qt::Key_End);
+    QTest::mousePress(owner, Qt::LeftButton, Qt::NoModifier, QPoint(2, owner->height() / 2));
+    QTest::mouseMove(owner, past_the_end);
+    QTest::mouseRelease(owner, Qt::LeftButton, Qt::NoModifier, past_the_end);
+    QCOMPARE(Describe("Info", kOwner).selection_start, 0);
+    QCOMPARE(Describe("Info", kOwner).selection_end, 8);
+    QTest::keySequence(owner, QKeySequence::Copy);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Bo Smith"));
+    QTest::keySequence(owner, QKeySequence::Cut);
+    QCOMPARE(Describe("Info", kOwner).text, std::string());
+    // The platform's limit binds Qt's editing: 23 bytes, a character never cut in two.
+    QApplication::clipboard()->setText(QStringLiteral("A thirty character long owner."));
+    QTest::keySequence(owner, QKeySequence::Paste);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("A thirty character long"));
+    QTest::keyClicks(owner, "!");
+    QCOMPARE(owner->text(), QStringLiteral("A thirty character long"));
+    QTest::keySequence(owner, QKeySequence::SelectAll);
+    QTest::keyClick(owner, Qt::Key_Backspace);
+    for (const QChar character : QString::fromUtf8("\u00c5ngstr\u00f6m-\u00c5ngstr\u00f6m-\u00e9\u00e9\u00e9")) {
+      QTest::sendKeyEvent(QTest::Click, owner, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    }
+    // 22 bytes: the next two-byte character would pass the 23.
+    QCOMPARE(Describe("Info", kOwner).text, std::string("\u00c5ngstr\u00f6m-\u00c5ngstr\u00f6m-"));
+    QCOMPARE(owner->text(), QString::fromStdString(Describe("Info", kOwner).text));
+    // Input methods commit their text.
+    QInputMethodEvent composed(QStringLiteral("x"), {});
+    QTest::keySequence(owner, QKeySequence::SelectAll);
+    composed.setCommitString(QStringLiteral("Zo\u00eb"));
+    QApplication::sendEvent(owner, &composed);
+    QCOMPARE(Describe("Info", kOwner).text, std::string("Zo\u00eb"));
+    QCOMPARE(owner->text(), QStringLiteral("Zo\u00eb"));
   }
 
   void tabbingFocusesAndSwitchingPagesKeepsThePlatformsFocus() {
@@ -281,8 +374,11 @@ class SheetWindowTest : public QObject {
                                std::to_string(place.y()) + " width " + std::to_string(place.width());
       QVERIFY2(near(place.x(), control.x * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr, what.c_str());
       QVERIFY2(near(place.y(), control.y * unit_y), what.c_str());
-      QVERIFY2(near(place.width(), control.width * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr,
-               what.c_str());
+      // Captions and check boxes whose text needs more room than the template's box run on past it.
+      const bool grows = qobject_cast<const QLabel*>(widget) != nullptr ||
+                         (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+                          qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
+      QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
       // Tab stops in template order, among the controls that the page shows.
       if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
       QCOMPARE(widget->focusPolicy(), Qt::StrongFocus);
@@ -295,6 +391,26 @@ class SheetWindowTest : public QObject {
       }
       previous_tab_stop = const_cast<QWidget*>(widget);
     }
+  }
+
+  // In a font wider than the one the template was made for, a check box's caption still shows whole.
+  void aCaptionWiderThanItsBoxStillShowsWhole() {
+    constexpr const char* kTemplate =
+        "caption \"Wide\"\n"
+        "size 120 40\n"
+        "checkbox 11 \"A caption far too long for its box\" 4 4 30 10 auto tabstop\n"
+        "radio 12 \"Short\" 4 20 60 10 auto tabstop group\n";
+    const DLGPROC nothing = [](HWND, UINT, WPARAM, LPARAM) -> BOOL { return FALSE; };
+    const HWND dialog = platform::CreateDialogFromText(0, kTemplate, 0, nothing, 0);
+    QVERIFY(dialog != 0);
+    QWidget window;
+    sheet_->view.Mirror(dialog, &window);
+    auto* wide = qobject_cast<QCheckBox*>(sheet_->view.WidgetOf(GetDlgItem(dialog, 11)));
+    QVERIFY(wide->width() >= QFontMetrics(wide->font()).horizontalAdvance(wide->text().remove(u'&')));
+    const HWND fits = GetDlgItem(dialog, 12);  // keeps its box
+    QCOMPARE(sheet_->view.WidgetOf(fits)->width(), sheet_->view.ScaleOf(fits)->Map(platform::DescribeWindow(fits)->rect).width());
+    QVERIFY(sheet_->tester.Compare().empty());
+    DestroyWindow(dialog);
   }
 
   void theTesterSeesAWidgetThatDiffers() {
@@ -340,6 +456,339 @@ class SheetWindowTest : public QObject {
     other_process.Run("ROLLBACK;");
     QCOMPARE(other_process.Finish(), 0);
     QCOMPARE(StoredRecord(store_path_, "Office"), before);
+  }
+
+  void listenersEndWithTheirSubscriptionAlsoDuringAnAnnouncement() {
+    int first_calls = 0, second_calls = 0;
+    gui::WindowView::Subscription second;
+    gui::WindowView::Subscription first = sheet_->view.Subscribe([&](HWND, platform::WindowChange) {
+      ++first_calls;
+      second.reset();  // the listener after this one, during the announcement
+    });
+    second = sheet_->view.Subscribe([&](HWND, platform::WindowChange) { ++second_calls; });
+    Click("Tray", kCollate);
+    QVERIFY(first_calls > 0);
+    QCOMPARE(second_calls, 0);
+    first = gui::WindowView::Subscription();
+    const int told = first_calls;
+    Click("Tray", kCollate);
+    QCOMPARE(first_calls, told);
+  }
+
+  void theWindowShowsWhatAnotherProgramStored() {
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_, tarken::host::kStoreBusyTimeout, gui::WindowUse::kOnScreen);
+    SetInOtherProgram("Collate=on");
+    BringUp("Tray");
+    // The press finds the record changed and is spent on showing it: the user changes what is stored.
+    QTest::mouseClick(WidgetOf("Tray", kCollate), Qt::LeftButton);
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    QVERIFY(WidgetOf<QCheckBox>("Tray", kCollate)->isChecked());
+    QCOMPARE(sheet_->window.tabs()->tabText(sheet_->window.tabs()->currentIndex()), QStringLiteral("Tray"));
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QVERIFY2(!sheet_->window.FollowStore(), "nothing changed since");
+  }
+
+  void changesHereAndElsewhereAreBothKeptOrTheStoredOnesShown() {
+    // Kept: OK stores the spool choice made here over the other program's changes.
+    Click("File", kPreflightAndHold);
+    SetInOtherProgram("Collate=on");
+    {
+      Answering answering(QStringLiteral("&Keep My Changes"));
+      QVERIFY(!sheet_->window.FollowStore());
+      QVERIFY(!sheet_->window.FollowStore());
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+    QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (on)"));
+
+    // The pages still show Collate off. Shown: they are made afresh on the stored record, and the
+    // change here is dropped.
+    Click("File", kProcessAndHold);
+    {
+      Answering answering(QStringLiteral("&Show Stored Settings"));
+      QVERIFY(sheet_->window.FollowStore());
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+  }
+
+  void aPrinterRemovedMeanwhileIsSaidAndStoresNothing() {
+    Click("File", kPreflightAndHold);
+    const test_support::ProgramResult removed = test_support::RunProgram(
+        test_support::TarkenPath(), {"--store", store_path_, "printers", "remove", "Office"});
+    QVERIFY2(removed.exit_code == 0, removed.err.c_str());
+    gui::QtHands hands(sheet_->window, sheet_->view);
+    QVERIFY_THROWS_EXCEPTION(tarken::host::PrinterNotInstalled, hands.Press(tarken::host::StepAction::kApply));
+    QVERIFY(sheet_->driver.is_open());
+    QVERIFY(!sheet_->window.isHidden());
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QVERIFY(!sheet_->window.ok_button()->isEnabled());
+    QVERIFY(sheet_->window.notice()->isVisibleTo(&sheet_->window));
+    QVERIFY(sheet_->window.notice()->text().contains("was removed from the settings store"));
+    QVERIFY(!sheet_->store->FindPrinter("Office").has_value());
+    QVERIFY(sheet_->store->ReadValues("Office").empty());
+  }
+
+  void aModelWithoutSomePagesSaysWhichItLacks() {
+    QVERIFY(sheet_->window.notice()->isHidden());
+    QCOMPARE(gui::LeftOutNotice({}), QString());
+    const QString notice = gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
+    QCOMPARE(notice, QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
+                                    "without a template): the sheet shows the pages it has."));
+  }
+
+  // On every model's pages: each control that takes input is a tab stop, a radio group one stop on
+  // its checked button; the mnemonics of a page and of the sheet's buttons are unique.
+  void everyControlIsReachedByTabAndMnemonicsAreUniquePerPage() {
+    sheet_.reset();
+    auto store = tarken::host::SettingsStore::Open(store_path_);
+    for (int model = 1; model <= 11; ++model) {
+      const std::string name = "Model " + std::to_string(model);
+      tarken::host::Printer::Add(*store, name, model);
+      tarken::host::Printer printer(*store, name);
+      tarken::host::SheetDriver driver(printer);
+      gui::WindowView view;
+      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
+      for (const tarken::host::SheetPage& page : driver.pages()) {
+        QString letters = QStringLiteral("ao");  // Apply, About
+        std::map<int, int> stops_in_group;       // first radio of a group -> its tab stops
+        std::vector<std::pair<std::string, QString>> without_mnemonic;
+        int group = 0;
+        for (const HWND control : platform::ChildWindows(page.window)) {
+          const platform::WindowInfo info = *platform::DescribeWindow(control);
+          QWidget* widget = view.WidgetOf(control);
+          const std::string what = name + " " + page.title + " " + std::to_string(info.id) + " " + info.caption;
+          if ((info.style & platform::kStyleGroup) != 0) group = info.id;
+          if (widget == nullptr) continue;
+          const QString shown = gui::MirrorOf(widget)->Read().caption;
+          const QString text = qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+                               : qobject_cast<QAbstractButton*>(widget) ? qobject_cast<QAbstractButton*>(widget)->text()
+                                                                         : QString();
+          for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text[i] != u'&') continue;
+            if (text[i + 1] != u'&') {
+              QVERIFY2(!letters.contains(text[i + 1].toLower()), (what + ": mnemonic used twice").c_str());
+              letters += text[i + 1].toLower();
+            }
+            ++i;
+          }
+          QCOMPARE(shown, QString::fromStdString(info.caption));  // the tree's caption as it is
+          // A button, or a caption that moves the focus to its field, has a mnemonic unless every
+          // letter of it is taken (or the page hides it: the model lacks it).
+          auto* label = qobject_cast<QLabel*>(widget);
+          const bool named = (label != nullptr && label->buddy() != nullptr) || qobject_cast<QAbstractButton*>(widget);
+          if (named && info.visible) {
+            if (!gui::HasMnemonic(text)) without_mnemonic.push_back({what, shown});
+          }
+          const bool takes_input = platform::IsButtonKind(info.kind) || info.kind == platform::WindowKind::kEdit ||
+                                   info.kind == platform::WindowKind::kCombo;
+          if (!takes_input || !info.visible || !info.enabled) continue;
+          if (info.kind == platform::WindowKind::kRadio) {
+            const bool stop = widget->focusPolicy() == Qt::StrongFocus;
+            stops_in_group[group] += stop ? 1 : 0;
+            if (info.checked != 0) QVERIFY2(stop, (what + ": the checked radio button is no tab stop").c_str());
+          } else {
+            QVERIFY2(widget->focusPolicy() == Qt::StrongFocus, (what + ": no tab stop").c_str());
+          }
+        }
+        for (const auto& [what, caption] : without_mnemonic) {
+          for (const QChar letter : caption) {
+            QVERIFY2(!letter.isLetterOrNumber() || letters.contains(letter.toLower()), what.c_str());
+          }
+        }
+        for (const auto& [first, stops] : stops_in_group) {
+          QVERIFY2(stops == 1, (name + " " + page.title + " group " + std::to_string(first)).c_str());
+        }
+      }
+      window.reject();
+    }
+  }
+
+  void thePrinterChooserSwitchesAndAsksWhatBecomesOfChanges() {
+    tarken::host::Printer::Add(*sheet_->store, "Second", 5);
+    gui::SheetWindow& window = sheet_->window;
+    window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+    QComboBox* chooser = window.printer_chooser();
+    QVERIFY(chooser->isVisibleTo(&window));
+    QCOMPARE(chooser->count(), 2);
+    QCOMPARE(chooser->currentText(), QStringLiteral("Office (model 10)"));
+    QCOMPARE(chooser->itemText(1), QStringLiteral("Second (model 5)"));
+    const auto choose_second = [&chooser] {
+      chooser->setCurrentIndex(1);
+      emit chooser->activated(1);
+    };
+
+    Click("File", kPreflightAndHold);
+    {
+      Answering answering(QStringLiteral("Cancel"));
+      choose_second();
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(chooser->currentIndex(), 0);
+    QVERIFY(!window.chosen_printer().has_value());
+    QVERIFY(sheet_->driver.is_open() && sheet_->driver.changed());
+    {
+      Answering answering(QStringLiteral("Apply"));
+      choose_second();
+      QCOMPARE(answering.asked, 1);
+    }
+    QCOMPARE(window.chosen_printer(), std::optional<std::string>("Second"));
+    QVERIFY(!sheet_->driver.is_open());
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+
+    // Dropped; and with nothing changed, nothing is asked.
+    for (const bool changed : {true, false}) {
+      sheet_.reset();
+      sheet_ = std::make_unique<Sheet>(store_path_);
+      sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+      chooser = sheet_->window.printer_chooser();
+      if (changed) Click("File", kProcessAndHold);
+      Answering answering(QStringLiteral("Discard"));
+      choose_second();
+      QCOMPARE(answering.asked, changed ? 1 : 0);
+      QCOMPARE(sheet_->window.chosen_printer(), std::optional<std::string>("Second"));
+      QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+    }
+  }
+
+  void theLastPrinterIsRememberedUnlessOneIsNamed() {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME"), printer = qgetenv("PRINTER");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder_.path() + "/config"));
+    qunsetenv("PRINTER");
+    QCOMPARE(gui::RememberedPrinter(), std::nullopt);
+    gui::RememberPrinter("Second Floor");
+    QCOMPARE(gui::PrinterMemoryPath(), folder_.path() + "/config/tarken/tarken-properties.conf");
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Second Floor"));
+    gui::RememberPrinter("Office");
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
+
+    struct Case {
+      std::vector<const char*> words;
+      bool names;
+    };
+    const Case cases[] = {{{}, false},
+                          {{"-d", "X"}, true},
+                          {{"-dX"}, true},
+                          {{"--printer", "X"}, true},
+                          {{"--printer=X"}, true},
+                          {{"--store", "s.db"}, false},
+                          {{"--", "-d", "X"}, false}};
+    for (const Case& one : cases) {
+      std::vector<char*> argv{const_cast<char*>("tarken-properties")};
+      for (const char* word : one.words) argv.push_back(const_cast<char*>(word));
+      QCOMPARE(gui::NamesAPrinter(static_cast<int>(argv.size()), argv.data()), one.names);
+    }
+    qputenv("PRINTER", "Office");
+    std::vector<char*> bare{const_cast<char*>("tarken-properties")};
+    QVERIFY(gui::NamesAPrinter(1, bare.data()));
+
+    if (printer.isNull()) qunsetenv("PRINTER"); else qputenv("PRINTER", printer);
+    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
+  }
+
+  void theInfoFieldsAreNamedByTheirCaptions() {
+    const std::pair<int, const char*> fields[] = {
+        {kOwner, "Owner"}, {kPassword, "Password"}, {kComment, "Comment"}, {kAccountNumber, "Account Number"}};
+    for (const auto& [id, name] : fields) QCOMPARE(WidgetOf("Info", id)->accessibleName(), QString::fromUtf8(name));
+    QVERIFY2(WidgetOf("File", kProcessAndHold)->accessibleName().isEmpty(), "a button is named by its own text");
+  }
+
+  // 200 % on a 1280 x 800 screen leaves 640 x 400 of the screen's own pixels, less a panel.
+  void theWindowFitsASmallScreenAndItsButtonsShow() {
+    gui::SheetWindow& window = sheet_->window;
+    const QRect small(0, 0, 640, 370);
+    window.FitTo(small);
+    window.adjustSize();
+    QVERIFY2(window.height() + 40 <= small.height() + 1, std::to_string(window.height()).c_str());
+    QVERIFY(window.width() <= small.width());
+    for (QPushButton* button : {window.ok_button(), window.cancel_button(), window.apply_button()}) {
+      QVERIFY(window.rect().contains(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())));
+    }
+    // The pages scroll: their whole size is kept, and the Tray page's controls can be reached.
+    auto* scroll = window.findChild<QScrollArea*>();
+    QVERIFY(scroll != nullptr);
+    QApplication::processEvents();
+    QVERIFY2(window.tabs()->height() > scroll->viewport()->height(), (std::to_string(window.tabs()->height()) + " " + std::to_string(scroll->viewport()->height()) + " " + std::to_string(scroll->height())).c_str());
+    QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    Click("Tray", kCollate);
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    // On a large screen nothing scrolls.
+    window.FitTo(QRect(0, 0, 2560, 1600));
+    window.adjustSize();
+    QApplication::processEvents();
+    QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll->viewport()->size(), window.tabs()->size());
+  }
+
+  void enterInAFieldIsTheSheetsAndOnAPushButtonPressesIt() {
+    BringUp("Info");
+    auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
+    QTest::mouseClick(owner, Qt::LeftButton);
+    QTest::keyClicks(owner, "Ann");
+    QTest::keyClick(owner, Qt::Key_Return);  // OK
+    QVERIFY(!sheet_->driver.is_open());
+    QCOMPARE(StoredWord(store_path_, "Office", "DocOwner"), QStringLiteral("\"Ann\""));
+    sheet_.reset();
+
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    BringUp("Info");
+    QWidget* defaults = WidgetOf("Info", kInfoDefaults);
+    defaults->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(defaults, Qt::Key_Return);
+    QVERIFY(sheet_->driver.is_open());
+    QCOMPARE(Describe("Info", kOwner).text, std::string());
+  }
+
+  // Another program holds the store's write lock: Apply waits, visibly, until it lets go, or the
+  // user cancels the wait and keeps the window as it was.
+  void aLockedStoreIsWaitedForVisiblyWithACancel() {
+    if (!tarken::host::testing::SqliteShell::Available()) QSKIP("needs the sqlite3 shell");
+    for (const bool cancelled : {true, false}) {
+      sheet_.reset();
+      sheet_ = std::make_unique<Sheet>(store_path_, std::chrono::milliseconds(20), gui::WindowUse::kOnScreen);
+      Click("File", kPreflightAndHold);
+      tarken::host::testing::SqliteShell other_process(store_path_);
+      other_process.Run("BEGIN IMMEDIATE;");
+      QString shown;
+      QTimer::singleShot(3 * gui::SheetWindow::kStoreRetryMilliseconds, [&] {
+        QWidget* waiting = QApplication::activeModalWidget();
+        QVERIFY(waiting != nullptr);
+        QCOMPARE(waiting->objectName(), QStringLiteral("waiting-for-store"));
+        shown = waiting->findChild<QLabel*>()->text();
+        if (cancelled) {
+          waiting->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+        } else {
+          other_process.Run("ROLLBACK;");  // the wait ends by itself
+        }
+      });
+      QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
+      QVERIFY2(shown.startsWith("Waiting for another program to finish with the settings store"), qPrintable(shown));
+      QCOMPARE(QApplication::activeModalWidget(), nullptr);
+      QVERIFY(sheet_->driver.is_open());
+      QCOMPARE(sheet_->window.apply_button()->isEnabled(), cancelled);
+      if (cancelled) other_process.Run("ROLLBACK;");
+      QCOMPARE(other_process.Finish(), 0);
+      QCOMPARE(StoredWord(store_path_, "Office", "Spool"),
+               cancelled ? QStringLiteral("0 (Delete)") : QStringLiteral("3 (Preflight)"));
+    }
+  }
+
+  void aReadOnlyStoreShowsWithOkAndApplyDisabled() {
+    sheet_->window.ShowReadOnly("/srv/settings.db");
+    Click("File", kPreflightAndHold);
+    QVERIFY(sheet_->driver.changed());
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+    QVERIFY(!sheet_->window.ok_button()->isEnabled());
+    QVERIFY(sheet_->window.cancel_button()->isEnabled());
+    QCOMPARE(sheet_->window.notice()->text(),
+             QStringLiteral("The settings store /srv/settings.db is read-only: this sheet shows the stored settings "
+                            "and cannot change them."));
   }
 
   void mnemonicsFocusAndClickThroughThePlatform() {

@@ -6,13 +6,17 @@
 #include <chrono>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/host_error.h"
 #include "host/printer.h"
+#include "host/printer_settings.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
+#include "options/job_options.h"
 #include "host/store_error.h"
 #include "platform/dialog_items.h"
 #include "platform/module.h"
@@ -27,7 +31,7 @@ using testing::SqliteShell;
 using testing::TestFolder;
 namespace input = platform::input;
 
-constexpr int kProcessAndHold = 1004, kPreflightAndHold = 1005;
+constexpr int kProcessAndHold = 1004, kPreflightAndHold = 1005, kCollate = 1021;
 
 class SheetDriverTest : public ::testing::Test {
  protected:
@@ -190,10 +194,113 @@ TEST_F(SheetDriverTest, OkOnAStoreThatRefusesTheCommitRaisesTheStoreError) {
 
   SqliteShell other_process(folder_.File("settings.db"));
   other_process.Run("BEGIN IMMEDIATE;");
-  EXPECT_THROW(driver.Ok(), StoreError);
+  try {
+    driver.Ok();
+    ADD_FAILURE() << "Ok stored while another process held the store";
+  } catch (const StoreError& error) {
+    EXPECT_TRUE(IsStoreBusy(error)) << error.what();
+  }
+  EXPECT_FALSE(IsStoreBusy(StoreError("settings.db", "file is not a database")));
   other_process.Run("ROLLBACK;");
   ASSERT_EQ(other_process.Finish(), 0);
   EXPECT_EQ(StoredLine("Spool"), "Delete");
+}
+
+TEST_F(SheetDriverTest, TwoSheetsOnOnePrinterKeepBothChanges) {
+  SheetDriver first(printer_);
+  // Another window: a store connection and a session of its own.
+  auto other_store = SettingsStore::Open(folder_.File("settings.db"));
+  Printer other_printer(*other_store, "Office");
+  SheetDriver second(other_printer);
+  Click(second, "Tray", kCollate);
+  EXPECT_EQ(first.StoredRecordIfChanged(), std::nullopt) << "nothing stored yet";
+  second.Apply();
+  const std::optional<StoredValues> seen = first.StoredRecordIfChanged();
+  ASSERT_TRUE(seen.has_value()) << "the first sheet sees the other's Apply";
+
+  // The first sheet still shows Collate off; its Apply stores only the spool choice it changed.
+  Click(first, "File", kProcessAndHold);
+  first.Apply();
+  EXPECT_EQ(StoredLine("Spool"), "RipOnly");
+  EXPECT_EQ(StoredLine("Collate"), "on") << "the other sheet's change stays";
+  ASSERT_TRUE(first.StoredRecordIfChanged().has_value()) << "the first sheet still shows Collate off";
+
+  // And the other way round: the second sheet's next change keeps the first one's.
+  Click(second, "Tray", kCollate);
+  second.Ok();
+  EXPECT_EQ(StoredLine("Spool"), "RipOnly");
+  EXPECT_EQ(StoredLine("Collate"), "off");
+
+  // Made afresh, the first sheet shows what is stored and sees no difference.
+  first.Reopen();
+  EXPECT_EQ(first.StoredRecordIfChanged(), std::nullopt);
+  EXPECT_FALSE(first.changed());
+  EXPECT_EQ(platform::DescribeWindow(GetDlgItem(first.FindPage("File")->window, kProcessAndHold))->checked, 1);
+  EXPECT_EQ(first.pages().size(), 5u);
+}
+
+TEST_F(SheetDriverTest, ApplyOnARemovedPrinterStoresNothingAndSaysSo) {
+  SheetDriver driver(printer_);
+  auto other_store = SettingsStore::Open(folder_.File("settings.db"));
+  Printer::Remove(*other_store, "Office");
+  EXPECT_THROW(driver.StoredRecordIfChanged(), PrinterNotInstalled);
+  Click(driver, "File", kProcessAndHold);
+  EXPECT_THROW(driver.Apply(), PrinterNotInstalled);
+  EXPECT_THROW(driver.Ok(), PrinterNotInstalled);
+  EXPECT_TRUE(driver.is_open());
+  EXPECT_TRUE(store_->ReadValues("Office").empty());
+  EXPECT_FALSE(store_->FindPrinter("Office").has_value());
+}
+
+options::JobOptions RecordOf(const StoredValues& values) {
+  options::JobOptions record;
+  for (std::size_t slot = 0; slot < options::kSlotCount; ++slot) {
+    const auto found = values.find(static_cast<uint16_t>(options::kFirstSlotKey + slot));
+    record.SetSlot(slot, found == values.end() ? 0 : found->second);
+  }
+  return record;
+}
+
+// The stored values of a record: its 70 slots.
+StoredValues ValuesOf(const options::JobOptions& record) {
+  StoredValues values;
+  for (std::size_t slot = 0; slot < options::kSlotCount; ++slot) {
+    values[static_cast<uint16_t>(options::kFirstSlotKey + slot)] = record.Slot(slot);
+  }
+  return values;
+}
+
+TEST(ChangesOverTest, FieldsThatShareASlotMergeOneByOne) {
+  using options::Field;
+  ASSERT_EQ(options::Info(Field::Bypass).offset / 4, options::Info(Field::Sorter).offset / 4) << "one slot";
+  options::JobOptions base = options::FirstTimeDefaults(10);
+  options::JobOptions mine = base, theirs = base;
+  options::SetWord(mine, Field::Bypass, 3);
+  options::SetText(mine, Field::DocOwner, "Ann");
+  options::SetWord(theirs, Field::Sorter, 2);
+  options::SetWord(theirs, Field::Gamma, 1);
+  StoredValues pending = ValuesOf(mine);
+  pending[4301] = 7;  // a key outside the record, changed
+  StoredValues now = ValuesOf(theirs);
+  now[4301] = 5;
+
+  StoredValues merged = now;
+  for (const auto& [key, value] : ChangesOver(ValuesOf(base), pending, now)) merged[key] = value;
+  const options::JobOptions result = RecordOf(merged);
+  EXPECT_EQ(options::Word(result, Field::Bypass), 3);
+  EXPECT_EQ(options::Word(result, Field::Sorter), 2);
+  EXPECT_EQ(options::Word(result, Field::Gamma), 1);
+  EXPECT_EQ(options::Text(result, Field::DocOwner), "Ann");
+  EXPECT_EQ(merged[4301], 7u);
+  EXPECT_TRUE(ChangesOver(ValuesOf(base), ValuesOf(base), now).empty()) << "nothing changed, nothing stored";
+}
+
+TEST(SameValuesTest, AMissingKeyCountsAsZero) {
+  EXPECT_TRUE(SameValues({{1, 0}, {2, 5}}, {{2, 5}}));
+  EXPECT_TRUE(SameValues({}, {{3, 0}}));
+  EXPECT_FALSE(SameValues({{2, 5}}, {{2, 6}}));
+  EXPECT_FALSE(SameValues({{2, 5}}, {}));
+  EXPECT_FALSE(SameValues({}, {{4, 1}}));
 }
 
 }  // namespace

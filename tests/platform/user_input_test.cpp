@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/dialog_items.h"
 #include "platform/window_messages.h"
+#include "platform/window_tree.h"
 #include "tests/platform/dialog_recorder.h"
 
 namespace {
@@ -199,6 +201,39 @@ TEST_F(UserInputTest, TheLimitNeverSplitsAUtf8Character) {
   EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_MAXTEXT, EN_CHANGE}));
   input::PasteText(Item(401), "abc\xE9\xE9\xE9");  // 8-bit text that is not UTF-8: cut by bytes
   EXPECT_EQ(Text(401), "abc\xE9\xE9");
+}
+
+TEST_F(UserInputTest, SelectingAndPastingOverTheSelection) {
+  const auto selection = [this](int id) {
+    const auto info = platform::DescribeWindow(Item(id));
+    return std::pair<int, int>(info->selection_start, info->selection_end);
+  };
+  SetDlgItemText(dialog_.handle(), 401, "abcd");
+  Log().clear();
+  ASSERT_TRUE(input::SelectText(Item(401), 3, 1));
+  EXPECT_EQ(selection(401), (std::pair<int, int>(1, 3))) << "kept from the smaller end";
+  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_SETFOCUS})) << "selecting notifies nobody";
+  Log().clear();
+  ASSERT_TRUE(input::PasteOverSelection(Item(401), "XYZ\r\nmore"));
+  EXPECT_EQ(Text(401), "aXYZd") << "the first line, in the room the limit leaves";
+  EXPECT_EQ(selection(401), (std::pair<int, int>(4, 4)));
+  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_CHANGE}));
+  Log().clear();
+  input::PasteOverSelection(Item(401), "12");  // no room left, nothing selected
+  EXPECT_EQ(Text(401), "aXYZd");
+  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_MAXTEXT}));
+  input::SelectText(Item(401), -3, 99);
+  EXPECT_EQ(selection(401), (std::pair<int, int>(0, 5))) << "cut to the text";
+
+  // An end never falls inside a character: a UTF-8 character, a CR LF.
+  SetDlgItemText(dialog_.handle(), 402, "Zo\xC3\xAB\r\nb");
+  input::SelectText(Item(402), 0, 3);
+  EXPECT_EQ(selection(402), (std::pair<int, int>(0, 2)));
+  input::SelectText(Item(402), 5, 5);
+  EXPECT_EQ(selection(402), (std::pair<int, int>(4, 4)));
+  input::PasteOverSelection(Item(402), "1\r\n2");
+  EXPECT_EQ(Text(402), "Zo\xC3\xAB" "1\r\n2\r\nb") << "a multi-line edit takes every line";
+  EXPECT_FALSE(input::SelectText(Item(601), 0, 1)) << "no edit";
 }
 
 TEST_F(UserInputTest, FocusMovesWithNotificationsOfTheLosingControlFirst) {
