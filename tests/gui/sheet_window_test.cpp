@@ -532,7 +532,7 @@ class SheetWindowTest : public QObject {
     QVERIFY(sheet_->window.notice()->isVisibleTo(&sheet_->window));
     QVERIFY(sheet_->window.notice()->text().contains("was removed from the settings store"));
     QVERIFY(!sheet_->store->FindPrinter("Office").has_value());
-    QVERIFY(sheet_->store->ReadValues("Office").empty());
+    QVERIFY(sheet_->store->ReadValues("Office").values.empty());
   }
 
   void aModelWithoutSomePagesSaysWhichItLacks() {

@@ -248,7 +248,7 @@ TEST_F(SheetDriverTest, ApplyOnARemovedPrinterStoresNothingAndSaysSo) {
   EXPECT_THROW(driver.Apply(), PrinterNotInstalled);
   EXPECT_THROW(driver.Ok(), PrinterNotInstalled);
   EXPECT_TRUE(driver.is_open());
-  EXPECT_TRUE(store_->ReadValues("Office").empty());
+  EXPECT_TRUE(store_->ReadValues("Office").values.empty());
   EXPECT_FALSE(store_->FindPrinter("Office").has_value());
 }
 
