@@ -1,6 +1,7 @@
 // `tarken print`: prints a PostScript document to the printer, through the plug-in and any chained
 // spool libraries, into the printer's spool directory, a file or standard output.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -114,22 +115,25 @@ class Document {
 
   int fd() const { return fd_; }
 
-  // Throws UsageError when the document can be seen not to be PostScript ("%!" at its start)
-  // without taking any of it: a regular file is looked at where it lies; a pipe or a terminal
-  // is only found out when its job reads it.
-  void CheckPostScript(const std::string& file) const {
-    char start[2] = {};
-    const ssize_t count = ::pread(fd_, start, sizeof start, 0);
-    if (count < 0 && errno == ESPIPE) return;
-    if (count < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
-    if (count != 2 || start[0] != '%' || start[1] != '!') {
-      throw UsageError(std::string(tarken::host::NotPostScriptError(file).what()) + "; nothing was printed");
-    }
-  }
-
  private:
   int fd_;
 };
+
+// Checks a document before any job starts, without taking any of it: a regular file must open and
+// begin with "%!" (else UsageError); anything else (a FIFO, a device) is only opened, and found
+// out, when its job reads it, since opening a pipe for a look would take its data from its writer.
+void CheckDocument(const std::string& file) {
+  struct stat status {};
+  if (::stat(file.c_str(), &status) != 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+  if (!S_ISREG(status.st_mode)) return;
+  const Document document(file);
+  char start[2] = {};
+  const ssize_t count = ::pread(document.fd(), start, sizeof start, 0);
+  if (count < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+  if (count != 2 || start[0] != '%' || start[1] != '!') {
+    throw UsageError(std::string(tarken::host::NotPostScriptError(file).what()) + "; nothing was printed");
+  }
+}
 
 }  // namespace
 
@@ -165,7 +169,7 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   // that is not PostScript, prints nothing; each is opened again when its job starts, so that the
   // command holds one document open at a time however many it prints.
   for (const std::string& file : parsed.files) {
-    if (file != "-") Document(file).CheckPostScript(file);
+    if (file != "-") CheckDocument(file);
   }
   const std::unique_ptr<tarken::cups::QueueConnection> queue =
       parsed.queue.empty() ? nullptr : tarken::cups::LoadPrintService().OpenQueue(parsed.queue);

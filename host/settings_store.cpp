@@ -67,6 +67,9 @@ int64_t ValueCheck(const std::string& printer, const StoredValues& values) {
   if (code == SQLITE_CORRUPT) {
     throw StoreError(path, std::string(kDamaged) + " (" + sqlite3_errmsg(database) + ")");
   }
+  if (code == SQLITE_READONLY) {
+    throw StoreError(path, std::string("the store may only be read, not changed (") + sqlite3_errmsg(database) + ")");
+  }
   // SQLite's words for a failed read or write do not say why; the system's do ("No space left on
   // device").
   const int system_error = sqlite3_system_errno(database);

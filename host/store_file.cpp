@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "host/store_error.h"
+#include "platform/link_target.h"
 
 namespace tarken::host {
 
@@ -72,6 +73,9 @@ bool CreateFile(const std::string& path) {
 
 bool PrepareStoreFile(const std::string& path) {
   if (path.empty()) throw StoreError(path, "no file name given");
+  if (std::string refused; !platform::LinksMayBeFollowed(path, refused)) {
+    throw StoreError(path, refused + " is a symbolic link of another user in a shared folder, which is not followed");
+  }
   struct stat status {};
   if (stat(path.c_str(), &status) == 0) return CheckExistingFile(path, status);
   if (errno != ENOENT) FailWithErrno(path, errno);

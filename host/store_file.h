@@ -1,6 +1,7 @@
 // Makes the settings store's file ready before the database engine opens it: missing folders are
 // created readable by their owner only (0700), a missing file likewise (0600), because the store
-// holds the job password. An existing file is only checked, never changed.
+// holds the job password. An existing file is only checked, never changed. A symbolic link on the
+// way that another user made in a shared sticky folder is not followed (platform/link_target.h).
 #pragma once
 
 #include <string>

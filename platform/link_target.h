@@ -23,7 +23,7 @@ TARKEN_API bool MayFollowLink(const struct stat& link, const struct stat& folder
 // Checks each symbolic link on the path, from its first part to its last, against MayFollowLink.
 // True when all may be followed (or there are none); false with the first link that may not in
 // `refused`.
-bool LinksMayBeFollowed(const std::string& path, std::string& refused);
+TARKEN_API bool LinksMayBeFollowed(const std::string& path, std::string& refused);
 
 // The path with the symbolic links at its end followed, a relative link from its own folder, up to
 // a path that is no link (and may not exist). Empty, with ELOOP or the cause in `error`, when the

@@ -1,6 +1,7 @@
 // The hidden files of jobs being written: ".tarken-job-XXXXXXXX.partial", beside the job's final
-// name. A job holds an exclusive flock on its partial file for as long as it is being written, so
-// a partial file whose lock can be taken belongs to a writer that died (killed, crashed, power
+// name. A job holds an exclusive flock on its partial file from its creation until it stands under
+// its final name (or is removed), so a partial file whose lock can be taken belongs to a writer
+// that died (killed, crashed, power
 // lost) and is only waste: each new job removes those of its folder before it starts.
 //
 // A partial file is made, locked and then checked to be still the file under its name; a job that

@@ -10,7 +10,8 @@
 //
 // A file job is written under a temporary name beside its final one (a partial job file, see
 // platform/partial_job_files.h: mode 0600, locked while the job lives) and only Commit, after the
-// data is written and synced, renames it into place and syncs the folder. A partial file is
+// data is written and synced, renames it into place and syncs the folder; the file is closed, and
+// its lock dropped, only after the rename, so no other job's sweep can take it in between. A partial file is
 // therefore never a finished job: a job that is abandoned or fails loses its temporary file, and a
 // process that dies leaves at most a partial one, which the next job in that folder removes.
 // While it is written, the disk is set writing each window of kWriteBackWindow bytes

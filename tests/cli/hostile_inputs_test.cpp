@@ -1,6 +1,7 @@
 // Inputs a careless or hostile user gives: each is refused with a message that names it, or
 // handled so that nothing half-done is left.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,6 +61,19 @@ TEST_F(HostileInputsTest, BadWordsAreRefusedWithTheirCauseAndChangeNothing) {
   EXPECT_EQ(RunProgram(TarkenPath(), {"--store", "", "ticket"}).err,
             "tarken: --store needs a value, not an empty word: the settings store's path\n");
   EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\n") << "a printer was added";
+}
+
+TEST_F(HostileInputsTest, ANamedPipeAmongTheFilesIsReadOnceByItsJob) {
+  const std::string fifo = (root_ / "pipe").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  test_support::BackgroundProgram writer("/bin/sh", {"-c", "cat '" + document_ + "' > '" + fifo + "'"});
+  const ProgramResult run = Tarken({"print", document_, fifo, "--output", "-"});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(writer.Wait().exit_code, 0);
+  const std::string body = "showpage\n";
+  std::size_t documents = 0;
+  for (std::size_t at = run.out.find(body); at != std::string::npos; at = run.out.find(body, at + 1)) ++documents;
+  EXPECT_EQ(documents, 2u) << run.out;
 }
 
 TEST_F(HostileInputsTest, ADanglingStoreLinkIsNamedAsOne) {

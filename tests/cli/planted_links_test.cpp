@@ -95,6 +95,16 @@ TEST_F(PlantedLinkTest, OutputExportAndPpdRefuseAStrangersLinkAndFollowTheirOwn)
   EXPECT_NE(test_support::ReadFile(target_).find("*cupsModelNumber"), std::string::npos);
 }
 
+TEST_F(PlantedLinkTest, APlantedStoreIsRefusedAndItsTargetStaysAsItWas) {
+  std::ofstream(target_, std::ios::trunc).close();  // an empty file, which a store would fill
+  const std::string planted = Plant("settings.db", target_, kOther);
+  const auto result = RunProgram(TarkenPath(), {"--store", planted, "ticket"});
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.err.find(planted + " is a symbolic link of another user in a shared folder"), std::string::npos)
+      << result.err;
+  EXPECT_EQ(std::filesystem::file_size(target_), 0u);
+}
+
 TEST_F(PlantedLinkTest, APlantedSpoolFolderIsRefusedAndNothingAtItsTargetIsSwept) {
   // The store in the shared folder; its spool folder planted by another user, pointing at a
   // folder of root's that holds an abandoned partial job file.

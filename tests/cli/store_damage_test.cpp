@@ -99,7 +99,9 @@ TEST_F(StoreDamageTest, AStoreThatMayOnlyBeReadServesEveryCommandThatReads) {
   EXPECT_NE(run({"ticket"}).out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
   const ProgramResult write = run({"options", "set", "Gamma=1"});
   EXPECT_EQ(write.exit_code, 1);
-  EXPECT_NE(write.err.find("readonly"), std::string::npos) << write.err;
+  EXPECT_NE(write.err.find("the store may only be read, not changed (attempt to write a readonly database)"),
+            std::string::npos)
+      << write.err;
 
   // A store copied without its log's index, where none can be made beside it.
   ::chmod((root_ / "store").c_str(), 0700);
