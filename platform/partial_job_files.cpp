@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,9 +83,28 @@ bool IsPartialJobName(const std::string& name) {
   return view.substr(kPrefix.size(), kRandomLength).find_first_not_of(kAlphabet) == std::string_view::npos;
 }
 
+// Holds the interrupting signals back for its scope: a file that stands in the folder is then
+// always among the live files by the time a signal's handler runs.
+class InterruptingSignalsHeld {
+ public:
+  InterruptingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal_number : kInterruptingSignals) sigaddset(&held, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &previous_);
+  }
+  ~InterruptingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+  InterruptingSignalsHeld(const InterruptingSignalsHeld&) = delete;
+  InterruptingSignalsHeld& operator=(const InterruptingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_;
+};
+
 }  // namespace
 
 int CreatePartialJobFile(int folder_fd, mode_t mode, std::string& name, int& error) {
+  const InterruptingSignalsHeld held;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = RandomName();
     const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
