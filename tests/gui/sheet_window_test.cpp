@@ -32,6 +32,7 @@
 #include "gui/control_widgets.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_window.h"
+#include "gui/store_wait.h"
 #include "gui/view_tester.h"
 #include "gui/window_view.h"
 #include "host/about_driver.h"
@@ -756,7 +757,7 @@ class SheetWindowTest : public QObject {
       tarken::host::testing::SqliteShell other_process(store_path_);
       other_process.Run("BEGIN IMMEDIATE;");
       QString shown;
-      QTimer::singleShot(3 * gui::SheetWindow::kStoreRetryMilliseconds, [&] {
+      QTimer::singleShot(3 * gui::kStoreRetryMilliseconds, [&] {
         QWidget* waiting = QApplication::activeModalWidget();
         QVERIFY(waiting != nullptr);
         QCOMPARE(waiting->objectName(), QStringLiteral("waiting-for-store"));
