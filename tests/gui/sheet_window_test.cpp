@@ -519,6 +519,22 @@ class SheetWindowTest : public QObject {
     QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
   }
 
+  void twoWindowsOnOnePrinterKeepBothChanges() {
+    Sheet second(store_path_);
+    Click("File", kPreflightAndHold);
+    gui::QtHands hands(second.window, second.view);
+    tarken::host::SheetStep click;
+    click.action = tarken::host::StepAction::kClick;
+    const tarken::host::SheetPage* tray = second.driver.FindPage("Tray");
+    QVERIFY(hands.Gesture(click, {tray, GetDlgItem(tray->window, kCollate), -1}));
+    hands.Press(tarken::host::StepAction::kApply);
+    QTest::mouseClick(sheet_->window.ok_button(), Qt::LeftButton);
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (on)"));
+    const std::vector<std::string> differences = second.tester.differences();
+    QVERIFY2(differences.empty(), differences.empty() ? "" : differences.front().c_str());
+  }
+
   void aPrinterRemovedMeanwhileIsSaidAndStoresNothing() {
     Click("File", kPreflightAndHold);
     const test_support::ProgramResult removed = test_support::RunProgram(
