@@ -378,7 +378,8 @@ class SheetWindowTest : public QObject {
       // Captions and check boxes whose text needs more room than the template's box run on past it.
       const bool grows = qobject_cast<const QLabel*>(widget) != nullptr ||
                          (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
-                          qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
+                          qobject_cast<const QPushButton*>(widget) == nullptr &&
+                          place.width() > control.width * unit_x);
       QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
       // Tab stops in template order, among the controls that the page shows.
       if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
@@ -409,7 +410,8 @@ class SheetWindowTest : public QObject {
     auto* wide = qobject_cast<QCheckBox*>(sheet_->view.WidgetOf(GetDlgItem(dialog, 11)));
     QVERIFY(wide->width() >= QFontMetrics(wide->font()).horizontalAdvance(wide->text().remove(u'&')));
     const HWND fits = GetDlgItem(dialog, 12);  // keeps its box
-    QCOMPARE(sheet_->view.WidgetOf(fits)->width(), sheet_->view.ScaleOf(fits)->Map(platform::DescribeWindow(fits)->rect).width());
+    QCOMPARE(sheet_->view.WidgetOf(fits)->width(),
+             sheet_->view.ScaleOf(fits)->Map(platform::DescribeWindow(fits)->rect).width());
     QVERIFY(sheet_->tester.Compare().empty());
     DestroyWindow(dialog);
   }
@@ -555,7 +557,8 @@ class SheetWindowTest : public QObject {
   void aModelWithoutSomePagesSaysWhichItLacks() {
     QVERIFY(sheet_->window.notice()->isHidden());
     QCOMPARE(gui::LeftOutNotice({}), QString());
-    const QString notice = gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
+    const QString notice =
+        gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
     QCOMPARE(notice, QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
                                     "without a template): the sheet shows the pages it has."));
   }
@@ -731,7 +734,7 @@ class SheetWindowTest : public QObject {
     auto* scroll = window.findChild<QScrollArea*>();
     QVERIFY(scroll != nullptr);
     QApplication::processEvents();
-    QVERIFY2(window.tabs()->height() > scroll->viewport()->height(), (std::to_string(window.tabs()->height()) + " " + std::to_string(scroll->viewport()->height()) + " " + std::to_string(scroll->height())).c_str());
+    QVERIFY(window.tabs()->height() > scroll->viewport()->height());
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     Click("Tray", kCollate);
     QCOMPARE(Describe("Tray", kCollate).checked, 1);
