@@ -256,6 +256,9 @@ void SheetWindow::Reopen() {
 
 bool SheetWindow::FollowStore() {
   if (occupied_ || printer_removed_ || !driver_.is_open()) return false;
+  // Not under a box that this window opened (About, a question): the pages stay as that box began.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal != this) return false;
   std::optional<tarken::host::StoredValues> stored;
   try {
     stored = driver_.StoredRecordIfChanged();
