@@ -726,7 +726,9 @@ std::vector<int> ChooseMnemonics(const std::vector<QString>& captions, const QSt
   for (const QString& caption : captions) {
     int place = -1;
     if (!caption.contains(u'&')) {
-      const auto free_letter = [&](qsizetype i) { return caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower()); };
+      const auto free_letter = [&](qsizetype i) {
+        return caption[i].isLetterOrNumber() && !used.contains(caption[i].toLower());
+      };
       for (qsizetype i = 0; i < caption.size() && place < 0; ++i) {
         if ((i == 0 || !caption[i - 1].isLetterOrNumber()) && free_letter(i)) place = static_cast<int>(i);
       }

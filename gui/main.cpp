@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "gui/qt_hands.h"
 #include "gui/sheet_look.h"
 #include "gui/sheet_window.h"
+#include "gui/store_wait.h"
 #include "gui/window_view.h"
 #include "cli/command_line.h"
 #include "host/host_error.h"
@@ -147,7 +149,11 @@ void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& d
 // remembered.
 int RunWindow(tarken::host::SettingsStore& store, std::string printer_name) {
   while (true) {
-    tarken::host::Printer printer(store, printer_name);
+    // Opening may install the default printer, which waits for the store like Apply.
+    const auto opened = gui::WithStoreWaits(nullptr, store, QStringLiteral("tarken-properties"), [&] {
+      return std::make_unique<tarken::host::Printer>(store, printer_name);
+    });
+    tarken::host::Printer& printer = *opened;
     gui::RememberPrinter(printer.name());
     tarken::host::SheetDriver driver(printer);
     gui::WindowView view;

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -18,6 +17,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "gui/store_wait.h"
 #include "host/about_driver.h"
 #include "host/host_error.h"
 #include "host/store_error.h"
@@ -238,37 +238,6 @@ void SheetWindow::ShowReadOnly(const std::string& store_path) {
   UpdateButtons();
 }
 
-bool SheetWindow::WaitForStore() {
-  QDialog waiting(this);
-  waiting.setObjectName(QStringLiteral("waiting-for-store"));
-  waiting.setWindowTitle(windowTitle());
-  auto* layout = new QVBoxLayout(&waiting);
-  auto* text = new QLabel(QStringLiteral("Waiting for another program to finish with the settings store %1...")
-                              .arg(QString::fromStdString(printer_.settings().store().path())),
-                          &waiting);
-  text->setWordWrap(true);
-  auto* busy = new QProgressBar(&waiting);
-  busy->setRange(0, 0);
-  auto* cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, &waiting);
-  layout->addWidget(text);
-  layout->addWidget(busy);
-  layout->addWidget(cancel);
-  connect(cancel, &QDialogButtonBox::rejected, &waiting, &QDialog::reject);
-  QTimer retry;
-  retry.setInterval(kStoreRetryMilliseconds);
-  connect(&retry, &QTimer::timeout, &waiting, [this, &waiting] {
-    try {
-      // Had and let go at once: the Apply that follows takes it again.
-      const tarken::host::WriteTransaction probe(printer_.settings().store());
-      waiting.accept();
-    } catch (const tarken::host::StoreError& error) {
-      if (!tarken::host::IsStoreBusy(error)) waiting.accept();  // the Apply meets it and says so
-    }
-  });
-  retry.start();
-  return waiting.exec() == QDialog::Accepted;
-}
-
 void SheetWindow::Reopen() {
   const int current = tabs_->currentIndex();
   const QString title = current < 0 ? QString() : tabs_->tabText(current);
@@ -287,6 +256,9 @@ void SheetWindow::Reopen() {
 
 bool SheetWindow::FollowStore() {
   if (occupied_ || printer_removed_ || !driver_.is_open()) return false;
+  // Not under a box that this window opened (About, a question): the pages stay as that box began.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (modal != nullptr && modal != this) return false;
   std::optional<tarken::host::StoredValues> stored;
   try {
     stored = driver_.StoredRecordIfChanged();
@@ -340,19 +312,17 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
 void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
   const bool occupied = std::exchange(occupied_, true);
   try {
-    while (true) {
-      try {
-        (driver_.*button)();
-        break;
-      } catch (const tarken::host::StoreError& error) {
-        const bool stores = button != &tarken::host::SheetDriver::Cancel;
-        if (use_ != WindowUse::kOnScreen || !stores || !tarken::host::IsStoreBusy(error)) throw;
-        if (!WaitForStore()) break;  // cancelled: the window and its changes stay as they were
-      }
+    if (use_ == WindowUse::kOnScreen && button != &tarken::host::SheetDriver::Cancel) {
+      WithStoreWaits(this, printer_.settings().store(), windowTitle(), [&] { (driver_.*button)(); });
+    } else {
+      (driver_.*button)();
     }
   } catch (const tarken::host::StoreError& error) {
-    store_failure_ = std::current_exception();
-    ShowFailure(std::string("Nothing was stored: settings store ") + error.what());
+    // A wait that the user cancelled leaves the window and its changes as they were.
+    if (!tarken::host::IsStoreBusy(error) || use_ != WindowUse::kOnScreen) {
+      store_failure_ = std::current_exception();
+      ShowFailure(std::string("Nothing was stored: settings store ") + error.what());
+    }
   } catch (const tarken::host::PrinterNotInstalled& error) {
     store_failure_ = std::current_exception();
     ShowPrinterRemoved();

@@ -83,9 +83,6 @@ class SheetWindow final : public QDialog {
   // stored settings and stores nothing.
   void ShowReadOnly(const std::string& store_path);
 
-  // How often the window, waiting for another program's hold on the store, tries again.
-  static constexpr int kStoreRetryMilliseconds = 200;
-
   // Looks at the stored record now, as the window does on its own on screen; true when the pages
   // were made afresh on it.
   bool FollowStore();
@@ -102,8 +99,6 @@ class SheetWindow final : public QDialog {
   void Press(void (tarken::host::SheetDriver::*button)());
   void ShowFailure(const std::string& message);
   void ShowPrinterRemoved();
-  // Shows the waiting state until the store's write lock is to be had (true) or the user cancels.
-  bool WaitForStore();
   void UpdateButtons();
   void ShowAbout();
   void ChoosePrinter(int index);

@@ -164,7 +164,8 @@ class FrontEndsTest : public QObject {
     x11["QT_QPA_PLATFORM"] = "xcb";
     run = RunProgram(PropertiesPath(), {"--store", store}, {}, x11);
     QCOMPARE(run.exit_code, 1);
-    QVERIFY2(QString::fromStdString(run.err).contains("QT_QPA_PLATFORM is xcb and DISPLAY is not set"), run.err.c_str());
+    QVERIFY2(QString::fromStdString(run.err).contains("QT_QPA_PLATFORM is xcb and DISPLAY is not set"),
+             run.err.c_str());
     // The pictures need none.
     run = RunProgram(PropertiesPath(), {"--store", store, "--screenshot", folder_.path() + "/no-display"}, {},
                      no_display);

@@ -32,6 +32,7 @@
 #include "gui/control_widgets.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_window.h"
+#include "gui/store_wait.h"
 #include "gui/view_tester.h"
 #include "gui/window_view.h"
 #include "host/about_driver.h"
@@ -377,7 +378,8 @@ class SheetWindowTest : public QObject {
       // Captions and check boxes whose text needs more room than the template's box run on past it.
       const bool grows = qobject_cast<const QLabel*>(widget) != nullptr ||
                          (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
-                          qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
+                          qobject_cast<const QPushButton*>(widget) == nullptr &&
+                          place.width() > control.width * unit_x);
       QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
       // Tab stops in template order, among the controls that the page shows.
       if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
@@ -408,7 +410,8 @@ class SheetWindowTest : public QObject {
     auto* wide = qobject_cast<QCheckBox*>(sheet_->view.WidgetOf(GetDlgItem(dialog, 11)));
     QVERIFY(wide->width() >= QFontMetrics(wide->font()).horizontalAdvance(wide->text().remove(u'&')));
     const HWND fits = GetDlgItem(dialog, 12);  // keeps its box
-    QCOMPARE(sheet_->view.WidgetOf(fits)->width(), sheet_->view.ScaleOf(fits)->Map(platform::DescribeWindow(fits)->rect).width());
+    QCOMPARE(sheet_->view.WidgetOf(fits)->width(),
+             sheet_->view.ScaleOf(fits)->Map(platform::DescribeWindow(fits)->rect).width());
     QVERIFY(sheet_->tester.Compare().empty());
     DestroyWindow(dialog);
   }
@@ -518,6 +521,22 @@ class SheetWindowTest : public QObject {
     QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
   }
 
+  void twoWindowsOnOnePrinterKeepBothChanges() {
+    Sheet second(store_path_);
+    Click("File", kPreflightAndHold);
+    gui::QtHands hands(second.window, second.view);
+    tarken::host::SheetStep click;
+    click.action = tarken::host::StepAction::kClick;
+    const tarken::host::SheetPage* tray = second.driver.FindPage("Tray");
+    QVERIFY(hands.Gesture(click, {tray, GetDlgItem(tray->window, kCollate), -1}));
+    hands.Press(tarken::host::StepAction::kApply);
+    QTest::mouseClick(sheet_->window.ok_button(), Qt::LeftButton);
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (on)"));
+    const std::vector<std::string> differences = second.tester.differences();
+    QVERIFY2(differences.empty(), differences.empty() ? "" : differences.front().c_str());
+  }
+
   void aPrinterRemovedMeanwhileIsSaidAndStoresNothing() {
     Click("File", kPreflightAndHold);
     const test_support::ProgramResult removed = test_support::RunProgram(
@@ -538,7 +557,8 @@ class SheetWindowTest : public QObject {
   void aModelWithoutSomePagesSaysWhichItLacks() {
     QVERIFY(sheet_->window.notice()->isHidden());
     QCOMPARE(gui::LeftOutNotice({}), QString());
-    const QString notice = gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
+    const QString notice =
+        gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
     QCOMPARE(notice, QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
                                     "without a template): the sheet shows the pages it has."));
   }
@@ -714,7 +734,7 @@ class SheetWindowTest : public QObject {
     auto* scroll = window.findChild<QScrollArea*>();
     QVERIFY(scroll != nullptr);
     QApplication::processEvents();
-    QVERIFY2(window.tabs()->height() > scroll->viewport()->height(), (std::to_string(window.tabs()->height()) + " " + std::to_string(scroll->viewport()->height()) + " " + std::to_string(scroll->height())).c_str());
+    QVERIFY(window.tabs()->height() > scroll->viewport()->height());
     QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
     Click("Tray", kCollate);
     QCOMPARE(Describe("Tray", kCollate).checked, 1);
@@ -756,7 +776,7 @@ class SheetWindowTest : public QObject {
       tarken::host::testing::SqliteShell other_process(store_path_);
       other_process.Run("BEGIN IMMEDIATE;");
       QString shown;
-      QTimer::singleShot(3 * gui::SheetWindow::kStoreRetryMilliseconds, [&] {
+      QTimer::singleShot(3 * gui::kStoreRetryMilliseconds, [&] {
         QWidget* waiting = QApplication::activeModalWidget();
         QVERIFY(waiting != nullptr);
         QCOMPARE(waiting->objectName(), QStringLiteral("waiting-for-store"));
