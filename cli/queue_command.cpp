@@ -49,7 +49,7 @@ int Add(const std::vector<std::string>& words) {
   if (tarken::host::FindModelDescription(model) == nullptr) {
     throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
   }
-  const std::string ppd = tarken::cups::PrinterDescriptionText(model, tarken::cups::InstalledFilterPath());
+  const std::string ppd = tarken::cups::PrinterDescriptionText(model);
   tarken::cups::LoadPrintService().AddQueue(queue, device, ppd);
   return kExitSuccess;
 }

@@ -1,5 +1,7 @@
 #include "cups/ppd_keywords.h"
 
+#include <algorithm>
+
 #include "options/text_match.h"
 
 namespace tarken::cups {
@@ -8,6 +10,29 @@ std::optional<std::string> TextOfChoice(std::string_view choice) {
   if (choice == kNoTextChoice) return std::nullopt;
   if (choice.starts_with(kCustomChoicePrefix)) choice.remove_prefix(kCustomChoicePrefix.size());
   return std::string(choice);
+}
+
+bool IsDescribedChoice(const options::Option& option) {
+  return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
+         option.ChoiceOf(option.default_number) != nullptr;
+}
+
+std::string_view KeywordOf(const options::Option& option) {
+  for (const FieldKeyword& entry : kFieldKeywords) {
+    if (entry.field == option.field) return entry.keyword;
+  }
+  return option.name;
+}
+
+const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword) {
+  if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
+    return nullptr;
+  }
+  for (const FieldKeyword& entry : kFieldKeywords) {
+    const options::Option& option = model.Get(entry.field);
+    if (options::SameInAnyCase(entry.keyword, keyword) && IsDescribedChoice(option)) return &option;
+  }
+  return model.FindOption(keyword);
 }
 
 const char* StandardChoiceName(options::Field field, uint16_t value) {

@@ -21,10 +21,10 @@ TEST(PpdCommand, WritesTheModelsDescriptionToStandardOutputOrAFile) {
   const ProgramResult shown = RunProgram(TarkenPath(), {"ppd", "--model", "3"});
   EXPECT_EQ(shown.exit_code, 0) << shown.err;
   EXPECT_NE(shown.out.find("*ModelName: \"Tarken Colour Copier 3\"\n"), std::string::npos);
-  EXPECT_NE(shown.out.find("*cupsFilter2: \"application/postscript application/vnd.cups-postscript 0 " +
-                           std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter\"\n"),
+  EXPECT_NE(shown.out.find("*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 "
+                           "tarken-cups-filter\"\n"),
             std::string::npos)
-      << "the filter beside the program";
+      << "the filter by its name, after the print service's own chain";
   const std::string file = folder.path() + "/copier.ppd";
   EXPECT_EQ(RunProgram(TarkenPath(), {"ppd", "--model=3", "--output", file}).exit_code, 0);
   std::ifstream written(file);

@@ -48,6 +48,9 @@ std::string SystemProgram(const std::string& name);
 // A port on 127.0.0.1 that nothing listens on just now.
 int FreePort();
 
+// The system's folder of the print server's programs (`cups-config --serverbin`).
+std::string SystemServerBin();
+
 struct FinishedJob {
   int id;
   int state;  // IPP_JSTATE_*
@@ -84,6 +87,9 @@ class PrintService {
   // Waits until the printer holds `count` documents, at most `limit`, and returns them in the
   // order the printer received them; throws when they do not arrive.
   std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // The IPP attributes of the printer's job for the index-th document it received, "IPP_NAME=value"
+  // lines as its print command saw them (IPP_COPIES=2 for two copies); empty for none.
+  std::string ReceivedAttributes(std::size_t index) const;
   // The number of documents that the printer holds now.
   std::size_t ReceivedCount() const;
   // The server's error log.
@@ -103,6 +109,21 @@ class PrintService {
   std::string driver_tarken_;
   Daemon bus_;
   Daemon printer_;
+  Daemon server_;
+};
+
+// A second print server on loopback, as a client machine runs one: no printer of its own, the
+// system's filters only; its queues print to the service's server. Stopped with the object.
+class ClientServer {
+ public:
+  explicit ClientServer(const PrintService& service);
+  std::map<std::string, std::string> Environment() const;
+  test_support::ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments) const;
+  std::string ErrorLog() const;
+
+ private:
+  std::string root_;
+  int port_;
   Daemon server_;
 };
 
