@@ -43,8 +43,10 @@ const char* StandardChoiceName(options::Field field, uint16_t value) {
 }
 
 std::optional<uint16_t> StandardChoiceValue(options::Field field, std::string_view name) {
-  for (const StandardChoice& choice : kStandardChoices) {
-    if (choice.field == field && options::SameInAnyCase(choice.name, name)) return choice.value;
+  for (const auto& table : {std::span<const StandardChoice>(kStandardChoices), std::span<const StandardChoice>(kChoiceAliases)}) {
+    for (const StandardChoice& choice : table) {
+      if (choice.field == field && options::SameInAnyCase(choice.name, name)) return choice.value;
+    }
   }
   return std::nullopt;
 }

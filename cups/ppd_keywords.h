@@ -54,6 +54,12 @@ inline constexpr StandardChoice kStandardChoices[] = {
     {options::Field::Collate, 1, "True"},
 };
 
+// Choice names that other printer descriptions give a field's keyword and that the filter takes
+// too: a driverless client's generated description sends ColorModel=RGB for colour.
+inline constexpr StandardChoice kChoiceAliases[] = {
+    {options::Field::ColorModel, 1, "RGB"},
+};
+
 // The IPP finishings values that staple, and the staple choice each one gives.
 struct Finishing {
   int finishings;           // the IPP enum value
@@ -92,7 +98,8 @@ const options::Option* FindKeywordOption(const options::OptionModel& model, std:
 
 // The standard choice of the field's value; null when the table has none.
 const char* StandardChoiceName(options::Field field, uint16_t value);
-// The value of a standard choice of the field, in any case; nothing when it is not one.
+// The value of a standard choice of the field or an alias of one, in any case; nothing when it is
+// neither.
 std::optional<uint16_t> StandardChoiceValue(options::Field field, std::string_view name);
 
 }  // namespace tarken::cups

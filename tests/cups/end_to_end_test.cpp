@@ -131,10 +131,14 @@ TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
             TicketFor({{"ColorModel", "Gray"}, {"Gamma", "2"}, {"DocOwner", UserName()}}));
 }
 
-TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrints) {
+// CUPS stops a job whose filter fails (ErrorPolicy governs only the backend's failures), so the
+// job waits, stopped, with the filter's message for its owner and administrator to read; the queue
+// goes on with the next job.
+TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJobPrints) {
   const int bad = service_.Submit(kQueue, {"-o", "ColorModel=Purple", WriteDocument("bad.ps", Document("Bad"))});
   EXPECT_EQ(service_.WaitForJob(bad), IPP_JSTATE_STOPPED);
-  EXPECT_NE(service_.ErrorLog().find("ColorModel has no choice 'Purple'"), std::string::npos) << service_.ErrorLog();
+  const ProgramResult listed = service_.Run("lpstat", {"-l", "-o", kQueue});
+  EXPECT_NE(listed.out.find("ColorModel has no choice 'Purple'"), std::string::npos) << listed.out << listed.err;
   const int secret = service_.Submit(kQueue, {"-o", "Password=secret", WriteDocument("p.ps", Document("P"))});
   EXPECT_EQ(service_.WaitForJob(secret), IPP_JSTATE_STOPPED);
   // The server itself logs the job's options, which is why the password never travels as one; the
@@ -145,6 +149,12 @@ TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrint
   const std::string refusal_line = log.substr(refusal, log.find('\n', refusal) - refusal);
   EXPECT_EQ(refusal_line.find("secret"), std::string::npos) << refusal_line;
   EXPECT_EQ(service_.ReceivedCount(), 0u);
+
+  const int next = service_.Submit(kQueue, {WriteDocument("next.ps", Document("Next"))});
+  EXPECT_EQ(service_.WaitForJob(next), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  EXPECT_EQ(OneTicket(service_.Received(1)[0]), TicketFor({{"DocOwner", UserName()}}));
+  const ProgramResult queue = service_.Run("lpstat", {"-p", kQueue});
+  EXPECT_NE(queue.out.find("enabled"), std::string::npos) << queue.out;
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {

@@ -60,6 +60,7 @@ TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
       {"collate by the field's own choice names", {}, "Collate=on", {"Collate=on", "DocOwner=ann"}},
       {"the print service's own gamma is not the field Gamma", {}, "gamma=1000", {"DocOwner=ann"}},
       {"the field Gamma", {}, "Gamma=2", {"Gamma=2", "DocOwner=ann"}},
+      {"a driverless client's colour", {}, "ColorModel=RGB", {"ColorModel=1", "DocOwner=ann"}},
       {"finishings that staple, before the job's own options; others give nothing", {},
        "finishings=3,4 StaplePosition=StapleDualPortrait",
        {"StaplePosition=1", "StaplePosition=StapleDualPortrait", "DocOwner=ann"}},
