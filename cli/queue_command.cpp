@@ -50,7 +50,9 @@ int Add(const std::vector<std::string>& words) {
     throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
   }
   const std::string ppd = tarken::cups::PrinterDescriptionText(model);
-  tarken::cups::LoadPrintService().AddQueue(queue, device, ppd);
+  for (const std::string& warning : tarken::cups::LoadPrintService().AddQueue(queue, device, ppd)) {
+    std::cerr << "tarken: warning: " << warning << "\n";
+  }
   return kExitSuccess;
 }
 

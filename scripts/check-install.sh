@@ -2,7 +2,8 @@
 # Installs a built tree (BUILD_DIR, the first argument) into a fresh temporary prefix, moves the
 # prefix elsewhere to show that nothing depends on where it was installed, and runs the installed
 # tarken on a store of its own: --version, an example printed to standard output, about, a queue
-# command against no server, and the property-sheet window's and the print service filter's start.
+# command against no server, the printer descriptions, and the property-sheet window's and the
+# print service filter's start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,12 +26,21 @@ tarken="$prefix/bin/tarken"
 "$tarken" print --output - "$prefix/share/doc/tarken/examples/letter.ps" | grep -a -c '^%%TARKEN: ' >/dev/null
 "$tarken" about
 QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
-# The installed printer description names the installed filter, which finds every library it needs.
-filter=$("$tarken" ppd | sed -n 's/^\*cupsFilter2: ".* 0 \(.*\)"$/\1/p')
-case $filter in
-  "$prefix"/*) ;;
-  *) echo "check-install: the installed PPD names the filter '$filter', outside $prefix" >&2; exit 1 ;;
-esac
+# The installed printer descriptions, one per model where the print service's driver list finds
+# them, and `tarken ppd`'s, name the filter by name; the installed filter finds every library it needs.
+for model in 1 2 3 4 5 6 7 8 9 10 11; do
+  ppd="$prefix/share/ppd/tarken/tarken-copier-$model.ppd"
+  [ -s "$ppd" ] || { echo "check-install: $ppd was not installed" >&2; exit 1; }
+  grep -q "^\*cupsModelNumber: $model\$" "$ppd" || { echo "check-install: $ppd is not model $model's" >&2; exit 1; }
+done
+if ! cmp -s <("$tarken" ppd --model 10) "$prefix/share/ppd/tarken/tarken-copier-10.ppd"; then
+  echo "check-install: the installed description of model 10 is not what tarken ppd writes" >&2; exit 1
+fi
+filter_line=$(grep '^\*cupsFilter2:' "$prefix/share/ppd/tarken/tarken-copier-10.ppd")
+if [ "$filter_line" != '*cupsFilter2: "application/vnd.cups-postscript application/vnd.cups-postscript 0 tarken-cups-filter"' ]; then
+  echo "check-install: the description's filter line is $filter_line" >&2; exit 1
+fi
+filter="$prefix/lib/cups/filter/tarken-cups-filter"
 [ -x "$filter" ] || { echo "check-install: $filter was not installed" >&2; exit 1; }
 if ldd "$filter" | grep -q 'not found'; then
   echo "check-install: $filter lacks libraries:" >&2; ldd "$filter" | grep 'not found' >&2; exit 1

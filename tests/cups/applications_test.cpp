@@ -199,4 +199,19 @@ TEST_F(ApplicationsTest, ABannerPagePrintsBeforeTheDocument) {
   EXPECT_EQ(cups_test::ShownTexts(all), (std::vector<std::string>{"One", "Two", "Three"}));
 }
 
+TEST_F(ApplicationsTest, TheDriverListOffersTheElevenModelsAndLpadminInstallsOne) {
+  if (!PrintService::ListsDrivers()) GTEST_SKIP() << "the print server cannot list drivers without cups-driverd";
+  const ProgramResult listed = service_->Run("lpinfo", {"-m"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  for (int model = 1; model <= 11; ++model) {
+    const std::string entry = "tarken/tarken-copier-" + std::to_string(model) + ".ppd Tarken Colour Copier " +
+                              std::to_string(model) + ", tarken\n";
+    EXPECT_NE(listed.out.find(entry), std::string::npos) << entry << listed.out;
+  }
+  const ProgramResult added =
+      service_->Run("lpadmin", {"-p", "listed", "-E", "-v", service_->PrinterUri(), "-m", "tarken/tarken-copier-3.ppd"});
+  ASSERT_EQ(added.exit_code, 0) << added.err;
+  OneTicket(Print("listed", {Write("three.ps", kThreePages)}));
+}
+
 }  // namespace

@@ -63,6 +63,9 @@ class PrintServiceTest : public ::testing::Test {
                                                                         service_.PrinterUri(), "--model",
                                                                         std::to_string(kModel)});
     ASSERT_EQ(added.exit_code, 0) << added.err;
+    // What lpadmin warns of, the administrator hears from tarken too.
+    EXPECT_EQ(added.err, "tarken: warning: the print service says: printer drivers are deprecated and will stop "
+                         "working in a future version of CUPS\n");
   }
 
   ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) const {

@@ -66,7 +66,8 @@ void WaitUntil(Ready ready, Daemon& daemon, const std::string& what, const std::
 
 }  // namespace
 
-void WriteServerConfiguration(const std::string& root, int port, const std::string& server_bin) {
+void WriteServerConfiguration(const std::string& root, int port, const std::string& server_bin,
+                              const std::string& data_dir) {
   for (const char* sub : {"etc", "etc/ppd", "spool", "tmp", "cache", "state", "log"}) {
     fs::create_directories(fs::path(root) / sub);
   }
@@ -75,6 +76,7 @@ void WriteServerConfiguration(const std::string& root, int port, const std::stri
   WriteFile(root + "/etc/cups-files.conf",
             "ServerRoot " + root + "/etc\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\n" +
             "CacheDir " + root + "/cache\nStateDir " + root + "/state\nServerBin " + server_bin + "\n" +
+            (data_dir.empty() ? std::string() : "DataDir " + data_dir + "\n") +
             "AccessLog " + root + "/log/access_log\nErrorLog " + root + "/log/error_log\n" +
             "PageLog " + root + "/log/page_log\nPrintcap " + root + "/etc/printcap\n" +
             "FileDevice Yes\nSandboxing Relaxed\n");
@@ -259,7 +261,7 @@ void PrintService::WriteConfiguration() {
   fs::permissions(folder_ + "/printer-command", fs::perms::owner_all | fs::perms::group_read |
                                                    fs::perms::group_exec | fs::perms::others_read |
                                                    fs::perms::others_exec);
-  WriteServerConfiguration(folder_ + "/server", server_port_, folder_ + "/serverbin");
+  WriteServerConfiguration(folder_ + "/server", server_port_, folder_ + "/serverbin", folder_ + "/data");
 }
 
 void PrintService::StageDriver() {
@@ -292,6 +294,15 @@ void PrintService::StageDriver() {
     fs::create_symlink(entry.path(), own / "filter" / entry.path().filename());
   }
   fs::create_symlink(filter, own / "filter" / "tarken-cups-filter");
+  // The server's data are the system's, with the build's printer descriptions among its models,
+  // where its driver list finds them.
+  const test_support::ProgramResult data = test_support::RunProgram(SystemProgram("cups-config"), {"--datadir"});
+  const fs::path system_data = data.out.substr(0, data.out.find('\n')), own_data = fs::path(folder_) / "data";
+  fs::create_directories(own_data / "model");
+  for (const fs::directory_entry& entry : fs::directory_iterator(system_data)) {
+    if (entry.path().filename() != "model") fs::create_symlink(entry.path(), own_data / entry.path().filename());
+  }
+  fs::copy(fs::path(TARKEN_BINARY_DIR) / ".." / "share" / "ppd" / "tarken", own_data / "model" / "tarken");
 }
 
 void PrintService::StartBus() {
@@ -390,6 +401,8 @@ std::vector<std::string> PrintService::Received(std::size_t count, std::chrono::
   return documents;
 }
 
+bool PrintService::ListsDrivers() { return fs::exists(fs::path(SystemServerBin()) / "daemon" / "cups-driverd"); }
+
 std::string PrintService::ErrorLog() const { return ReadWhole(folder_ + "/server/log/error_log"); }
 
 }  // namespace cups_test
@@ -398,7 +411,7 @@ namespace cups_test {
 
 ClientServer::ClientServer(const PrintService& service)
     : root_(service.folder() + "/client-machine"), port_(FreePort()) {
-  WriteServerConfiguration(root_, port_, SystemServerBin());
+  WriteServerConfiguration(root_, port_, SystemServerBin(), {});
   fs::create_directories(root_ + "/client");
   server_ = StartPrintServer(root_, Environment());
 }

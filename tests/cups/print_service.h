@@ -67,10 +67,11 @@ class PrintService {
   const std::string& folder() const { return folder_; }
   // The printer's address, as a queue's device.
   std::string PrinterUri() const;
-  // The tarken whose printer descriptions name the filter that the server runs. As root the
-  // server runs filters as the user lp, who may not reach the build's folder: the programs and
-  // libraries the filter needs are then copied into the service's folder, where lp reaches them
-  // (they find each other by paths relative to themselves).
+  // The tarken to make queues with. The server's programs and data are the system's, with the
+  // build's filter among its filters and the build's printer descriptions among its models. As
+  // root the server runs filters as the user lp, who may not reach the build's folder: the
+  // programs and libraries the filter needs are then copied into the service's folder, where lp
+  // reaches them (they find each other by paths relative to themselves).
   const std::string& driver_tarken() const { return driver_tarken_; }
   // The environment that points a program at this service.
   std::map<std::string, std::string> Environment() const;
@@ -94,6 +95,9 @@ class PrintService {
   std::size_t ReceivedCount() const;
   // The server's error log.
   std::string ErrorLog() const;
+  // Whether the server can list and install drivers (`lpinfo -m`, `lpadmin -m`): Debian puts the
+  // program that does it, cups-driverd, in the package `cups`, which the tests do not need.
+  static bool ListsDrivers();
 
  private:
   std::vector<std::filesystem::path> ReceivedFiles() const;
