@@ -3,6 +3,7 @@
 // as desktops do. Each job reaches the copier with one ticket and the options the client asked.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -74,6 +75,42 @@ TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
   const std::string document = service_->Received(before + 1).at(before);
   EXPECT_NE(OneTicket(document).find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos);
   EXPECT_EQ(cups_test::RenderingError(document), "");
+}
+
+// The colour trap: the print service maps a job's IPP print-color-mode onto ColorModel, and a job
+// without one takes the queue's print-color-mode-default. `lpadmin -o ColorModel=Gray` sets that
+// default to monochrome and setting ColorModel back does not reset it; a raw client queue (no
+// description) defaults to monochrome. Either way jobs with no options arrive grey until the
+// default is set to color, which these cases show.
+TEST_F(ClientsTest, ColourReturnsWhenThePrintColorModeDefaultIsSetBack) {
+  test_support::TemporaryFolder folder;
+  const std::string file = folder.path() + "/page.ps";
+  std::ofstream(file) << "%!PS\n%%EndComments\nshowpage\n";
+  const auto colour_of = [&](const auto& run, const std::string& queue) {
+    const std::size_t before = service_->ReceivedCount();
+    const ProgramResult sent = run("lp", {"-d", queue, file});
+    EXPECT_EQ(sent.exit_code, 0) << sent.err;
+    const std::string ticket = OneTicket(service_->Received(before + 1).at(before));
+    return ticket.find("%%TARKEN: ColorModel Gray\r\n") != std::string::npos ? "Gray" : "CMYK";
+  };
+  const auto on_server = [&](const std::string& program, const std::vector<std::string>& arguments) {
+    return service_->Run(program, arguments);
+  };
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"}).exit_code, 0);
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=CMYK"}).exit_code, 0);
+  EXPECT_STREQ(colour_of(on_server, kQueue), "Gray") << "the trap";
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "print-color-mode-default=color"}).exit_code, 0);
+  EXPECT_STREQ(colour_of(on_server, kQueue), "CMYK") << "the fix";
+
+  const cups_test::ClientServer client(*service_);
+  const std::string shared = "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-E", "-v", shared}).exit_code, 0);
+  const auto on_client = [&](const std::string& program, const std::vector<std::string>& arguments) {
+    return client.Run(program, arguments);
+  };
+  EXPECT_STREQ(colour_of(on_client, "raw"), "Gray") << "the trap of a raw client queue";
+  ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-o", "print-color-mode-default=color"}).exit_code, 0);
+  EXPECT_STREQ(colour_of(on_client, "raw"), "CMYK") << "its fix";
 }
 
 }  // namespace
