@@ -32,7 +32,7 @@ class ClientsTest : public ::testing::Test {
   // The one ticket of a received document, at the end of its header.
   static std::string OneTicket(const std::string& document) {
     const cups_test::TicketPlacement placement = cups_test::FindTickets(document);
-    EXPECT_EQ(placement.tickets.size(), 1u) << document.substr(0, 4000);
+    EXPECT_EQ(placement.tickets.size(), 1u) << "[" << document.substr(0, 4000) << "]";
     EXPECT_TRUE(placement.at_end_of_header) << document.substr(0, 4000);
     return placement.tickets.empty() ? std::string() : placement.tickets.front();
   }
@@ -91,11 +91,13 @@ TEST_F(ClientsTest, ColourReturnsWhenThePrintColorModeDefaultIsSetBack) {
     const ProgramResult sent = run("lp", {"-d", queue, file});
     EXPECT_EQ(sent.exit_code, 0) << sent.err;
     const std::string ticket = OneTicket(service_->Received(before + 1).at(before));
+    service_->WaitUntilIdle();
     return ticket.find("%%TARKEN: ColorModel Gray\r\n") != std::string::npos ? "Gray" : "CMYK";
   };
   const auto on_server = [&](const std::string& program, const std::vector<std::string>& arguments) {
     return service_->Run(program, arguments);
   };
+  service_->WaitUntilIdle();
   ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"}).exit_code, 0);
   ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=CMYK"}).exit_code, 0);
   EXPECT_STREQ(colour_of(on_server, kQueue), "Gray") << "the trap";

@@ -359,12 +359,25 @@ int PrintService::WaitForJob(int job_id, std::chrono::seconds limit) const {
   }
 }
 
-// The documents that the printer keeps; beside each it keeps what its print command wrote, in a
-// ".prn" file.
+void PrintService::WaitUntilIdle(std::chrono::seconds limit) const {
+  const auto give_up = Clock::now() + limit;
+  for (;;) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    if (count <= 0) return;
+    if (Clock::now() > give_up) throw std::runtime_error(std::to_string(count) + " jobs did not end: " + ErrorLog());
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+// The documents that the printer keeps, whole: beside each it keeps what its print command wrote,
+// in a ".prn" file, and the job's attributes, which the command writes once the document is in.
 std::vector<fs::path> PrintService::ReceivedFiles() const {
   std::vector<std::pair<int, fs::path>> numbered;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder_ + "/received")) {
-    if (entry.is_regular_file() && entry.path().extension() != ".prn" && entry.path().extension() != ".attributes") {
+    if (entry.is_regular_file() && entry.path().extension() != ".prn" && entry.path().extension() != ".attributes" &&
+        fs::exists(entry.path().string() + ".attributes")) {
       numbered.emplace_back(std::stoi(entry.path().filename().string()), entry.path());
     }
   }
@@ -377,12 +390,7 @@ std::vector<fs::path> PrintService::ReceivedFiles() const {
 
 std::string PrintService::ReceivedAttributes(std::size_t index) const {
   const std::vector<fs::path> files = ReceivedFiles();
-  if (index >= files.size()) return {};
-  const fs::path attributes = files[index].string() + ".attributes";
-  // The printer's command runs when the document is whole; its file may come a moment later.
-  const auto give_up = Clock::now() + kStartLimit;
-  while (!fs::exists(attributes) && Clock::now() < give_up) std::this_thread::sleep_for(kPoll);
-  return ReadWhole(attributes);
+  return index < files.size() ? ReadWhole(files[index].string() + ".attributes") : std::string();
 }
 
 std::size_t PrintService::ReceivedCount() const { return ReceivedFiles().size(); }

@@ -85,6 +85,9 @@ class PrintService {
   // Waits until the job is completed, cancelled, aborted or stopped (a job whose filter failed
   // waits for its administrator), at most `limit`; throws when it takes longer. Returns that state.
   int WaitForJob(int job_id, std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // Waits until the server has no job that is not done, at most `limit`; throws when one stays.
+  // The server applies a change to a queue (lpadmin -o) only once the queue's job is done.
+  void WaitUntilIdle(std::chrono::seconds limit = std::chrono::seconds(30)) const;
   // Waits until the printer holds `count` documents, at most `limit`, and returns them in the
   // order the printer received them; throws when they do not arrive.
   std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30)) const;
