@@ -8,7 +8,7 @@
 #include <cstring>
 #include <optional>
 
-#include "cups/cups_handles.h"
+#include "cups/job_option_string.h"
 #include "cups/ppd_keywords.h"
 #include "host/print_job.h"
 #include "host/printer.h"
@@ -107,11 +107,11 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
     assignments.push_back(std::string(option->name) + "=" + text);
   };
   for (const MarkedDefault& mark : marked) take(mark.keyword, mark.choice, "the printer description");
-  const OptionList given(job_options.c_str());
-  for (const cups_option_t& option : given) {
+  const std::vector<JobOption> given = ParseJobOptions(job_options);
+  for (const JobOption& option : given) {
     if (option.name == kFinishingsOption) AddFinishings(option_model, option.value, assignments);
   }
-  for (const cups_option_t& option : given) take(option.name, option.value, "job options");
+  for (const JobOption& option : given) take(option.name, option.value, "job options");
   if (!owner_given) {
     const options::Option& owner = option_model.Get(options::Field::DocOwner);
     assignments.push_back(std::string(owner.name) + "=" + OwnerFromUser(owner, user));
