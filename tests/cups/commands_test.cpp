@@ -80,8 +80,11 @@ TEST(PrintServiceLibrary, OnlyTheLibraryThatTalksToTheServerLinksLibcups) {
   const ProgramResult tarken = RunProgram(TarkenPath(), {}, {}, trace);
   EXPECT_NE(tarken.out.find("libtarken-host.so"), std::string::npos) << tarken.out;
   EXPECT_EQ(tarken.out.find("libcups"), std::string::npos) << tarken.out;
+  // Nor the filter, which reads its options itself (job_option_string.h) so that a job does not
+  // pay for loading libcups.
   const ProgramResult filter = RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter", {}, {}, trace);
-  EXPECT_NE(filter.out.find("libcups"), std::string::npos) << filter.out;
+  EXPECT_NE(filter.out.find("libtarken-host.so"), std::string::npos) << filter.out;
+  EXPECT_EQ(filter.out.find("libcups"), std::string::npos) << filter.out;
 }
 
 // A copy of the build's tarken beside the build's libraries, where the print service library is
