@@ -64,12 +64,11 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description)
          "*TTRasterizer: Type42\n"
       << "*cupsVersion: 2.4\n"
       << "*cupsModelNumber: " << description.model << "\n"
-      // Copies are made once, by the print service's own chain: pstops (or pdftopdf for PDF)
-      // repeats the pages in the document, collated or not, with the blank backs that duplexed
-      // copies need, and the backend then asks the printer for one copy. The filter after it
-      // inserts the ticket once, into the header of that whole document, and makes no copies of
-      // its own. With False the chain would leave copies to the printer, which prints the
-      // ticket's job once.
+      // Copies are made once, by the print service's chain: with manual copies pstops (pdftopdf
+      // for PDF) repeats the whole document, each copy collated, with a blank back after the odd
+      // last page of a duplexed copy, and the backend asks the printer for one copy. The filter
+      // after it finds every copy in its input, puts the ticket once into the header of the whole
+      // job and makes no copies of its own (copies made in both gave each page N x N times).
       << "*cupsManualCopies: True\n"
       // What CUPS's converters and pstops produce: PDF (pdftopdf, pdftops), text, images and
       // PostScript all reach the filter through the service's own chain.
