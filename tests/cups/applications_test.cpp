@@ -116,6 +116,9 @@ TEST_F(ApplicationsTest, DocumentsOfEveryKindArriveWithOneTicketAndRender) {
       {"PostScript from poppler's pdftops", Converted("pdftops.ps", "pdftops", {folder_->path() + "/three.pdf", "OUT"})},
       {"a PNG image", Converted("page.png", "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r30", "-dLastPage=1", "-sOutputFile=OUT", "IN"})},
       {"plain text", Write("notes.txt", "First line of a note\nSecond line\n")},
+      {"PostScript after a ^D", Write("ctrl-d.ps", "\x04" + kThreePages)},
+      {"PostScript after PJL", Write("pjl.ps", "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = POSTSCRIPT\r\n" + kThreePages +
+                                                     "\x1b%-12345X@PJL EOJ\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,6 +180,8 @@ TEST_F(ApplicationsTest, TheStandardOptionsOfDialogsReachTheTicketOrAreLeftToThe
       {kQueue, {"-o", "gamma=1000", "-o", "brightness=120", "-o", "mirror"}, {TicketLine("Gamma", "4")}},
       {kQueue, {"-o", "collate=true", "-n", "1"}, {TicketLine("Collate", "on")}},
   };
+  // The paper size is the print service's: pstops writes it into the document.
+  EXPECT_NE(Print(kQueue, {"-o", "media=A4", three}).find("*PageSize A4"), std::string::npos);
   for (const Case& c : cases) {
     std::string what = c.queue;
     for (const std::string& word : c.options) what += " " + word;
