@@ -56,6 +56,7 @@ TEST_F(ClientsTest, AQtApplicationPrintsDuplexWithTheCopiesItAsksForAndOneTicket
   EXPECT_EQ(cups_test::PageCount(document), 4) << document.substr(0, 4000);
   EXPECT_EQ(service_->ReceivedAttributes(before).find("IPP_COPIES="), std::string::npos);
   EXPECT_EQ(cups_test::RenderingError(document), "");
+  service_->WaitUntilIdle();
 }
 
 TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
@@ -75,6 +76,7 @@ TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
   const std::string document = service_->Received(before + 1).at(before);
   EXPECT_NE(OneTicket(document).find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos);
   EXPECT_EQ(cups_test::RenderingError(document), "");
+  service_->WaitUntilIdle();
 }
 
 // The colour trap: the print service maps a job's IPP print-color-mode onto ColorModel, and a job
