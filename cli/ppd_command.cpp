@@ -43,7 +43,7 @@ int RunPpdCommand(const GlobalOptions&, const std::vector<std::string>& words) {
   if (tarken::host::FindModelDescription(model) == nullptr) {
     throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
   }
-  const std::string text = tarken::cups::PrinterDescriptionText(model, tarken::cups::InstalledFilterPath());
+  const std::string text = tarken::cups::PrinterDescriptionText(model);
   if (output.empty()) {
     std::cout << text << std::flush;
     if (!std::cout) throw std::runtime_error("cannot write the printer description to standard output");

@@ -49,8 +49,10 @@ int Add(const std::vector<std::string>& words) {
   if (tarken::host::FindModelDescription(model) == nullptr) {
     throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
   }
-  const std::string ppd = tarken::cups::PrinterDescriptionText(model, tarken::cups::InstalledFilterPath());
-  tarken::cups::LoadPrintService().AddQueue(queue, device, ppd);
+  const std::string ppd = tarken::cups::PrinterDescriptionText(model);
+  for (const std::string& warning : tarken::cups::LoadPrintService().AddQueue(queue, device, ppd)) {
+    std::cerr << "tarken: warning: " << warning << "\n";
+  }
   return kExitSuccess;
 }
 

@@ -29,20 +29,4 @@ struct IppDeleter {
 };
 using IppMessage = std::unique_ptr<ipp_t, IppDeleter>;
 
-// The options that cupsParseOptions makes of a text.
-class OptionList {
- public:
-  explicit OptionList(const char* text) : count_(cupsParseOptions(text, 0, &options_)) {}
-  ~OptionList() { cupsFreeOptions(count_, options_); }
-  OptionList(const OptionList&) = delete;
-  OptionList& operator=(const OptionList&) = delete;
-
-  const cups_option_t* begin() const { return options_; }
-  const cups_option_t* end() const { return options_ + count_; }
-
- private:
-  cups_option_t* options_ = nullptr;
-  int count_;
-};
-
 }  // namespace tarken::cups

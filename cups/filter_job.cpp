@@ -4,17 +4,16 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 
-#include "cups/cups_handles.h"
 #include "cups/job_option_rules.h"
+#include "cups/job_option_string.h"
 #include "cups/ppd_keywords.h"
 #include "host/print_job.h"
 #include "host/printer.h"
+#include "host/printer_keywords.h"
 #include "host/settings_store.h"
 #include "options/option_model.h"
 #include "platform/message_box.h"
@@ -23,7 +22,6 @@ namespace tarken::cups {
 namespace {
 
 constexpr const char* kPrinterName = "print service queue";
-constexpr std::size_t kCopyChunk = 1 << 20;
 
 // The plug-in's message boxes go to the print service's log, never to a user who is not there.
 class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
@@ -42,15 +40,6 @@ class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
   platform::MessageBoxPresenter* replaced_;
 };
 
-unsigned CopyCount(const std::string& copies) {
-  unsigned count = 0;
-  const auto [end, error] = std::from_chars(copies.data(), copies.data() + copies.size(), count);
-  if (error != std::errc() || end != copies.data() + copies.size() || count == 0) {
-    throw FilterError("the number of copies \"" + copies + "\" is not a whole number of at least 1");
-  }
-  return count;
-}
-
 // A descriptor that is closed with its owner.
 class Descriptor {
  public:
@@ -66,31 +55,23 @@ class Descriptor {
   int fd_;
 };
 
-// Standard input cannot be read twice: a job of several copies keeps it in an unnamed temporary
-// file, the one case where the filter needs one.
-int KeepStandardInput() {
-  const char* folder = std::getenv("TMPDIR");
-  const int fd = ::open(folder != nullptr && *folder != '\0' ? folder : "/tmp", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) throw FilterError(std::string("cannot keep the document for its copies: ") + std::strerror(errno));
-  std::vector<char> buffer(kCopyChunk);
-  for (;;) {
-    const ssize_t count = ::read(STDIN_FILENO, buffer.data(), buffer.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count == 0) break;
-    bool written = count > 0;
-    for (ssize_t done = 0; written && done < count;) {
-      const ssize_t put = ::write(fd, buffer.data() + done, static_cast<std::size_t>(count - done));
-      written = put > 0 || (put < 0 && errno == EINTR);
-      if (put > 0) done += put;
-    }
-    if (!written) {
-      const int error = errno;
-      ::close(fd);
-      throw FilterError(std::string("cannot keep the document for its copies: ") + std::strerror(error));
+// The staple choices that a job's IPP finishings values give, as assignments: each value of the
+// comma-separated list that the table maps to a staple option of the model; others (none, punch,
+// ...) give nothing.
+void AddFinishings(const options::OptionModel& option_model, std::string_view values,
+                   std::vector<std::string>& assignments) {
+  while (!values.empty()) {
+    const std::size_t comma = values.find(',');
+    const std::optional<int32_t> value = options::ParseStrictInteger(values.substr(0, comma));
+    values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
+    if (!value) continue;
+    for (const Finishing& finishing : kFinishings) {
+      const options::Option& option = option_model.Get(finishing.field);
+      if (finishing.finishings == *value && host::IsDescriptionChoice(option)) {
+        assignments.push_back(std::string(option.name) + "=" + std::to_string(finishing.value));
+      }
     }
   }
-  ::lseek(fd, 0, SEEK_SET);
-  return fd;
 }
 
 // The user's name as the owner: cut to the field's size, never inside a UTF-8 character.
@@ -109,7 +90,7 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
   std::vector<std::string> assignments;
   bool owner_given = false;
   const auto take = [&](std::string_view name, std::string_view value, const char* source) {
-    const options::Option* option = option_model.FindOption(name);
+    const options::Option* option = FindKeywordOption(option_model, name);
     if (option == nullptr) return;
     if (option->field == options::Field::Password) {
       throw FilterError(std::string("the account password is never taken from ") + source +
@@ -128,8 +109,11 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
     assignments.push_back(std::string(option->name) + "=" + text);
   };
   for (const MarkedDefault& mark : marked) take(mark.keyword, mark.choice, "the printer description");
-  const OptionList given(job_options.c_str());
-  for (const cups_option_t& option : given) take(option.name, option.value, "job options");
+  const std::vector<JobOption> given = ParseJobOptions(job_options);
+  for (const JobOption& option : given) {
+    if (option.name == kFinishingsOption) AddFinishings(option_model, option.value, assignments);
+  }
+  for (const JobOption& option : given) take(option.name, option.value, "job options");
   if (!owner_given) {
     const options::Option& owner = option_model.Get(options::Field::DocOwner);
     assignments.push_back(std::string(owner.name) + "=" + OwnerFromUser(owner, user));
@@ -138,7 +122,6 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
 }
 
 void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std::sig_atomic_t* cancelled) {
-  const unsigned copies = CopyCount(job.copies);
   PrinterDescriptionFacts description;
   if (ppd_path != nullptr && *ppd_path != '\0') {
     description = ReadPrinterDescription(ppd_path);
@@ -166,8 +149,7 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   }
   printer.StoreOptions(record);
 
-  const Descriptor document(job.file.empty() ? (copies > 1 ? KeepStandardInput() : STDIN_FILENO)
-                                             : ::open(job.file.c_str(), O_RDONLY | O_CLOEXEC));
+  const Descriptor document(job.file.empty() ? STDIN_FILENO : ::open(job.file.c_str(), O_RDONLY | O_CLOEXEC));
   if (document.fd() < 0) throw FilterError("cannot read " + job.file + ": " + std::strerror(errno));
   host::PrintRequest request;
   request.input = document.fd();
@@ -177,16 +159,11 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   request.keep_existing_ticket = true;
   request.cancelled = cancelled;
   request.page_started = [](unsigned page) { std::fprintf(stderr, "PAGE: %u 1\n", page); };
-  for (unsigned copy = 0; copy < copies; ++copy) {
-    if (copy > 0 && ::lseek(document.fd(), 0, SEEK_SET) != 0) {
-      throw FilterError("cannot read " + request.input_name + " again for its copies: " + std::strerror(errno));
-    }
-    const host::PrintedJob printed = host::PrintDocument(printer.session(), request);
-    if (copy == 0 && !printed.ticket_not_kept.empty()) {
-      std::fprintf(stderr, "WARNING: %s: the job got its own ticket\n", printed.ticket_not_kept.c_str());
-    }
-    std::fprintf(stderr, "INFO: Copy %u of %u: %u page(s)\n", copy + 1, copies, printed.pages);
+  const host::PrintedJob printed = host::PrintDocument(printer.session(), request);
+  if (!printed.ticket_not_kept.empty()) {
+    std::fprintf(stderr, "WARNING: %s: the job got its own ticket\n", printed.ticket_not_kept.c_str());
   }
+  std::fprintf(stderr, "INFO: %u page(s) with the job ticket\n", printed.pages);
 }
 
 }  // namespace tarken::cups

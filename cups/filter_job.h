@@ -5,6 +5,12 @@
 // `tarken print` puts it. A document that already carries a ticket (one that `tarken print
 // --queue` sent) passes through with it and gets no second one.
 //
+// The filter is the last of the print service's chain, after pstops (or pdftops): the document
+// it gets already holds every copy the job asks for, collated or not, so it makes none of its
+// own (the printer description's *cupsManualCopies says why) and ignores the copies argument.
+// Job options that are not fields of the model (the service's own: media, sides, number-up,
+// gamma, ...) are the chain's business and are left alone; a bad value for a field stops the job.
+//
 // The account password is never taken from a job option or the printer description: the print
 // service shows job options to other users and logs them. Such a job is refused.
 #pragma once
@@ -23,22 +29,22 @@ struct FilterJob {
   std::string job_id;
   std::string user;
   std::string title;
-  std::string copies;
   std::string options;  // the job's options, as cupsParseOptions reads them
   std::string file;     // empty: the document comes on standard input
 };
 
-// A job that must not print: bad arguments, a bad or refused option.
+// A job that must not print: a bad or refused option, a document that cannot be read.
 class FilterError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
 // The record's assignments for the job, `Field=Value`, in the order they apply: the marked
-// defaults, then the job's options, then the owner when neither gives one. Names that are not
-// fields of the model (the print service's own options) are left out; a text given as a custom
-// choice ("Custom.Ann") is its text, and the description's "None" gives none. Throws FilterError
-// for the password.
+// defaults, then the staple choices of the job's IPP `finishings`, then the job's options, then
+// the owner when none gives one. Options are found by the description's keywords and the fields'
+// names (ppd_keywords.h); names that are neither (the print service's own options) are left out;
+// a text given as a custom choice ("Custom.Ann") is its text, and the description's "None" gives
+// none. Throws FilterError for the password.
 std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefault>& marked,
                                         const std::string& job_options, const std::string& user);
 

@@ -4,7 +4,8 @@
 //   tarken-cups-filter --version
 //
 // The document comes from the file or standard input, the job goes to standard output; the queue's
-// printer description is $PPD. Progress and errors go to standard error, unbuffered, as "PAGE:",
+// printer description is $PPD. The copies argument is ignored: the chain before the filter made
+// the copies (filter_job.h). Progress and errors go to standard error, unbuffered, as "PAGE:",
 // "INFO:" and "ERROR:" lines. A failed job exits with status 1, so that the print service stops it
 // instead of printing a wrong one. SIGTERM, the service's way to cancel a job, only sets a flag:
 // the job stops at its next read.
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[4], argv[5], argc == 7 ? argv[6] : ""};
+    const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[5], argc == 7 ? argv[6] : ""};
     tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "ERROR: %s\n", error.what());

@@ -11,15 +11,10 @@ namespace {
 
 void WriteConstraint(std::ostream& out, const options::Option& a, const std::string& a_choice,
                      const options::Option& b, const std::string& b_choice) {
-  out << "*UIConstraints: *" << a.name << " " << a_choice << " *" << b.name << " " << b_choice << "\n";
+  out << "*UIConstraints: *" << KeywordOf(a) << " " << a_choice << " *" << KeywordOf(b) << " " << b_choice << "\n";
 }
 
 }  // namespace
-
-std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice) {
-  const char* standard = StandardChoiceName(option.field, choice.value);
-  return standard != nullptr ? standard : choice.name;
-}
 
 void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model) {
   for (const options::OptionConstraint& row : options::ModelConstraints(model.model())) {

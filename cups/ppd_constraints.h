@@ -12,10 +12,6 @@
 
 namespace tarken::cups {
 
-// The choice's keyword in the description: the standard choice where the description's rules want
-// one, else the choice's name.
-std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice);
-
 // Writes the model's constraints between the options that the description holds as PickOne options
 // (host::IsDescriptionChoice).
 void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model);

@@ -1,5 +1,8 @@
 #include "cups/ppd_keywords.h"
 
+#include <algorithm>
+
+#include "host/printer_keywords.h"
 #include "options/text_match.h"
 
 namespace tarken::cups {
@@ -10,6 +13,29 @@ std::optional<std::string> TextOfChoice(std::string_view choice) {
   return std::string(choice);
 }
 
+std::string_view KeywordOf(const options::Option& option) {
+  for (const FieldKeyword& entry : kFieldKeywords) {
+    if (entry.field == option.field) return entry.keyword;
+  }
+  return option.name;
+}
+
+const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword) {
+  if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
+    return nullptr;
+  }
+  for (const FieldKeyword& entry : kFieldKeywords) {
+    const options::Option& option = model.Get(entry.field);
+    if (options::SameInAnyCase(entry.keyword, keyword) && host::IsDescriptionChoice(option)) return &option;
+  }
+  return model.FindOption(keyword);
+}
+
+std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice) {
+  const char* standard = StandardChoiceName(option.field, choice.value);
+  return standard != nullptr ? standard : choice.name;
+}
+
 const char* StandardChoiceName(options::Field field, uint16_t value) {
   for (const StandardChoice& choice : kStandardChoices) {
     if (choice.field == field && choice.value == value) return choice.name;
@@ -18,8 +44,10 @@ const char* StandardChoiceName(options::Field field, uint16_t value) {
 }
 
 std::optional<uint16_t> StandardChoiceValue(options::Field field, std::string_view name) {
-  for (const StandardChoice& choice : kStandardChoices) {
-    if (choice.field == field && options::SameInAnyCase(choice.name, name)) return choice.value;
+  for (const auto& table : {std::span<const StandardChoice>(kStandardChoices), std::span<const StandardChoice>(kChoiceAliases)}) {
+    for (const StandardChoice& choice : table) {
+      if (choice.field == field && options::SameInAnyCase(choice.name, name)) return choice.value;
+    }
   }
   return std::nullopt;
 }

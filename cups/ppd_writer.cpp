@@ -1,8 +1,6 @@
 #include "cups/ppd_writer.h"
 
-#include <unistd.h>
-
-#include <filesystem>
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -15,8 +13,9 @@
 namespace tarken::cups {
 namespace {
 
+// By name: the print service finds it in its own filter folder, so one description serves any
+// installation.
 constexpr const char* kFilterName = "tarken-cups-filter";
-constexpr const char* kInstalledFilterFolder = TARKEN_INSTALLED_FILTER_FOLDER;
 constexpr const char* kManufacturer = "Tarken";
 constexpr int kOrderDependency = 50;
 
@@ -35,15 +34,11 @@ constexpr const char* kOtherGroup = "Other";
 
 const char* GroupName(options::Page page) { return page == options::Page::kNone ? kOtherGroup : options::PageName(page); }
 
-// A field whose first-time default is none of its choices stays out: a description must mark a
-// choice as its default, and marking any would change the record of every job.
-bool IsChoiceOption(const options::Option& option) { return host::IsDescriptionChoice(option); }
-
 bool IsTextOption(const options::Option& option) {
   return option.kind == options::OptionKind::kText && option.field != options::Field::Password;
 }
 
-void WriteHeader(std::ostream& out, const host::PrinterDescription& description, const std::string& filter) {
+void WriteHeader(std::ostream& out, const host::PrinterDescription& description) {
   const std::string name = description.model_name;
   out << "*PPD-Adobe: \"4.3\"\n"
          "*FormatVersion: \"4.3\"\n"
@@ -66,8 +61,16 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description,
          "*TTRasterizer: Type42\n"
       << "*cupsVersion: 2.4\n"
       << "*cupsModelNumber: " << description.model << "\n"
+      // Copies are made once, by the print service's chain: with manual copies pstops (pdftopdf
+      // for PDF) repeats the whole document, each copy collated, with a blank back after the odd
+      // last page of a duplexed copy, and the backend asks the printer for one copy. The filter
+      // after it finds every copy in its input, puts the ticket once into the header of the whole
+      // job and makes no copies of its own (copies made in both gave each page N x N times).
       << "*cupsManualCopies: True\n"
-      << "*cupsFilter2: \"application/postscript application/vnd.cups-postscript 0 " << filter << "\"\n";
+      // What CUPS's converters and pstops produce: PDF (pdftopdf, pdftops), text, images and
+      // PostScript all reach the filter through the service's own chain.
+      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName
+      << "\"\n";
 }
 
 void WritePaperSizes(std::ostream& out) {
@@ -93,23 +96,32 @@ void WritePaperSizes(std::ostream& out) {
   }
 }
 
-void OpenOption(std::ostream& out, const options::Option& option) {
-  out << "*OpenUI *" << option.name << "/" << option.label << ": PickOne\n"
-      << "*OrderDependency: " << kOrderDependency << " AnySetup *" << option.name << "\n";
+// A field whose standard choices are False and True is the description's Boolean.
+bool IsBoolean(const options::Option& option) {
+  return std::all_of(option.choices.begin(), option.choices.end(), [&](const options::Choice& choice) {
+    const char* standard = StandardChoiceName(option.field, choice.value);
+    return standard != nullptr && (std::string_view(standard) == "True" || std::string_view(standard) == "False");
+  });
+}
+
+void OpenOption(std::ostream& out, const options::Option& option, const char* type) {
+  const std::string_view keyword = KeywordOf(option);
+  out << "*OpenUI *" << keyword << "/" << option.label << ": " << type << "\n"
+      << "*OrderDependency: " << kOrderDependency << " AnySetup *" << keyword << "\n";
 }
 
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
-  OpenOption(out, option);
-  out << "*Default" << option.name << ": "
-      << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
+  const std::string_view keyword = KeywordOf(option);
+  OpenOption(out, option, IsBoolean(option) ? "Boolean" : "PickOne");
+  out << "*Default" << keyword << ": " << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
   for (const options::Choice& choice : option.choices) {
-    out << "*" << option.name << " " << DescriptionChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
+    out << "*" << keyword << " " << DescriptionChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
   }
-  out << "*CloseUI: *" << option.name << "\n";
+  out << "*CloseUI: *" << keyword << "\n";
 }
 
 void WriteTextOption(std::ostream& out, const options::Option& option) {
-  OpenOption(out, option);
+  OpenOption(out, option, "PickOne");
   out << "*Default" << option.name << ": " << kNoTextChoice << "\n"
       << "*" << option.name << " " << kNoTextChoice << "/" << kNoTextChoice << ": \"\"\n"
       << "*CloseUI: *" << option.name << "\n"
@@ -117,18 +129,29 @@ void WriteTextOption(std::ostream& out, const options::Option& option) {
       << "*ParamCustom" << option.name << " Text/Text: 1 string 0 " << option.text_bytes << "\n";
 }
 
+// The IPP finishings values that staple, on the staple option that the model describes.
+void WriteFinishings(std::ostream& out, const options::OptionModel& option_model) {
+  for (const Finishing& finishing : kFinishings) {
+    const options::Option& option = option_model.Get(finishing.field);
+    if (!host::IsDescriptionChoice(option) || option.ChoiceOf(finishing.value) == nullptr) continue;
+    out << "*cupsIPPFinishings " << finishing.finishings << "/" << finishing.ipp_keyword << ": \"*"
+        << KeywordOf(option) << " " << DescriptionChoiceKeyword(option, *option.ChoiceOf(finishing.value)) << "\"\n";
+  }
+}
+
 }  // namespace
 
-std::string PrinterDescriptionText(int model, const std::string& filter) {
+std::string PrinterDescriptionText(int model) {
   const host::PrinterDescription* description = host::FindModelDescription(model);
   const options::OptionModel option_model(model);
   std::ostringstream out;
-  WriteHeader(out, *description, filter);
+  WriteHeader(out, *description);
+  WriteFinishings(out, option_model);
   WritePaperSizes(out);
   for (const options::Page page : kGroups) {
     bool opened = false;
     for (const options::Option& option : option_model.options()) {
-      if (option.page != page || !(IsChoiceOption(option) || IsTextOption(option))) continue;
+      if (option.page != page || !(host::IsDescriptionChoice(option) || IsTextOption(option))) continue;
       if (!opened) out << "*OpenGroup: " << GroupName(page) << "/" << GroupName(page) << "\n";
       opened = true;
       if (IsTextOption(option)) {
@@ -141,17 +164,6 @@ std::string PrinterDescriptionText(int model, const std::string& filter) {
   }
   WriteOptionConstraints(out, option_model);
   return out.str();
-}
-
-std::string InstalledFilterPath() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return kFilterName;
-  const std::filesystem::path folder = program.parent_path();
-  for (const std::filesystem::path& candidate : {folder / kFilterName, folder / kInstalledFilterFolder / kFilterName}) {
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
-  }
-  return kFilterName;
 }
 
 }  // namespace tarken::cups

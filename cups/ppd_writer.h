@@ -1,24 +1,21 @@
 // The printer description (PPD) of a copier model for the print service. Its options are the
-// option model's: one PickOne option per choice or flag field of the model, keyed by the field's
-// name, with the choices' names as option keywords, the model's first-time default as the
-// default, grouped by the page that shows them ("Other" for those that no page shows). The texts
-// (the password excepted: it never travels as a job option) are custom text options. A field whose
-// default is none of its choices (PressProfile of models 5 and 7) stays out, so that the defaults
-// that a description marks never change the record; a job option still sets it. Every choice's
-// code is empty: the filter named by `*cupsFilter2` writes the choices into the job ticket.
+// option model's: one PickOne option (a Boolean for Collate) per choice or flag field of the model,
+// keyed by the field's name, with the choices' names as option keywords (except where the print
+// service's standard keywords and choices must be used, as ppd_keywords.h spells them), the
+// model's first-time default as the default, grouped by the page that shows them ("Other" for
+// those that no page shows). The texts (the password excepted: it never travels as a job option)
+// are custom text options. A field whose default is none of its choices (PressProfile of models 5
+// and 7) stays out, so that the defaults that a description marks never change the record; a job
+// option still sets it. Every choice's code is empty: the filter named by `*cupsFilter2` writes the
+// choices into the job ticket. The filter is named without a path, so one description serves
+// every installation.
 #pragma once
 
 #include <string>
 
 namespace tarken::cups {
 
-// The description of the model (1 to 11), whose filter is the program at `filter`: an absolute
-// path, or a name that the print service finds among its filters.
-std::string PrinterDescriptionText(int model, const std::string& filter);
-
-// The filter that `tarken ppd` names: tarken-cups-filter beside the running program when it is
-// there (a build's bin/ folder), else in the filter folder of an installation beside it, else the
-// filter's name, for the print service's own filter folder.
-std::string InstalledFilterPath();
+// The description of the model (1 to 11).
+std::string PrinterDescriptionText(int model);
 
 }  // namespace tarken::cups

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/plugin_session.h"
 #include "host/print_job.h"
@@ -35,8 +36,10 @@ class TARKEN_API PrintService {
  public:
   virtual ~PrintService() = default;
   // Creates the queue, or changes the one of that name, with the device and the printer
-  // description, enabled and accepting jobs. Throws CupsError with the server's message.
-  virtual void AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) const = 0;
+  // description, enabled and accepting jobs; returns the print service's warnings for the
+  // administrator (queue_setup.h). Throws CupsError with the server's message.
+  virtual std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri,
+                                            const std::string& ppd) const = 0;
   // Removes the queue; throws CupsError with the server's message, also when there is no such queue.
   virtual void RemoveQueue(const std::string& queue) const = 0;
   // Finds the queue and connects to it. Throws CupsError with the server's message when there is
@@ -45,9 +48,9 @@ class TARKEN_API PrintService {
 };
 
 inline constexpr const char* kPrintServiceLibrary = "libtarken-print-service.so";
-inline constexpr const char* kPrintServiceEntry = "TarkenPrintService1";
+inline constexpr const char* kPrintServiceEntry = "TarkenPrintService2";
 
 }  // namespace tarken::cups
 
 // The library's export, named kPrintServiceEntry: its service, which lives as long as the library.
-extern "C" TARKEN_API const tarken::cups::PrintService* TarkenPrintService1();
+extern "C" TARKEN_API const tarken::cups::PrintService* TarkenPrintService2();

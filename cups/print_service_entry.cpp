@@ -8,8 +8,9 @@ namespace {
 
 class LibcupsPrintService final : public PrintService {
  public:
-  void AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) const override {
-    cups::AddQueue(queue, device_uri, ppd);
+  std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri,
+                                    const std::string& ppd) const override {
+    return cups::AddQueue(queue, device_uri, ppd);
   }
   void RemoveQueue(const std::string& queue) const override { cups::RemoveQueue(queue); }
   std::unique_ptr<QueueConnection> OpenQueue(const std::string& queue) const override {
@@ -20,7 +21,7 @@ class LibcupsPrintService final : public PrintService {
 }  // namespace
 }  // namespace tarken::cups
 
-const tarken::cups::PrintService* TarkenPrintService1() {
+const tarken::cups::PrintService* TarkenPrintService2() {
   static const tarken::cups::LibcupsPrintService service;
   return &service;
 }

@@ -16,6 +16,9 @@ namespace tarken::cups {
 namespace {
 
 constexpr int kConnectTimeoutMs = 30000;
+// What lpadmin says when it gives a queue a printer description; the server only logs it.
+constexpr const char* kDriversDeprecated =
+    "the print service says: printer drivers are deprecated and will stop working in a future version of CUPS";
 
 HttpConnection ConnectToServer() {
   HttpConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
@@ -71,7 +74,7 @@ class MemoryFile {
 
 }  // namespace
 
-void AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) {
+std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) {
   assert(IsQueueName(queue));
   const MemoryFile description(ppd);
   IppMessage request = QueueRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
@@ -79,6 +82,7 @@ void AddQueue(const std::string& queue, const std::string& device_uri, const std
   ippAddBoolean(request.get(), IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request.get(), IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
   Send(std::move(request), description.fd(), "cannot add the queue " + queue);
+  return {kDriversDeprecated};
 }
 
 void RemoveQueue(const std::string& queue) {

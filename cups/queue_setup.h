@@ -6,12 +6,15 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace tarken::cups {
 
 // Creates the queue, or changes the one of that name, with the device and the printer description,
-// enabled and accepting jobs. Throws CupsError with the server's message.
-void AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd);
+// enabled and accepting jobs, and returns the print service's warnings for the administrator, as
+// lpadmin shows them (that printer drivers are deprecated). Throws CupsError with the server's
+// message.
+std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd);
 
 // Removes the queue; throws CupsError with the server's message, also when there is no such queue.
 void RemoveQueue(const std::string& queue);

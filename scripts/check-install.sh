@@ -5,7 +5,7 @@
 # public LIBDIR, and every installed program and library resolving its libraries inside the prefix
 # or the system, never in the build tree. Then it runs the installed programs on a store of their
 # own: each one's --version, an example printed to standard output, about, a queue command against
-# no server, the property-sheet window's and the print service filter's start.
+# no server, the printer descriptions, the property-sheet window's and the print service filter's start.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -59,12 +59,19 @@ done
 "$tarken" print --output - "$prefix/share/doc/tarken/examples/letter.ps" | grep -a -c '^%%TARKEN: ' >/dev/null
 "$tarken" about
 QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
-# The installed printer description names the installed filter, which finds every library it needs.
-filter=$("$tarken" ppd | sed -n 's/^\*cupsFilter2: ".* 0 \(.*\)"$/\1/p')
-case $filter in
-  "$prefix"/*) ;;
-  *) fail "the installed PPD names the filter '$filter', outside $prefix" ;;
-esac
+# The installed printer descriptions, one per model where the print service's driver list finds
+# them, and `tarken ppd`'s, name the filter by name; the installed filter finds every library it needs.
+for model in 1 2 3 4 5 6 7 8 9 10 11; do
+  ppd="$prefix/share/ppd/tarken/tarken-copier-$model.ppd"
+  [ -s "$ppd" ] || fail "$ppd was not installed"
+  grep -q "^\*cupsModelNumber: $model\$" "$ppd" || fail "$ppd is not model $model's"
+done
+cmp -s <("$tarken" ppd --model 10) "$prefix/share/ppd/tarken/tarken-copier-10.ppd" ||
+  fail "the installed description of model 10 is not what tarken ppd writes"
+filter_line=$(grep '^\*cupsFilter2:' "$prefix/share/ppd/tarken/tarken-copier-10.ppd")
+[ "$filter_line" = '*cupsFilter2: "application/vnd.cups-postscript application/vnd.cups-postscript 0 tarken-cups-filter"' ] ||
+  fail "the description's filter line is $filter_line"
+filter="$prefix/lib/cups/filter/tarken-cups-filter"
 [ -x "$filter" ] || fail "$filter was not installed"
 # The queue commands load the print service library from the installed libraries' folder; with no
 # server to answer, the server's failure shows, not the library's.

@@ -14,6 +14,7 @@ packages=(
   clang libclang-rt-dev
   cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
   desktop-file-utils appstream
+  cups-core-drivers cups-filters ghostscript poppler-utils
 )
 packaging_packages=(build-essential debhelper lintian)
 [ "${1:-}" = packaging ] && packages+=("${packaging_packages[@]}")

@@ -21,10 +21,10 @@ TEST(PpdCommand, WritesTheModelsDescriptionToStandardOutputOrAFile) {
   const ProgramResult shown = RunProgram(TarkenPath(), {"ppd", "--model", "3"});
   EXPECT_EQ(shown.exit_code, 0) << shown.err;
   EXPECT_NE(shown.out.find("*ModelName: \"Tarken Colour Copier 3\"\n"), std::string::npos);
-  EXPECT_NE(shown.out.find("*cupsFilter2: \"application/postscript application/vnd.cups-postscript 0 " +
-                           std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter\"\n"),
+  EXPECT_NE(shown.out.find("*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 "
+                           "tarken-cups-filter\"\n"),
             std::string::npos)
-      << "the filter beside the program";
+      << "the filter by its name, after the print service's own chain";
   const std::string file = folder.path() + "/copier.ppd";
   EXPECT_EQ(RunProgram(TarkenPath(), {"ppd", "--model=3", "--output", file}).exit_code, 0);
   std::ifstream written(file);
@@ -80,8 +80,11 @@ TEST(PrintServiceLibrary, OnlyTheLibraryThatTalksToTheServerLinksLibcups) {
   const ProgramResult tarken = RunProgram(TarkenPath(), {}, {}, trace);
   EXPECT_NE(tarken.out.find("libtarken-host.so"), std::string::npos) << tarken.out;
   EXPECT_EQ(tarken.out.find("libcups"), std::string::npos) << tarken.out;
+  // Nor the filter, which reads its options itself (job_option_string.h) so that a job does not
+  // pay for loading libcups.
   const ProgramResult filter = RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter", {}, {}, trace);
-  EXPECT_NE(filter.out.find("libcups"), std::string::npos) << filter.out;
+  EXPECT_NE(filter.out.find("libtarken-host.so"), std::string::npos) << filter.out;
+  EXPECT_EQ(filter.out.find("libcups"), std::string::npos) << filter.out;
 }
 
 // A copy of the build's tarken beside the build's libraries, where the print service library is
@@ -118,7 +121,7 @@ TEST_F(PrintServiceLibraryTree, ALibraryThatDoesNotLoadIsNamedWithTheLoadersReas
        cannot_load, "invalid ELF header"},
       {"another library",
        [](const fs::path& file, const fs::path& lib) { fs::create_symlink(lib / "libtarken-platform.so", file); },
-       "tarken: " + library + " is not this tarken's print service library: ", "undefined symbol: TarkenPrintService1"},
+       "tarken: " + library + " is not this tarken's print service library: ", "undefined symbol: TarkenPrintService2"},
   };
   const std::string document = folder_.path() + "/doc.ps";
   std::ofstream(document) << "%!PS\n%%EndComments\nshowpage\n";

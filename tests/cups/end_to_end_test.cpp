@@ -1,6 +1,7 @@
 // The driver in a real print system: queues made by `tarken queue add` on a private print server
 // that sends to an IPP printer keeping what it receives. What reaches the printer is the document
-// with the job ticket of the job's options at the end of its header and every other byte unchanged.
+// as the print service's chain (pstops) writes it, with the job ticket of the job's options once,
+// at the end of its header.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/cups/print_service.h"
+#include "tests/cups/received_document.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -30,10 +32,23 @@ std::string Document(const std::string& title) {
          "%%Page: 2 2\r\nshowpage\r\n%%Trailer\n%%EOF\n";
 }
 
-// The document as the printer must receive it: the ticket just before its end of comments.
-std::string WithTicket(const std::string& document, const std::string& ticket) {
-  const std::size_t end = document.find("%%EndComments");
-  return document.substr(0, end) + ticket + document.substr(end);
+// The one ticket of a received document, which must stand at the end of its header; the pages
+// of the document must have passed too.
+std::string OneTicket(const std::string& received) {
+  const cups_test::TicketPlacement placement = cups_test::FindTickets(received);
+  EXPECT_EQ(placement.tickets.size(), 1u) << received;
+  EXPECT_TRUE(placement.at_end_of_header) << received;
+  EXPECT_NE(received.find("(" + std::string(300, 'x') + ") pop"), std::string::npos) << received;
+  return placement.tickets.empty() ? std::string() : placement.tickets.front();
+}
+
+// The one ticket of a received document that carried its own ticket when it was sent: pstops
+// copies it among the header's comments, and the filter adds none.
+std::string CarriedTicket(const std::string& received) {
+  const cups_test::TicketPlacement placement = cups_test::FindTickets(received);
+  EXPECT_EQ(placement.tickets.size(), 1u) << received;
+  EXPECT_TRUE(placement.in_header) << received;
+  return placement.tickets.empty() ? std::string() : placement.tickets.front();
 }
 
 std::string UserName() {
@@ -48,6 +63,9 @@ class PrintServiceTest : public ::testing::Test {
                                                                         service_.PrinterUri(), "--model",
                                                                         std::to_string(kModel)});
     ASSERT_EQ(added.exit_code, 0) << added.err;
+    // What lpadmin warns of, the administrator hears from tarken too.
+    EXPECT_EQ(added.err, "tarken: warning: the print service says: printer drivers are deprecated and will stop "
+                         "working in a future version of CUPS\n");
   }
 
   ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) const {
@@ -99,7 +117,7 @@ TEST_F(PrintServiceTest, OneChoiceOfEveryPageReachesThePrinterInTheTicket) {
                            "%%TARKEN: StaplePosition StapleOnePortrait\r\n", "%%TARKEN: DocComment two words\r\n"}) {
     EXPECT_NE(ticket.find(line), std::string::npos) << line;
   }
-  EXPECT_EQ(received[0], WithTicket(document, ticket));
+  EXPECT_EQ(OneTicket(received[0]), ticket);
 }
 
 TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
@@ -112,14 +130,18 @@ TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
   const std::string document = Document("Defaults");
   const int job = service_.Submit(kQueue, {WriteDocument("defaults.ps", document)});
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
-  EXPECT_EQ(service_.Received(1)[0],
-            WithTicket(document, TicketFor({{"ColorModel", "Gray"}, {"Gamma", "2"}, {"DocOwner", UserName()}})));
+  EXPECT_EQ(OneTicket(service_.Received(1)[0]),
+            TicketFor({{"ColorModel", "Gray"}, {"Gamma", "2"}, {"DocOwner", UserName()}}));
 }
 
-TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrints) {
+// CUPS stops a job whose filter fails (ErrorPolicy governs only the backend's failures), so the
+// job waits, stopped, with the filter's message for its owner and administrator to read; the queue
+// goes on with the next job.
+TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJobPrints) {
   const int bad = service_.Submit(kQueue, {"-o", "ColorModel=Purple", WriteDocument("bad.ps", Document("Bad"))});
   EXPECT_EQ(service_.WaitForJob(bad), IPP_JSTATE_STOPPED);
-  EXPECT_NE(service_.ErrorLog().find("ColorModel has no choice 'Purple'"), std::string::npos) << service_.ErrorLog();
+  const ProgramResult listed = service_.Run("lpstat", {"-l", "-o", kQueue});
+  EXPECT_NE(listed.out.find("ColorModel has no choice 'Purple'"), std::string::npos) << listed.out << listed.err;
   const int secret = service_.Submit(kQueue, {"-o", "Password=secret", WriteDocument("p.ps", Document("P"))});
   EXPECT_EQ(service_.WaitForJob(secret), IPP_JSTATE_STOPPED);
   // The server itself logs the job's options, which is why the password never travels as one; the
@@ -130,6 +152,12 @@ TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrint
   const std::string refusal_line = log.substr(refusal, log.find('\n', refusal) - refusal);
   EXPECT_EQ(refusal_line.find("secret"), std::string::npos) << refusal_line;
   EXPECT_EQ(service_.ReceivedCount(), 0u);
+
+  const int next = service_.Submit(kQueue, {WriteDocument("next.ps", Document("Next"))});
+  EXPECT_EQ(service_.WaitForJob(next), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  EXPECT_EQ(OneTicket(service_.Received(1)[0]), TicketFor({{"DocOwner", UserName()}}));
+  const ProgramResult queue = service_.Run("lpstat", {"-p", kQueue});
+  EXPECT_NE(queue.out.find("enabled"), std::string::npos) << queue.out;
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
@@ -145,11 +173,13 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   EXPECT_TRUE(queued.out.ends_with(" (1 file(s))\n")) << queued.out;
   const int job = std::stoi(queued.out.substr(prefix.size()));
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
-  EXPECT_EQ(service_.Received(1)[0], local.out) << "the ticket of the user's own store, password included";
+  const std::string local_ticket = cups_test::AsCopiedByPstops(cups_test::FindTickets(local.out).tickets.at(0));
+  EXPECT_EQ(CarriedTicket(service_.Received(1)[0]), local_ticket)
+      << "the ticket of the user's own store, password included";
   const ProgramResult piped = Tarken({"print", "--queue", kQueue, "-o", "Gamma=2"}, document);
   ASSERT_EQ(piped.exit_code, 0) << piped.err;
   EXPECT_EQ(service_.WaitForJob(std::stoi(piped.out.substr(prefix.size()))), IPP_JSTATE_COMPLETED);
-  EXPECT_EQ(service_.Received(2)[1], local.out) << "from standard input";
+  EXPECT_EQ(CarriedTicket(service_.Received(2)[1]), local_ticket) << "from standard input";
   EXPECT_NE(local.out.find("%%TARKEN: Password secret\r\n"), std::string::npos);
   EXPECT_NE(local.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos);
 }
@@ -167,8 +197,8 @@ TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
             IPP_JSTATE_COMPLETED);
   std::vector<std::string> received = service_.Received(2);
   if (received[0].find("Second") != std::string::npos) std::swap(received[0], received[1]);
-  EXPECT_EQ(received[0], WithTicket(first, TicketFor({{"DocOwner", UserName()}})));
-  EXPECT_EQ(received[1], WithTicket(second, TicketFor({})));
+  EXPECT_EQ(OneTicket(received[0]), TicketFor({{"DocOwner", UserName()}}));
+  EXPECT_EQ(CarriedTicket(received[1]), cups_test::AsCopiedByPstops(TicketFor({})));
 }
 
 TEST_F(PrintServiceTest, QueueErrorsExitWithTheServersMessage) {

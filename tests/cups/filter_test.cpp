@@ -1,6 +1,6 @@
 // The filter on its own, run as the print service runs it: the job's record from the marked
 // defaults and the job's options, the document on standard output with its ticket, progress and
-// errors on standard error, copies, cancellation, and the exit status that stops a wrong job.
+// errors on standard error, cancellation, and the exit status that stops a wrong job.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -55,10 +55,23 @@ TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
       {"an owner given by the description", {{"DocOwner", "Custom.Desk"}}, "", {"DocOwner=Desk"}},
       {"the description's standard duplex choices are values", {{"Duplex", "DuplexTumble"}}, "Duplex=None",
        {"Duplex=2", "Duplex=0", "DocOwner=ann"}},
+      {"collate as IPP sends it", {{"Collate", "False"}}, "collate=true", {"Collate=0", "Collate=1", "DocOwner=ann"}},
+      {"no collate as a dialog sends it", {}, "noCollate", {"Collate=0", "DocOwner=ann"}},
+      {"collate by the field's own choice names", {}, "Collate=on", {"Collate=on", "DocOwner=ann"}},
+      {"the print service's own gamma is not the field Gamma", {}, "gamma=1000", {"DocOwner=ann"}},
+      {"the field Gamma", {}, "Gamma=2", {"Gamma=2", "DocOwner=ann"}},
+      {"a driverless client's colour", {}, "ColorModel=RGB", {"ColorModel=1", "DocOwner=ann"}},
+      {"finishings that staple, before the job's own options; others give nothing", {},
+       "finishings=3,4 StaplePosition=StapleDualPortrait",
+       {"StaplePosition=1", "StaplePosition=StapleDualPortrait", "DocOwner=ann"}},
+      {"finishings that staple twice", {}, "finishings=28", {"StaplePosition=3", "DocOwner=ann"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(JobAssignments(10, c.marked, c.options, "ann"), c.expected) << c.what;
   }
+  // Model 1 describes its flag DuplexFlag as Duplex, and staples with the flag Staple.
+  EXPECT_EQ(JobAssignments(1, {{"Duplex", "None"}}, "Duplex=DuplexNoTumble finishings=20 DuplexFlag=off", "ann"),
+            (std::vector<std::string>{"DuplexFlag=0", "Staple=1", "DuplexFlag=1", "DuplexFlag=off", "DocOwner=ann"}));
   EXPECT_EQ(JobAssignments(10, {}, "", "a-user-name-longer-than-the-field")[0], "DocOwner=a-user-name-longer-than");
   EXPECT_EQ(JobAssignments(10, {}, "", std::string(22, 'x') + "\xc3\xa9")[0], "DocOwner=" + std::string(22, 'x'))
       << "never cut inside a UTF-8 character";
@@ -82,7 +95,7 @@ TEST(JobAssignments, ThePasswordIsRefusedFromEitherSource) {
 class FilterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::ofstream(ppd_) << tarken::cups::PrinterDescriptionText(10, kFilter);
+    std::ofstream(ppd_) << tarken::cups::PrinterDescriptionText(10);
     std::ofstream(document_, std::ios::binary) << kDocument;
   }
 
@@ -120,15 +133,11 @@ TEST_F(FilterTest, ADocumentThatCarriesATicketPassesThroughUnchanged) {
   EXPECT_EQ(again.out, first.out) << "its own ticket, and no second one";
 }
 
-TEST_F(FilterTest, CopiesAreWholeJobsFromAFileAndFromStandardInput) {
+TEST_F(FilterTest, TheChainMadeTheCopiesSoTheFilterWritesOne) {
   const ProgramResult one = Filter({"3", "ann", "Memo", "1", ""}, kDocument);
-  for (const bool from_file : {true, false}) {
-    const ProgramResult three = from_file ? Filter({"3", "ann", "Memo", "3", "", document_})
-                                          : Filter({"3", "ann", "Memo", "3", ""}, kDocument);
-    EXPECT_EQ(three.exit_code, 0) << three.err;
-    EXPECT_EQ(three.out, one.out + one.out + one.out) << (from_file ? "file" : "standard input");
-    EXPECT_NE(three.err.find("INFO: Copy 3 of 3"), std::string::npos);
-  }
+  const ProgramResult three = Filter({"3", "ann", "Memo", "3", ""}, kDocument);
+  EXPECT_EQ(three.exit_code, 0) << three.err;
+  EXPECT_EQ(three.out, one.out);
 }
 
 TEST_F(FilterTest, AJobThatMustNotPrintExitsWithAnError) {
@@ -143,7 +152,8 @@ TEST_F(FilterTest, AJobThatMustNotPrintExitsWithAnError) {
        "ERROR: ColorModel has no choice 'Purple'"},
       {"the password", {"4", "ann", "t", "1", "Password=secret"}, kDocument,
        "ERROR: the account password is never taken from job options"},
-      {"no copies", {"4", "ann", "t", "0", ""}, kDocument, "ERROR: the number of copies \"0\""},
+      {"a bad value of a field in the standard spelling", {"4", "ann", "t", "1", "Collate=maybe"}, kDocument,
+       "ERROR: Collate has no choice 'maybe'"},
       {"too few arguments", {"4", "ann", "t", "1"}, kDocument, "ERROR: usage: "},
       {"a document that is not there", {"4", "ann", "t", "1", "", "/nonexistent.ps"}, "",
        "ERROR: cannot read /nonexistent.ps"},

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cups/ppd_constraints.h"
+#include "cups/ppd_keywords.h"
 #include "cups/ppd_writer.h"
 #include "host/printer_keywords.h"
 #include "options/option_constraints.h"

@@ -66,6 +66,41 @@ void WaitUntil(Ready ready, Daemon& daemon, const std::string& what, const std::
 
 }  // namespace
 
+void WriteServerConfiguration(const std::string& root, int port, const std::string& server_bin,
+                              const std::string& data_dir) {
+  for (const char* sub : {"etc", "etc/ppd", "spool", "tmp", "cache", "state", "log"}) {
+    fs::create_directories(fs::path(root) / sub);
+  }
+  // Filters that keep temporary files (pdftops) run as another user when the server runs as root.
+  fs::permissions(root + "/tmp", fs::perms::all | fs::perms::sticky_bit);
+  WriteFile(root + "/etc/cups-files.conf",
+            "ServerRoot " + root + "/etc\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\n" +
+            "CacheDir " + root + "/cache\nStateDir " + root + "/state\nServerBin " + server_bin + "\n" +
+            (data_dir.empty() ? std::string() : "DataDir " + data_dir + "\n") +
+            "AccessLog " + root + "/log/access_log\nErrorLog " + root + "/log/error_log\n" +
+            "PageLog " + root + "/log/page_log\nPrintcap " + root + "/etc/printcap\n" +
+            "FileDevice Yes\nSandboxing Relaxed\n");
+  WriteFile(root + "/etc/cupsd.conf",
+            "Listen 127.0.0.1:" + std::to_string(port) + "\nListen " + root + "/cups.sock\n" +
+            "Browsing No\nWebInterface No\nDefaultAuthType None\nIdleExitTimeout 0\n"
+            "ErrorPolicy abort-job\nLogLevel info\nMaxJobs 0\nPreserveJobFiles No\n"
+            "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n  Allow from localhost\n</Location>\n"
+            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+}
+
+Daemon StartPrintServer(const std::string& root, const std::map<std::string, std::string>& environment) {
+  const std::string log = root + "/log/server";
+  Daemon server({"cupsd", "-f", "-c", root + "/etc/cupsd.conf", "-s", root + "/etc/cups-files.conf"}, {}, log);
+  WaitUntil(
+      [&] {
+        const test_support::ProgramResult status =
+            test_support::RunProgram(SystemProgram("lpstat"), {"-r"}, {}, environment);
+        return status.out.find("is running") != std::string::npos;
+      },
+      server, "the print server", log);
+  return server;
+}
+
 Daemon::Daemon(const std::vector<std::string>& command, const std::map<std::string, std::string>& environment,
                const std::string& log) {
   const std::string program = SystemProgram(command.front());
@@ -143,6 +178,13 @@ std::string SystemProgram(const std::string& name) {
   throw std::runtime_error("no program named " + name + " (scripts/install-dependencies.sh installs it)");
 }
 
+std::string SystemServerBin() {
+  const test_support::ProgramResult folder = test_support::RunProgram(SystemProgram("cups-config"), {"--serverbin"});
+  const std::string path = folder.out.substr(0, folder.out.find('\n'));
+  if (folder.exit_code != 0 || path.empty()) throw std::runtime_error("cups-config names no server folder: " + folder.err);
+  return path;
+}
+
 int FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -206,10 +248,7 @@ std::map<std::string, std::string> PrintService::Environment() const {
 }
 
 void PrintService::WriteConfiguration() {
-  for (const char* sub : {"bus", "received", "client", "home", "etc", "etc/ppd", "spool", "tmp", "cache", "state",
-                          "log"}) {
-    fs::create_directories(fs::path(folder_) / sub);
-  }
+  for (const char* sub : {"bus", "received", "client", "home", "log"}) fs::create_directories(fs::path(folder_) / sub);
   WriteFile(folder_ + "/bus/system.conf",
             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -217,36 +256,53 @@ void PrintService::WriteConfiguration() {
             "  <auth>EXTERNAL</auth>\n"
             "  <policy context=\"default\">\n    <allow user=\"*\"/>\n    <allow own=\"*\"/>\n"
             "    <allow send_destination=\"*\"/>\n    <allow receive_sender=\"*\"/>\n  </policy>\n</busconfig>\n");
-  WriteFile(folder_ + "/etc/cups-files.conf",
-            "ServerRoot " + folder_ + "/etc\nRequestRoot " + folder_ + "/spool\nTempDir " + folder_ + "/tmp\n" +
-            "CacheDir " + folder_ + "/cache\nStateDir " + folder_ + "/state\n" +
-            "AccessLog " + folder_ + "/log/access_log\nErrorLog " + folder_ + "/log/error_log\n" +
-            "PageLog " + folder_ + "/log/page_log\nPrintcap " + folder_ + "/etc/printcap\n" +
-            "FileDevice Yes\nSandboxing Relaxed\n");
-  WriteFile(folder_ + "/etc/cupsd.conf",
-            "Listen 127.0.0.1:" + std::to_string(server_port_) + "\nListen " + folder_ + "/cups.sock\n" +
-            "Browsing No\nWebInterface No\nDefaultAuthType None\nIdleExitTimeout 0\n"
-            "ErrorPolicy abort-job\nLogLevel info\nMaxJobs 0\nPreserveJobFiles No\n"
-            "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n  Allow from localhost\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+  // The printer's command keeps the job's IPP attributes beside each document it receives.
+  WriteFile(folder_ + "/printer-command", "#!/bin/sh\nenv | grep '^IPP_' | sort > \"$1.attributes\"\n");
+  fs::permissions(folder_ + "/printer-command", fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
+  WriteServerConfiguration(folder_ + "/server", server_port_, folder_ + "/serverbin", folder_ + "/data");
 }
 
 void PrintService::StageDriver() {
   driver_tarken_ = test_support::TarkenPath();
-  if (::geteuid() != 0) return;
-  const fs::path build_bin = fs::path(TARKEN_BINARY_DIR), build_lib = fs::path(TARKEN_LIBRARY_DIR);
-  const fs::path bin = fs::path(folder_) / "driver" / "bin", lib = fs::path(folder_) / "driver" / "lib";
-  fs::create_directories(bin);
-  fs::create_directories(lib);
-  for (const char* program : {"tarken", "tarken-cups-filter"}) fs::copy_file(build_bin / program, bin / program);
-  for (const fs::directory_entry& entry : fs::directory_iterator(build_lib)) {
-    const std::string name = entry.path().filename().string();
-    if (name.starts_with("libtarken-host") || name.starts_with("libtarken-platform") || name.starts_with("libtarken-oem") ||
-        name.starts_with("libtarken-print-service")) {
-      fs::copy_file(entry.path(), lib / name);
+  std::string filter = std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter";
+  if (::geteuid() == 0) {
+    const fs::path build_bin = fs::path(TARKEN_BINARY_DIR), build_lib = fs::path(TARKEN_LIBRARY_DIR);
+    const fs::path bin = fs::path(folder_) / "driver" / "bin", lib = fs::path(folder_) / "driver" / "lib";
+    fs::create_directories(bin);
+    fs::create_directories(lib);
+    for (const char* program : {"tarken", "tarken-cups-filter"}) fs::copy_file(build_bin / program, bin / program);
+    for (const fs::directory_entry& entry : fs::directory_iterator(build_lib)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("libtarken-host") || name.starts_with("libtarken-platform") ||
+          name.starts_with("libtarken-oem") || name.starts_with("libtarken-print-service")) {
+        fs::copy_file(entry.path(), lib / name);
+      }
     }
+    driver_tarken_ = (bin / "tarken").string();
+    filter = (bin / "tarken-cups-filter").string();
   }
-  driver_tarken_ = (bin / "tarken").string();
+  // The server's programs are the system's, with tarken's filter among its filters, where a
+  // description that names the filter without a path finds it.
+  const fs::path system = fs::path(SystemServerBin()), own = fs::path(folder_) / "serverbin";
+  fs::create_directories(own / "filter");
+  for (const fs::directory_entry& entry : fs::directory_iterator(system)) {
+    if (entry.path().filename() != "filter") fs::create_directory_symlink(entry.path(), own / entry.path().filename());
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(system / "filter")) {
+    fs::create_symlink(entry.path(), own / "filter" / entry.path().filename());
+  }
+  fs::create_symlink(filter, own / "filter" / "tarken-cups-filter");
+  // The server's data are the system's, with the build's printer descriptions among its models,
+  // where its driver list finds them.
+  const test_support::ProgramResult data = test_support::RunProgram(SystemProgram("cups-config"), {"--datadir"});
+  const fs::path system_data = data.out.substr(0, data.out.find('\n')), own_data = fs::path(folder_) / "data";
+  fs::create_directories(own_data / "model");
+  for (const fs::directory_entry& entry : fs::directory_iterator(system_data)) {
+    if (entry.path().filename() != "model") fs::create_symlink(entry.path(), own_data / entry.path().filename());
+  }
+  fs::copy(fs::path(TARKEN_BINARY_DIR) / ".." / "share" / "ppd" / "tarken", own_data / "model" / "tarken");
 }
 
 void PrintService::StartBus() {
@@ -260,22 +316,12 @@ void PrintService::StartPrinter() {
   const std::string log = folder_ + "/log/printer";
   printer_ = Daemon({"ippeveprinter", "-n", "localhost", "-p", std::to_string(printer_port_), "-k", "-d",
                      folder_ + "/received", "-f", "application/postscript,application/octet-stream", "-c",
-                     SystemProgram("true"), "-r", "off", "Tarken Test Printer"},
+                     folder_ + "/printer-command", "-r", "off", "Tarken Test Printer"},
                     {}, log);
   WaitUntil([this] { return Accepts(printer_port_); }, printer_, "the IPP printer", log);
 }
 
-void PrintService::StartServer() {
-  const std::string log = folder_ + "/log/server";
-  server_ = Daemon({"cupsd", "-f", "-c", folder_ + "/etc/cupsd.conf", "-s", folder_ + "/etc/cups-files.conf"}, {},
-                   log);
-  WaitUntil(
-      [this] {
-        const test_support::ProgramResult status = Run("lpstat", {"-r"});
-        return status.out.find("is running") != std::string::npos;
-      },
-      server_, "the print server", log);
-}
+void PrintService::StartServer() { server_ = StartPrintServer(folder_ + "/server", Environment()); }
 
 test_support::ProgramResult PrintService::Run(const std::string& program, const std::vector<std::string>& arguments,
                                               const std::string& input) const {
@@ -313,12 +359,25 @@ int PrintService::WaitForJob(int job_id, std::chrono::seconds limit) const {
   }
 }
 
-// The documents that the printer keeps; beside each it keeps what its print command wrote, in a
-// ".prn" file.
+void PrintService::WaitUntilIdle(std::chrono::seconds limit) const {
+  const auto give_up = Clock::now() + limit;
+  for (;;) {
+    cups_job_t* jobs = nullptr;
+    const int count = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ACTIVE);
+    cupsFreeJobs(count, jobs);
+    if (count <= 0) return;
+    if (Clock::now() > give_up) throw std::runtime_error(std::to_string(count) + " jobs did not end: " + ErrorLog());
+    std::this_thread::sleep_for(kPoll);
+  }
+}
+
+// The documents that the printer keeps, whole: beside each it keeps what its print command wrote,
+// in a ".prn" file, and the job's attributes, which the command writes once the document is in.
 std::vector<fs::path> PrintService::ReceivedFiles() const {
   std::vector<std::pair<int, fs::path>> numbered;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder_ + "/received")) {
-    if (entry.is_regular_file() && entry.path().extension() != ".prn") {
+    if (entry.is_regular_file() && entry.path().extension() != ".prn" && entry.path().extension() != ".attributes" &&
+        fs::exists(entry.path().string() + ".attributes")) {
       numbered.emplace_back(std::stoi(entry.path().filename().string()), entry.path());
     }
   }
@@ -327,6 +386,11 @@ std::vector<fs::path> PrintService::ReceivedFiles() const {
   std::vector<fs::path> files;
   for (const auto& [id, path] : numbered) files.push_back(path);
   return files;
+}
+
+std::string PrintService::ReceivedAttributes(std::size_t index) const {
+  const std::vector<fs::path> files = ReceivedFiles();
+  return index < files.size() ? ReadWhole(files[index].string() + ".attributes") : std::string();
 }
 
 std::size_t PrintService::ReceivedCount() const { return ReceivedFiles().size(); }
@@ -345,6 +409,31 @@ std::vector<std::string> PrintService::Received(std::size_t count, std::chrono::
   return documents;
 }
 
-std::string PrintService::ErrorLog() const { return ReadWhole(folder_ + "/log/error_log"); }
+bool PrintService::ListsDrivers() { return fs::exists(fs::path(SystemServerBin()) / "daemon" / "cups-driverd"); }
+
+std::string PrintService::ErrorLog() const { return ReadWhole(folder_ + "/server/log/error_log"); }
+
+}  // namespace cups_test
+
+namespace cups_test {
+
+ClientServer::ClientServer(const PrintService& service)
+    : root_(service.folder() + "/client-machine"), port_(FreePort()) {
+  WriteServerConfiguration(root_, port_, SystemServerBin(), {});
+  fs::create_directories(root_ + "/client");
+  server_ = StartPrintServer(root_, Environment());
+}
+
+std::map<std::string, std::string> ClientServer::Environment() const {
+  return {{"CUPS_SERVER", "localhost:" + std::to_string(port_)},
+          {"CUPS_SERVERROOT", root_ + "/client"},
+          {"HOME", root_}};
+}
+
+test_support::ProgramResult ClientServer::Run(const std::string& program, const std::vector<std::string>& arguments) const {
+  return test_support::RunProgram(SystemProgram(program), arguments, {}, Environment());
+}
+
+std::string ClientServer::ErrorLog() const { return ReadWhole(root_ + "/log/error_log"); }
 
 }  // namespace cups_test

@@ -48,6 +48,9 @@ std::string SystemProgram(const std::string& name);
 // A port on 127.0.0.1 that nothing listens on just now.
 int FreePort();
 
+// The system's folder of the print server's programs (`cups-config --serverbin`).
+std::string SystemServerBin();
+
 struct FinishedJob {
   int id;
   int state;  // IPP_JSTATE_*
@@ -64,10 +67,11 @@ class PrintService {
   const std::string& folder() const { return folder_; }
   // The printer's address, as a queue's device.
   std::string PrinterUri() const;
-  // The tarken whose printer descriptions name the filter that the server runs. As root the
-  // server runs filters as the user lp, who may not reach the build's folder: the programs and
-  // libraries the filter needs are then copied into the service's folder, where lp reaches them
-  // (they find each other by paths relative to themselves).
+  // The tarken to make queues with. The server's programs and data are the system's, with the
+  // build's filter among its filters and the build's printer descriptions among its models. As
+  // root the server runs filters as the user lp, who may not reach the build's folder: the
+  // programs and libraries the filter needs are then copied into the service's folder, where lp
+  // reaches them (they find each other by paths relative to themselves).
   const std::string& driver_tarken() const { return driver_tarken_; }
   // The environment that points a program at this service.
   std::map<std::string, std::string> Environment() const;
@@ -81,13 +85,22 @@ class PrintService {
   // Waits until the job is completed, cancelled, aborted or stopped (a job whose filter failed
   // waits for its administrator), at most `limit`; throws when it takes longer. Returns that state.
   int WaitForJob(int job_id, std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // Waits until the server has no job that is not done, at most `limit`; throws when one stays.
+  // The server applies a change to a queue (lpadmin -o) only once the queue's job is done.
+  void WaitUntilIdle(std::chrono::seconds limit = std::chrono::seconds(30)) const;
   // Waits until the printer holds `count` documents, at most `limit`, and returns them in the
   // order the printer received them; throws when they do not arrive.
   std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30)) const;
+  // The IPP attributes of the printer's job for the index-th document it received, "IPP_NAME=value"
+  // lines as its print command saw them (IPP_COPIES=2 for two copies); empty for none.
+  std::string ReceivedAttributes(std::size_t index) const;
   // The number of documents that the printer holds now.
   std::size_t ReceivedCount() const;
   // The server's error log.
   std::string ErrorLog() const;
+  // Whether the server can list and install drivers (`lpinfo -m`, `lpadmin -m`): Debian puts the
+  // program that does it, cups-driverd, in the package `cups`, which the tests do not need.
+  static bool ListsDrivers();
 
  private:
   std::vector<std::filesystem::path> ReceivedFiles() const;
@@ -103,6 +116,21 @@ class PrintService {
   std::string driver_tarken_;
   Daemon bus_;
   Daemon printer_;
+  Daemon server_;
+};
+
+// A second print server on loopback, as a client machine runs one: no printer of its own, the
+// system's filters only; its queues print to the service's server. Stopped with the object.
+class ClientServer {
+ public:
+  explicit ClientServer(const PrintService& service);
+  std::map<std::string, std::string> Environment() const;
+  test_support::ProgramResult Run(const std::string& program, const std::vector<std::string>& arguments) const;
+  std::string ErrorLog() const;
+
+ private:
+  std::string root_;
+  int port_;
   Daemon server_;
 };
 

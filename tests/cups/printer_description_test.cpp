@@ -2,7 +2,9 @@
 // its options are the option model's, and what the filter reads back from one is what was written.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,19 +20,22 @@ namespace {
 
 using test_support::ProgramResult;
 
-const std::string kFilter = std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter";
-
 std::string WriteDescription(const test_support::TemporaryFolder& folder, int model) {
   const std::string path = folder.path() + "/model" + std::to_string(model) + ".ppd";
-  std::ofstream(path) << tarken::cups::PrinterDescriptionText(model, kFilter);
+  std::ofstream(path) << tarken::cups::PrinterDescriptionText(model);
   return path;
 }
 
 TEST(PrinterDescription, EveryModelPassesThePrintServicesCheckerWithoutWarnings) {
   test_support::TemporaryFolder folder;
+  // The checker looks for the filter in the print service's filter folder, here under a root of
+  // the test's own where the build's filter is installed.
+  const std::filesystem::path filters = folder.path() + "/root" + cups_test::SystemServerBin() + "/filter";
+  std::filesystem::create_directories(filters);
+  std::filesystem::create_symlink(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter", filters / "tarken-cups-filter");
   for (int model = 1; model <= 11; ++model) {
-    const ProgramResult checked =
-        test_support::RunProgram(cups_test::SystemProgram("cupstestppd"), {"-W", "all", WriteDescription(folder, model)});
+    const ProgramResult checked = test_support::RunProgram(
+        cups_test::SystemProgram("cupstestppd"), {"-W", "all", "-R", folder.path() + "/root", WriteDescription(folder, model)});
     EXPECT_EQ(checked.exit_code, 0) << "model " << model << ":\n" << checked.out << checked.err;
     EXPECT_EQ(checked.out.find("WARN"), std::string::npos) << "model " << model << ":\n" << checked.out;
   }
@@ -39,40 +44,48 @@ TEST(PrinterDescription, EveryModelPassesThePrintServicesCheckerWithoutWarnings)
 TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
   test_support::TemporaryFolder folder;
   for (int model = 1; model <= 11; ++model) {
-    const std::string text = tarken::cups::PrinterDescriptionText(model, kFilter);
+    const std::string text = tarken::cups::PrinterDescriptionText(model);
     const tarken::cups::PrinterDescriptionFacts facts =
         tarken::cups::ReadPrinterDescription(WriteDescription(folder, model));
     EXPECT_EQ(facts.model, model);
-    EXPECT_NE(text.find("*cupsFilter2: \"application/postscript application/vnd.cups-postscript 0 " + kFilter + "\"\n"),
+    EXPECT_NE(text.find("*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 "
+                        "tarken-cups-filter\"\n"),
               std::string::npos);
+    EXPECT_NE(text.find("*cupsManualCopies: True\n"), std::string::npos) << "the chain makes the copies";
     EXPECT_EQ(text.find("Password"), std::string::npos) << "the password is never a job option";
 
     // Every marked default of a field, read back as the filter reads it, gives the field's
     // first-time default: the description's defaults change no option of the record.
     const options::OptionModel option_model(model);
     std::vector<const options::Option*> shown;
+    std::set<std::string> keywords;
     for (const options::Option& option : option_model.options()) {
-      const bool choice = (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
-                          option.ChoiceOf(option.default_number) != nullptr;
+      const bool choice = tarken::host::IsDescriptionChoice(option);
       if (!(choice || option.kind == options::OptionKind::kText)) continue;
       if (option.field == options::Field::Password) continue;
       shown.push_back(&option);
-      EXPECT_NE(text.find("*OpenUI *" + std::string(option.name) + "/" + option.label + ": PickOne\n"), std::string::npos)
+      const std::string keyword(tarken::cups::KeywordOf(option));
+      EXPECT_TRUE(keywords.insert(keyword).second) << "model " << model << ": two options are " << keyword;
+      const char* type = option.field == options::Field::Collate ? "Boolean" : "PickOne";
+      EXPECT_NE(text.find("*OpenUI *" + keyword + "/" + option.label + ": " + type + "\n"), std::string::npos)
           << "model " << model << " " << option.name;
       if (choice) {
         for (const options::Choice& each : option.choices) {
           const char* standard = tarken::cups::StandardChoiceName(option.field, each.value);
-          EXPECT_NE(text.find("*" + std::string(option.name) + " " + (standard ? standard : each.name) + "/" +
-                              each.label + ": \"\"\n"),
+          EXPECT_NE(text.find("*" + keyword + " " + (standard ? standard : each.name) + "/" + each.label + ": \"\"\n"),
                     std::string::npos)
               << "model " << model << " " << option.name << " " << each.name;
         }
       }
     }
+    // The print service maps sides onto Duplex and collate onto Collate on every model.
+    EXPECT_TRUE(keywords.contains("Duplex")) << "model " << model;
+    EXPECT_NE(text.find("*Collate True/"), std::string::npos) << "model " << model;
+    EXPECT_NE(text.find("*cupsIPPFinishings 4/staple: \"*"), std::string::npos) << "model " << model;
     EXPECT_GE(shown.size(), 19u) << "model " << model;
     std::vector<tarken::cups::MarkedDefault> fields;
     for (const auto& mark : facts.defaults) {
-      if (option_model.FindOption(mark.keyword) != nullptr) fields.push_back(mark);
+      if (tarken::cups::FindKeywordOption(option_model, mark.keyword) != nullptr) fields.push_back(mark);
     }
     EXPECT_EQ(fields.size(), shown.size()) << "model " << model;
     const std::vector<std::string> assignments = tarken::cups::JobAssignments(model, fields, "", "ann");

@@ -1,0 +1,120 @@
+// Real clients of the print service: a Qt application that prints through QPrinter, and a client
+// machine's own print server that adds the shared queue driverlessly (`lpadmin -m everywhere`),
+// as desktops do. Each job reaches the copier with one ticket and the options the client asked.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/cups/print_service.h"
+#include "tests/cups/received_document.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using cups_test::PrintService;
+using test_support::ProgramResult;
+
+constexpr const char* kQueue = "copier";
+
+class ClientsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    service_ = new PrintService();
+    const ProgramResult added = service_->Run(service_->driver_tarken(),
+                                              {"queue", "add", kQueue, "--device", service_->PrinterUri(), "--model", "10"});
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+  }
+  static void TearDownTestSuite() { delete service_; }
+
+  // The one ticket of a received document, at the end of its header.
+  static std::string OneTicket(const std::string& document) {
+    const cups_test::TicketPlacement placement = cups_test::FindTickets(document);
+    EXPECT_EQ(placement.tickets.size(), 1u) << "[" << document.substr(0, 4000) << "]";
+    EXPECT_TRUE(placement.at_end_of_header) << document.substr(0, 4000);
+    return placement.tickets.empty() ? std::string() : placement.tickets.front();
+  }
+
+  static PrintService* service_;
+};
+
+PrintService* ClientsTest::service_ = nullptr;
+
+TEST_F(ClientsTest, AQtApplicationPrintsDuplexWithTheCopiesItAsksForAndOneTicket) {
+  std::map<std::string, std::string> environment = service_->Environment();
+  environment["QT_QPA_PLATFORM"] = "offscreen";
+  const std::size_t before = service_->ReceivedCount();
+  const ProgramResult printed = test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-qt-print-client",
+                                                         {kQueue, "2"}, {}, environment);
+  ASSERT_EQ(printed.exit_code, 0) << printed.err;
+  const std::string document = service_->Received(before + 1).at(before);
+  const std::string ticket = OneTicket(document);
+  EXPECT_NE(ticket.find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos) << ticket;
+  // One page, two copies, each copy's page with its blank back: the copies are made once.
+  EXPECT_EQ(cups_test::PageCount(document), 4) << document.substr(0, 4000);
+  EXPECT_EQ(service_->ReceivedAttributes(before).find("IPP_COPIES="), std::string::npos);
+  EXPECT_EQ(cups_test::RenderingError(document), "");
+  service_->WaitUntilIdle();
+}
+
+TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
+  test_support::TemporaryFolder folder;
+  const std::string pdf = folder.path() + "/page.pdf";
+  const ProgramResult made = test_support::RunProgram(
+      cups_test::SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
+      "%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (Shared) show showpage\n");
+  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const cups_test::ClientServer client(*service_);
+  const std::string shared = "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  const ProgramResult added = client.Run("lpadmin", {"-p", "office", "-E", "-v", shared, "-m", "everywhere"});
+  ASSERT_EQ(added.exit_code, 0) << added.err << client.ErrorLog();
+  const std::size_t before = service_->ReceivedCount();
+  const ProgramResult sent = client.Run("lp", {"-d", "office", "-o", "sides=two-sided-long-edge", pdf});
+  ASSERT_EQ(sent.exit_code, 0) << sent.err;
+  const std::string document = service_->Received(before + 1).at(before);
+  EXPECT_NE(OneTicket(document).find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos);
+  EXPECT_EQ(cups_test::RenderingError(document), "");
+  service_->WaitUntilIdle();
+}
+
+// The colour trap: the print service maps a job's IPP print-color-mode onto ColorModel, and a job
+// without one takes the queue's print-color-mode-default. `lpadmin -o ColorModel=Gray` sets that
+// default to monochrome and setting ColorModel back does not reset it; a raw client queue (no
+// description) defaults to monochrome. Either way jobs with no options arrive grey until the
+// default is set to color, which these cases show.
+TEST_F(ClientsTest, ColourReturnsWhenThePrintColorModeDefaultIsSetBack) {
+  test_support::TemporaryFolder folder;
+  const std::string file = folder.path() + "/page.ps";
+  std::ofstream(file) << "%!PS\n%%EndComments\nshowpage\n";
+  const auto colour_of = [&](const auto& run, const std::string& queue) {
+    const std::size_t before = service_->ReceivedCount();
+    const ProgramResult sent = run("lp", {"-d", queue, file});
+    EXPECT_EQ(sent.exit_code, 0) << sent.err;
+    const std::string ticket = OneTicket(service_->Received(before + 1).at(before));
+    service_->WaitUntilIdle();
+    return ticket.find("%%TARKEN: ColorModel Gray\r\n") != std::string::npos ? "Gray" : "CMYK";
+  };
+  const auto on_server = [&](const std::string& program, const std::vector<std::string>& arguments) {
+    return service_->Run(program, arguments);
+  };
+  service_->WaitUntilIdle();
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"}).exit_code, 0);
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=CMYK"}).exit_code, 0);
+  EXPECT_STREQ(colour_of(on_server, kQueue), "Gray") << "the trap";
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "print-color-mode-default=color"}).exit_code, 0);
+  EXPECT_STREQ(colour_of(on_server, kQueue), "CMYK") << "the fix";
+
+  const cups_test::ClientServer client(*service_);
+  const std::string shared = "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-E", "-v", shared}).exit_code, 0);
+  const auto on_client = [&](const std::string& program, const std::vector<std::string>& arguments) {
+    return client.Run(program, arguments);
+  };
+  EXPECT_STREQ(colour_of(on_client, "raw"), "Gray") << "the trap of a raw client queue";
+  ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-o", "print-color-mode-default=color"}).exit_code, 0);
+  EXPECT_STREQ(colour_of(on_client, "raw"), "CMYK") << "its fix";
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What the end-to-end tests check in a document that the printer received: where its job tickets
+// are, its pages in order, and whether Ghostscript renders it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cups_test {
+
+// The runs of consecutive "%%TARKEN: " lines of a document (lines end in CR, LF or CR LF).
+struct TicketPlacement {
+  std::vector<std::string> tickets;  // each run, its lines' bytes as they stand, line ends included
+  bool at_end_of_header = false;     // the first run stands just before "%%EndComments"
+  bool in_header = false;            // the first run stands before "%%EndComments"
+};
+TicketPlacement FindTickets(const std::string& document);
+
+// The ticket's lines as pstops copies header comments: each line without its trailing spaces,
+// ended by LF.
+std::string AsCopiedByPstops(const std::string& ticket);
+
+// The number of "%%Page:" comments.
+int PageCount(const std::string& document);
+
+// The texts that the test documents show, "(One) show" and the like, in the order they stand.
+std::vector<std::string> ShownTexts(const std::string& document);
+
+// Ghostscript's complaint when it cannot render the document on its null device; empty when it
+// renders without error.
+std::string RenderingError(const std::string& document);
+
+}  // namespace cups_test
