@@ -11,7 +11,7 @@ namespace {
 
 void WriteConstraint(std::ostream& out, const options::Option& a, const std::string& a_choice,
                      const options::Option& b, const std::string& b_choice) {
-  out << "*UIConstraints: *" << KeywordOf(a) << " " << a_choice << " *" << KeywordOf(b) << " " << b_choice << "\n";
+  out << "*UIConstraints: *" << host::DescriptionKeyword(a) << " " << a_choice << " *" << host::DescriptionKeyword(b) << " " << b_choice << "\n";
 }
 
 }  // namespace

@@ -13,18 +13,11 @@ std::optional<std::string> TextOfChoice(std::string_view choice) {
   return std::string(choice);
 }
 
-std::string_view KeywordOf(const options::Option& option) {
-  for (const FieldKeyword& entry : kFieldKeywords) {
-    if (entry.field == option.field) return entry.keyword;
-  }
-  return option.name;
-}
-
 const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword) {
   if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
     return nullptr;
   }
-  for (const FieldKeyword& entry : kFieldKeywords) {
+  for (const host::FieldKeyword& entry : host::kFieldKeywords) {
     const options::Option& option = model.Get(entry.field);
     if (options::SameInAnyCase(entry.keyword, keyword) && host::IsDescriptionChoice(option)) return &option;
   }

@@ -30,15 +30,6 @@ namespace tarken::cups {
 inline constexpr std::string_view kNoTextChoice = "None";
 inline constexpr std::string_view kCustomChoicePrefix = "Custom.";
 
-// A field that the description writes under another keyword.
-struct FieldKeyword {
-  options::Field field;
-  const char* keyword;
-};
-inline constexpr FieldKeyword kFieldKeywords[] = {
-    {options::Field::DuplexFlag, "Duplex"},
-};
-
 struct StandardChoice {
   options::Field field;
   uint16_t value;
@@ -85,8 +76,6 @@ inline constexpr std::string_view kServiceOptions[] = {"gamma"};
 // The text that the choice of a text option gives; nothing for "None".
 std::optional<std::string> TextOfChoice(std::string_view choice);
 
-// The description's keyword for the field: its name, or the table's keyword.
-std::string_view KeywordOf(const options::Option& option);
 // The field that the description's keyword, or a job option of that name, stands for: the
 // table's field when the model describes it, else the field of that name in any case; null for
 // neither, and for the print service's own options.

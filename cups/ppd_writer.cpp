@@ -105,13 +105,13 @@ bool IsBoolean(const options::Option& option) {
 }
 
 void OpenOption(std::ostream& out, const options::Option& option, const char* type) {
-  const std::string_view keyword = KeywordOf(option);
+  const std::string_view keyword = host::DescriptionKeyword(option);
   out << "*OpenUI *" << keyword << "/" << option.label << ": " << type << "\n"
       << "*OrderDependency: " << kOrderDependency << " AnySetup *" << keyword << "\n";
 }
 
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
-  const std::string_view keyword = KeywordOf(option);
+  const std::string_view keyword = host::DescriptionKeyword(option);
   OpenOption(out, option, IsBoolean(option) ? "Boolean" : "PickOne");
   out << "*Default" << keyword << ": " << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
   for (const options::Choice& choice : option.choices) {
@@ -135,7 +135,7 @@ void WriteFinishings(std::ostream& out, const options::OptionModel& option_model
     const options::Option& option = option_model.Get(finishing.field);
     if (!host::IsDescriptionChoice(option) || option.ChoiceOf(finishing.value) == nullptr) continue;
     out << "*cupsIPPFinishings " << finishing.finishings << "/" << finishing.ipp_keyword << ": \"*"
-        << KeywordOf(option) << " " << DescriptionChoiceKeyword(option, *option.ChoiceOf(finishing.value)) << "\"\n";
+        << host::DescriptionKeyword(option) << " " << DescriptionChoiceKeyword(option, *option.ChoiceOf(finishing.value)) << "\"\n";
   }
 }
 

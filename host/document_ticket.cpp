@@ -25,12 +25,13 @@ std::vector<std::string_view> Lines(std::string_view text, bool& last_is_whole) 
 }
 
 // The keyword of a well-formed ticket line ("%%TARKEN: KEYWORD VALUE" less its LF), else empty.
+// A line whose empty value lost the space before it ("%%TARKEN: KEYWORD") is well formed too: the
+// print service's PostScript filter trims the spaces at the ends of the header's lines.
 std::string_view Keyword(std::string_view line) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (!line.starts_with(kTicketLineStart) || line.find('\r') != std::string_view::npos) return {};
   line.remove_prefix(kTicketLineStart.size());
-  const std::size_t space = line.find(' ');
-  return space == std::string_view::npos || space == 0 ? std::string_view() : line.substr(0, space);
+  return line.substr(0, line.find(' '));
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 //
 // A whole ticket is what the plug-in writes for the printer's model, and nothing less or more: one
 // run of consecutive header lines "%%TARKEN: KEYWORD VALUE", each ended by LF or CR LF and holding
-// no other CR, with exactly the keywords of the plug-in's own ticket in its order, and no other
+// no other CR (an empty value may have lost its space, as the print service's PostScript filter
+// trims the ends of lines), with exactly the keywords of the plug-in's own ticket in its order, and no other
 // "%%TARKEN:" line after them in the header; at most 2048 bytes, as the plug-in's ticket. A forged
 // single line, a line without its space, a cut or reordered ticket, CR-only line ends or an
 // over-long line are therefore no ticket: they stay in the document as its text and the job gets

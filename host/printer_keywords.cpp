@@ -24,8 +24,8 @@ PrinterKeyword PaperSizeKeyword() {
   return keyword;
 }
 
-PrinterKeyword FieldKeyword(uint16_t id, const options::Option& option) {
-  PrinterKeyword keyword{id, std::string(option.name), option.label, {}, option.field, {}};
+PrinterKeyword MakeFieldKeyword(uint16_t id, const options::Option& option) {
+  PrinterKeyword keyword{id, std::string(DescriptionKeyword(option)), option.label, {}, option.field, {}};
   for (const options::Choice& choice : option.choices) {
     keyword.options.push_back(choice.label);
     keyword.values.push_back(choice.value);
@@ -72,12 +72,12 @@ PrinterKeywords MakeKeywords(int model) {
   std::vector<PrinterKeyword> others;
   for (const options::Option& option : option_model.options()) {
     if (!IsDescriptionChoice(option)) continue;
-    if (const std::optional<uint16_t> main = MainKeywordId(option.name)) {
-      keywords.keywords.push_back(FieldKeyword(*main, option));
+    if (const std::optional<uint16_t> main = MainKeywordId(DescriptionKeyword(option))) {
+      keywords.keywords.push_back(MakeFieldKeyword(*main, option));
     } else if (option.page != options::Page::kNone) {
-      shown.push_back(FieldKeyword(static_cast<uint16_t>(kFirstShownKeyword + shown.size()), option));
+      shown.push_back(MakeFieldKeyword(static_cast<uint16_t>(kFirstShownKeyword + shown.size()), option));
     } else {
-      others.push_back(FieldKeyword(static_cast<uint16_t>(kFirstOtherKeyword + others.size()), option));
+      others.push_back(MakeFieldKeyword(static_cast<uint16_t>(kFirstOtherKeyword + others.size()), option));
     }
   }
   keywords.count_a = static_cast<uint16_t>(shown.size());
@@ -89,6 +89,13 @@ PrinterKeywords MakeKeywords(int model) {
 }
 
 }  // namespace
+
+std::string_view DescriptionKeyword(const options::Option& option) {
+  for (const FieldKeyword& entry : kFieldKeywords) {
+    if (entry.field == option.field) return entry.keyword;
+  }
+  return option.name;
+}
 
 bool IsDescriptionChoice(const options::Option& option) {
   return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&

@@ -21,7 +21,7 @@ const std::string kBody = "%%EndComments\n%%Page: 1 1\nshowpage\n";
 
 class FilterTicketTest : public ::testing::Test {
  protected:
-  void SetUp() override { std::ofstream(ppd_) << tarken::cups::PrinterDescriptionText(10, kFilter); }
+  void SetUp() override { std::ofstream(ppd_) << tarken::cups::PrinterDescriptionText(10); }
 
   ProgramResult Filter(const std::string& document, const std::string& options = "") {
     return RunProgram(kFilter, {"7", "ann", "Memo", "1", options}, document, {{"PPD", ppd_}});
@@ -58,7 +58,7 @@ TEST_F(FilterTicketTest, AWholeTicketFromAClientIsKept) {
 TEST_F(FilterTicketTest, ADescriptionWithoutAUsableModelNumberStopsTheJob) {
   for (const std::string& line : {std::string(), std::string("*cupsModelNumber: ten\n")}) {
     SCOPED_TRACE(line);
-    std::string description = tarken::cups::PrinterDescriptionText(10, kFilter);
+    std::string description = tarken::cups::PrinterDescriptionText(10);
     const std::size_t at = description.find("*cupsModelNumber:");
     ASSERT_NE(at, std::string::npos);
     description.replace(at, description.find('\n', at) + 1 - at, line);

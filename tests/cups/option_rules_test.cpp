@@ -51,7 +51,7 @@ TEST(OptionRulesInThePrinterDescription, LibcupsFindsAndResolvesEveryRuleOnEvery
   for (int model = 1; model <= 11; ++model) {
     SCOPED_TRACE("model " + std::to_string(model));
     const options::OptionModel option_model(model);
-    const std::string path = WriteDescription(folder, model, tarken::cups::PrinterDescriptionText(model, kFilter));
+    const std::string path = WriteDescription(folder, model, tarken::cups::PrinterDescriptionText(model));
     const std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(path.c_str()));
     ASSERT_NE(ppd, nullptr);
     ppdMarkDefaults(ppd.get());
@@ -100,18 +100,18 @@ TEST(OptionRulesInThePrinterDescription, LibcupsFindsAndResolvesEveryRuleOnEvery
 }
 
 // The host keeps for the plug-in the keywords and constraints that the description has: each PickOne
-// option with its choices in order, and each constraint in its forcing direction.
+// or Boolean option with its choices in order, and each constraint in its forcing direction.
 TEST(OptionRulesInThePrinterDescription, TheHostsKeywordsAreTheDescriptionsOptionsAndConstraints) {
   test_support::TemporaryFolder folder;
   for (int model = 1; model <= 11; ++model) {
     SCOPED_TRACE("model " + std::to_string(model));
-    const std::string path = WriteDescription(folder, model, tarken::cups::PrinterDescriptionText(model, kFilter));
+    const std::string path = WriteDescription(folder, model, tarken::cups::PrinterDescriptionText(model));
     const std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdOpenFile(path.c_str()));
     ASSERT_NE(ppd, nullptr);
     const tarken::host::PrinterKeywords& keywords = tarken::host::ModelKeywords(model);
     int pick_ones = 0;
     for (ppd_option_t* option = ppdFirstOption(ppd.get()); option != nullptr; option = ppdNextOption(ppd.get())) {
-      if (option->ui != PPD_UI_PICKONE || std::string(option->keyword) == "PageRegion") continue;
+      if (option->ui == PPD_UI_PICKMANY || std::string(option->keyword) == "PageRegion") continue;
       if (ppdFindCustomOption(ppd.get(), option->keyword) != nullptr) continue;  // a text option
       ++pick_ones;
       const tarken::host::PrinterKeyword* found = nullptr;
@@ -172,7 +172,7 @@ TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
   test_support::TemporaryFolder folder;
   for (const FilterCase& c : cases) {
     SCOPED_TRACE("model " + std::to_string(c.model));
-    const std::string text = tarken::cups::PrinterDescriptionText(c.model, kFilter);
+    const std::string text = tarken::cups::PrinterDescriptionText(c.model);
     const std::string ppd = WriteDescription(folder, c.model, text);
     const auto run = [&](const std::string& options, const std::string& description) {
       return test_support::RunProgram(kFilter, {"7", "ann", "memo", "1", options}, kDocument, {{"PPD", description}});

@@ -12,6 +12,7 @@
 #include "cups/ppd_keywords.h"
 #include "cups/ppd_reading.h"
 #include "cups/ppd_writer.h"
+#include "host/printer_keywords.h"
 #include "options/option_model.h"
 #include "tests/cups/print_service.h"
 #include "tests/support/run_program.h"
@@ -64,7 +65,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
       if (!(choice || option.kind == options::OptionKind::kText)) continue;
       if (option.field == options::Field::Password) continue;
       shown.push_back(&option);
-      const std::string keyword(tarken::cups::KeywordOf(option));
+      const std::string keyword(tarken::host::DescriptionKeyword(option));
       EXPECT_TRUE(keywords.insert(keyword).second) << "model " << model << ": two options are " << keyword;
       const char* type = option.field == options::Field::Collate ? "Boolean" : "PickOne";
       EXPECT_NE(text.find("*OpenUI *" + keyword + "/" + option.label + ": " + type + "\n"), std::string::npos)

@@ -171,7 +171,11 @@ TEST_F(PrintJobTest, ADocumentThatCarriesAWholeTicketKeepsItWhenAskedTo) {
   keep.keep_existing_ticket = true;
   std::vector<unsigned> pages;
   keep.page_started = [&pages](unsigned page) { pages.push_back(page); };
-  for (const std::string& whole : {client_ticket, Replaced(client_ticket, "\r\n", "\n")}) {
+  // As it comes, with LF line ends, and as the print service's PostScript filter passes it on: LF
+  // line ends and no space left at a line's end, where an empty value was.
+  const std::string trimmed = Replaced(Replaced(client_ticket, "\r\n", "\n"), " \n", "\n");
+  ASSERT_NE(trimmed, Replaced(client_ticket, "\r\n", "\n")) << "the client's ticket has an empty value";
+  for (const std::string& whole : {client_ticket, Replaced(client_ticket, "\r\n", "\n"), trimmed}) {
     pages.clear();
     const PrintedJob printed = Print(kHeader + whole + kBody, keep);
     EXPECT_EQ(ReadFile(output_), kHeader + whole + kBody) << "passed through with no second ticket";
