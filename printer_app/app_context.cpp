@@ -23,6 +23,17 @@ host::InMemoryPrinter& AppContext::Printer(int model) {
   return *printer;
 }
 
+bool AppContext::ClaimJob(int printer_id, int job_id) {
+  const std::lock_guard lock(claims_mutex_);
+  if (!claims_.insert({printer_id, job_id}).second) return false;
+  claim_order_.push_back({printer_id, job_id});
+  if (claim_order_.size() > kKeptClaims) {
+    claims_.erase(claim_order_.front());
+    claim_order_.pop_front();
+  }
+  return true;
+}
+
 std::string DriverName(int model) { return std::string(kDriverPrefix) + std::to_string(model); }
 
 int ModelOfDriver(const char* driver_name) {

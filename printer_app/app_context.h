@@ -4,6 +4,10 @@
 #pragma once
 
 #include <array>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,7 +30,20 @@ class AppContext {
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
 
+  // PAPPL 1.3.1 may start jobs that arrive at the same moment on several threads at once: one job
+  // twice, or two jobs of a printer side by side, which then share, replace and close each other's
+  // device. So jobs print one at a time, each through a device of its own (job_printing.cpp), under
+  // this lock; the first start of a job claims it (by printer and job id) and prints it, a later
+  // one gets false and leaves it alone. Claims are kept for the last kKeptClaims jobs.
+  std::mutex& printing() { return printing_; }
+  bool ClaimJob(int printer_id, int job_id);
+
  private:
+  static constexpr std::size_t kKeptClaims = 1024;
+  std::mutex printing_;
+  std::mutex claims_mutex_;
+  std::set<std::pair<int, int>> claims_;
+  std::deque<std::pair<int, int>> claim_order_;
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   HostThread host_;

@@ -43,7 +43,13 @@ bool PrintPostScript(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* devi
   return PrintCopierJob(ContextOf(job), job, device, DocumentKind::kPostScript);
 }
 
+// The copier has no panel that the application reaches: a request to identify it is logged.
+void Identify(pappl_printer_t* printer, pappl_identify_actions_t, const char* message) {
+  papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "Identify-Printer: %s", message != nullptr ? message : "");
+}
+
 bool RefuseRaster(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+  papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
   papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "raster documents are not printed: send PDF or PostScript");
   papplJobSetMessage(job, "raster documents are not printed: send PDF or PostScript");
   return false;
@@ -109,6 +115,9 @@ void FillMedia(pappl_pr_driver_data_t& data) {
 // none, and the web page then offers a text field), NAME-default the model's default.
 ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data) {
   ipp_t* attributes = ippNew();
+  // The copier renders as its own colour settings say; IPP Everywhere wants the attribute named.
+  ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
+  ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
   data.num_vendor = 0;
   for (const VendorAttribute& attribute : ipp.vendor()) {
     data.vendor[data.num_vendor++] = attribute.name.c_str();
@@ -171,6 +180,9 @@ bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*,
   data->rstartpage_cb = RefuseRasterPage;
   data->rendpage_cb = RefuseRasterPage;
   data->rwriteline_cb = RefuseRasterLine;
+  data->identify_cb = Identify;
+  data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
   data->format = "application/postscript";
   const host::PrinterDescription* description = host::FindModelDescription(model);
   std::strncpy(data->make_and_model, description->model_name, sizeof data->make_and_model - 1);

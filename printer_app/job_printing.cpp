@@ -20,6 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 constexpr std::size_t kDeviceChunk = 64 * 1024;
 
+// The job's own attributes or the printer's defaults do not make a record.
+class JobError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // A file of the job's that is removed when the job ends.
 class JobFile {
  public:
@@ -102,6 +108,10 @@ options::JobOptions JobRecord(AppContext& context, int model, const options::Job
   // PAPPL hands a job no vendor default of the printer: they are read from its driver attributes.
   const std::unique_ptr<ipp_t, IppDeleter> printer_attributes(papplPrinterGetDriverAttributes(printer));
   const IppOptions& ipp = context.Options(model);
+  if (papplJobGetAttribute(job, IppName(ipp.model().Get(options::Field::Password).name).c_str()) != nullptr) {
+    throw JobError("password is never taken from a job: job attributes are shown to anyone who asks; print with "
+                   "`tarken print`, which writes it from your own settings");
+  }
   std::map<std::string, std::string> vendor_defaults, job_vendor;
   for (const VendorAttribute& attribute : ipp.vendor()) {
     if (ipp_attribute_t* value = ippFindAttribute(printer_attributes.get(), (attribute.name + "-default").c_str(), IPP_TAG_ZERO)) {
@@ -110,8 +120,12 @@ options::JobOptions JobRecord(AppContext& context, int model, const options::Job
     if (ipp_attribute_t* value = papplJobGetAttribute(job, attribute.name.c_str())) job_vendor[attribute.name] = ValueText(value);
   }
   const char* user = papplJobGetUsername(job);
-  return ipp.JobRecord(defaults, vendor_defaults, job_vendor,
-                       StandardValues(print_options, job, printer_attributes.get()), user != nullptr ? user : "");
+  try {
+    return ipp.JobRecord(defaults, vendor_defaults, job_vendor,
+                         StandardValues(print_options, job, printer_attributes.get()), user != nullptr ? user : "");
+  } catch (const options::OptionError& error) {
+    throw JobError(error.what());
+  }
 }
 
 void SendToDevice(const std::string& path, pappl_device_t* device) {
@@ -130,7 +144,15 @@ void SendToDevice(const std::string& path, pappl_device_t* device) {
   papplDeviceFlush(device);
 }
 
-void PrintJob(AppContext& context, pappl_job_t* job, pappl_device_t* device, DocumentKind kind) {
+struct DeviceCloser {
+  void operator()(pappl_device_t* device) const { papplDeviceClose(device); }
+};
+
+void DeviceError(const char* message, void* job) {
+  papplLogJob(static_cast<pappl_job_t*>(job), PAPPL_LOGLEVEL_ERROR, "%s", message);
+}
+
+void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   const int model = ModelOfDriver(papplPrinterGetDriverName(papplJobGetPrinter(job)));
   if (model == 0) throw std::runtime_error("the printer's driver is not one of the copiers'");
   const std::unique_ptr<pappl_pr_options_t, PrintOptionsDeleter> print_options(papplJobCreatePrintOptions(job, 0, true));
@@ -144,6 +166,10 @@ void PrintJob(AppContext& context, pappl_job_t* job, pappl_device_t* device, Doc
   }
   const std::string input = converted ? converted->path() : document.string();
   const JobFile printed(stem + "-printed.ps");
+  pappl_printer_t* printer = papplJobGetPrinter(job);
+  const std::unique_ptr<pappl_device_t, DeviceCloser> device(
+      papplDeviceOpen(papplPrinterGetDeviceURI(printer), papplJobGetName(job), DeviceError, job));
+  if (!device) throw std::runtime_error(std::string("cannot open the printer's device ") + papplPrinterGetDeviceURI(printer));
   const int copies = print_options->copies > 0 ? print_options->copies : 1;
   unsigned pages = 0;
   for (int copy = 0; copy < copies && !papplJobIsCanceled(job); ++copy) {
@@ -159,17 +185,27 @@ void PrintJob(AppContext& context, pappl_job_t* job, pappl_device_t* device, Doc
       request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";
       pages = printer.Print(record, request).pages;
     });
-    SendToDevice(printed.path(), device);
+    SendToDevice(printed.path(), device.get());
     papplJobSetImpressionsCompleted(job, static_cast<int>(pages));
   }
 }
 
 }  // namespace
 
-bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t* device, DocumentKind kind) {
-  try {
-    PrintJob(context, job, device, kind);
+bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t*, DocumentKind kind) {
+  const std::lock_guard one_at_a_time(context.printing());
+  if (!context.ClaimJob(papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job))) {
+    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "PAPPL started the job twice; it printed once");
     return true;
+  }
+  try {
+    PrintJob(context, job, kind);
+    return true;
+  } catch (const JobError& error) {
+    papplJobSetReasons(job, PAPPL_JREASON_ERRORS_DETECTED, PAPPL_JREASON_NONE);
+    papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", error.what());
+    papplJobSetMessage(job, "%s", error.what());
+    return false;
   } catch (const std::exception& error) {
     papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "%s", error.what());
     papplJobSetMessage(job, "%s", error.what());

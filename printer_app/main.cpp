@@ -20,7 +20,6 @@
 
 #include "printer_app/app_context.h"
 #include "printer_app/copier_driver.h"
-#include "printer_app/request_check.h"
 
 namespace {
 
@@ -69,13 +68,17 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
 
   const int port = std::atoi(Option(count, options, "server-port", std::to_string(kDefaultPort)).c_str());
   const std::string log_file = Option(count, options, "log-file", "-");
+  const std::string address = Option(count, options, "listen-address", "localhost");
+  // On loopback alone encryption protects nothing, and without it the printer's URIs and their
+  // security match.
   const pappl_soptions_t system_options = PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
-                                          PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_WEB_SECURITY;
+                                          PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_WEB_SECURITY |
+                                          (address == "localhost" ? PAPPL_SOPTIONS_NO_TLS : PAPPL_SOPTIONS_NONE);
   pappl_system_t* system = papplSystemCreate(system_options, kName, port, "_print,_universal",
                                              (folder + "/spool").c_str(), log_file.c_str(),
                                              LogLevel(Option(count, options, "log-level", "info")), nullptr, false);
   if (system == nullptr) return nullptr;
-  if (!papplSystemAddListeners(system, Option(count, options, "listen-address", "localhost").c_str())) {
+  if (!papplSystemAddListeners(system, address.c_str())) {
     papplSystemDelete(system);
     return nullptr;
   }
@@ -83,9 +86,6 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
   papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr, nullptr,
                                tarken::printer_app::CopierDriverCallback, &context);
   papplSystemAddMIMEFilter(system, "application/pdf", "application/postscript", tarken::printer_app::PrintPdf, &context);
-  papplSystemSetOperationCallback(system, tarken::printer_app::CheckRequest, &context);
-  static const std::string strings = tarken::printer_app::Strings(context);
-  papplSystemAddStringsData(system, "/en.strings", "en", strings.c_str());
   papplSystemSetFooterHTML(system, kFooter);
   pappl_version_t version{};
   std::snprintf(version.name, sizeof version.name, "%s", kName);
