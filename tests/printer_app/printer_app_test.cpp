@@ -1,5 +1,6 @@
 // tarken-printer-app end to end, through real clients on loopback: ipptool with CUPS's own test
 // files and ours, a private print server with a driverless queue, parallel clients.
+#include <cups/cups.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -291,6 +292,22 @@ TEST_F(PrinterAppTest, HundredJobsFromTenParallelClientsArriveWhole) {
     EXPECT_EQ(TicketValue(document, "ColorModel"), "CMYK");
     EXPECT_EQ(WithoutTicket(document), original);
   }
+}
+
+// A driverless queue of a private print server (lpadmin -m everywhere) sends the application PDF
+// with only the standard attributes: they make the ticket's colour model and duplex.
+TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOptions) {
+  cups_test::PrintService service;
+  const ProgramResult added =
+      service.Run("lpadmin", {"-p", "driverless", "-E", "-v", app_.PrinterUri(kPrinter) + "?snmp=false", "-m", "everywhere"});
+  ASSERT_EQ(added.exit_code, 0) << added.out << added.err;
+  const int job = service.Submit("driverless", {"-o", "print-color-mode=monochrome", "-o", "sides=two-sided-long-edge",
+                                                TestFile("letter.pdf")});
+  EXPECT_EQ(service.WaitForJob(job, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
+  const std::string received = NextReceived();
+  EXPECT_EQ(TicketValue(received, "ColorModel"), "Gray");
+  EXPECT_EQ(TicketValue(received, "Duplex"), "LongEdgeBinding");
+  EXPECT_EQ(TicketLines(received), ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
 }
 
 // SIGTERM ends the application by itself, with its printers saved for the next start.
