@@ -205,27 +205,6 @@ bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*,
   return true;
 }
 
-std::string Strings(const AppContext& context) {
-  std::ostringstream out;
-  const auto quoted = [](const std::string& text) {
-    std::string escaped;
-    for (const char c : text) {
-      if (c == '"' || c == '\\') escaped += '\\';
-      escaped += c;
-    }
-    return "\"" + escaped + "\"";
-  };
-  for (int model = 1; model <= options::kModelCount; ++model) {
-    for (const VendorAttribute& attribute : context.Options(model).vendor()) {
-      out << quoted(attribute.name) << " = " << quoted(attribute.option->label) << ";\n";
-      for (const options::Choice& choice : attribute.option->choices) {
-        out << quoted(attribute.name + "." + IppName(choice.name)) << " = " << quoted(choice.label) << ";\n";
-      }
-    }
-  }
-  return out.str();
-}
-
 bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data) {
   return PrintCopierJob(*static_cast<AppContext*>(data), job, device, DocumentKind::kPdf);
 }

@@ -1,7 +1,7 @@
 // The printer application's drivers: one for each copier model, named "tarken-copier-N". A
 // printer made with one of them offers its model's options as IPP attributes (ipp_options.h):
 // the standard ones in PAPPL's driver data, the vendor ones as NAME-supported and NAME-default
-// driver attributes, which PAPPL's web page shows as choices with their labels (Strings()) and
+// driver attributes, which PAPPL's web page shows as choices (with the labels of web_labels.h) and
 // Set-Printer-Attributes stores.
 //
 // It prints PostScript (as it came) and PDF (turned into PostScript); raster is refused, and PAPPL's
@@ -24,10 +24,6 @@ std::vector<pappl_pr_driver_t>& CopierDrivers();
 bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const char* device_uri,
                           const char* device_id, pappl_pr_driver_data_t* driver_data, ipp_t** driver_attributes,
                           void* data);
-
-// The labels of every model's vendor attributes and their choices, in PAPPL's strings format,
-// from the property pages' captions.
-std::string Strings(const AppContext& context);
 
 // The PDF filter of the system; `data` is the AppContext.
 bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data);

@@ -20,6 +20,7 @@
 
 #include "printer_app/app_context.h"
 #include "printer_app/copier_driver.h"
+#include "printer_app/web_labels.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ namespace fs = std::filesystem;
 using tarken::printer_app::AppContext;
 
 constexpr const char* kName = "tarken-printer-app";
-constexpr const char* kFooter = "tarken printer application for the copiers";
 constexpr int kDefaultPort = 8631;
 
 std::string Option(int count, cups_option_t* options, const char* name, const std::string& fallback) {
@@ -86,7 +86,9 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
   papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr, nullptr,
                                tarken::printer_app::CopierDriverCallback, &context);
   papplSystemAddMIMEFilter(system, "application/pdf", "application/postscript", tarken::printer_app::PrintPdf, &context);
-  papplSystemSetFooterHTML(system, kFooter);
+  papplSystemSetFooterHTML(system, tarken::printer_app::FooterHtml());
+  papplSystemAddResourceCallback(system, tarken::printer_app::kLabelsPath, "application/json",
+                                 tarken::printer_app::ServeLabels, &context);
   pappl_version_t version{};
   std::snprintf(version.name, sizeof version.name, "%s", kName);
   std::snprintf(version.sversion, sizeof version.sversion, "%s", TARKEN_VERSION);
@@ -101,7 +103,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
 int main(int argc, char* argv[]) {
   AppContext context;
   std::vector<pappl_pr_driver_t>& drivers = tarken::printer_app::CopierDrivers();
-  return papplMainloop(argc, argv, TARKEN_VERSION, kFooter, static_cast<int>(drivers.size()), drivers.data(),
+  return papplMainloop(argc, argv, TARKEN_VERSION, tarken::printer_app::FooterHtml(), static_cast<int>(drivers.size()), drivers.data(),
                        nullptr, tarken::printer_app::CopierDriverCallback, nullptr, nullptr, CreateSystem, nullptr,
                        &context);
 }

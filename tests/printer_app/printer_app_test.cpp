@@ -15,6 +15,7 @@
 #include <set>
 #include <thread>
 
+#include "printer_app/ipp_options.h"
 #include "tests/printer_app/printer_app_service.h"
 
 namespace printer_app_test {
@@ -308,6 +309,29 @@ TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOpt
   EXPECT_EQ(TicketValue(received, "ColorModel"), "Gray");
   EXPECT_EQ(TicketValue(received, "Duplex"), "LongEdgeBinding");
   EXPECT_EQ(TicketLines(received), ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
+}
+
+// The web page in headless Chromium, driven through Selenium as a user does: it loads, shows the
+// option with its label from the property pages, and the choice saved there is the next job's.
+// The screenshot lands in the build's screenshots/ folder (docs/screenshots keeps one).
+TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
+  const std::string screenshot = app_.folder() + "/printer-app-options.png";
+  const ProgramResult browsed = test_support::RunProgram(
+      "/usr/bin/python3", {TestFile("web_page.py"), app_.WebUrl(""), kPrinter, "press-profile", "custom2", screenshot},
+      {}, {{"HOME", app_.folder() + "/home"}});
+  ASSERT_EQ(browsed.exit_code, 0) << browsed.out << browsed.err << app_.Log();
+  const std::string label = tarken::printer_app::IppOptions(kModel).FindVendor("press-profile")->option->label;
+  EXPECT_THAT(browsed.out, HasSubstr("under the label '" + label + ":'"));
+  const std::string png = test_support::ReadFile(screenshot);
+  ASSERT_EQ(png.substr(0, 4), "\x89PNG");
+  const fs::path kept = fs::path(TARKEN_BINARY_DIR).parent_path() / "screenshots";
+  fs::create_directories(kept);
+  fs::copy_file(screenshot, kept / "printer-app-options.png", fs::copy_options::overwrite_existing);
+
+  ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=after-web"}).exit_code, 0) << app_.Log();
+  std::string expected;
+  for (const std::string& line : ExpectedTicket({"PressProfile=Custom2"})) expected += line + "\n";
+  EXPECT_EQ(TicketValue(NextReceived(), "PressProfile"), TicketValue(expected, "PressProfile"));
 }
 
 // SIGTERM ends the application by itself, with its printers saved for the next start.
