@@ -6,7 +6,7 @@
 #include <array>
 #include <deque>
 #include <mutex>
-#include <set>
+#include <condition_variable>
 #include <utility>
 #include <map>
 #include <memory>
@@ -30,19 +30,35 @@ class AppContext {
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
 
-  // PAPPL 1.3.1 may start jobs that arrive at the same moment on several threads at once: one job
-  // twice, or two jobs of a printer side by side, which then share, replace and close each other's
-  // device. So jobs print one at a time, each through a device of its own (job_printing.cpp), under
-  // this lock; the first start of a job claims it (by printer and job id) and prints it, a later
-  // one gets false and leaves it alone. Claims are kept for the last kKeptClaims jobs.
-  std::mutex& printing() { return printing_; }
-  bool ClaimJob(int printer_id, int job_id);
+  // PAPPL 1.3.1 starts a printer's jobs on threads of their own without waiting until the one
+  // before has marked itself as printing: jobs that arrive close together print side by side, and
+  // a job may be started twice. So each job prints through a device of its own (job_printing.cpp),
+  // the host's thread takes their host work one at a time, and the first start of a job claims it
+  // (by printer and job id) and prints it. A later start must leave the job alone until the first
+  // has finished (PAPPL removes the job's document when any start ends), then answer as it did:
+  // Claim gives it the first start's claim, whose Wait does that. Claims are kept for the last
+  // kKeptClaims jobs.
+  class JobClaim {
+   public:
+    void Finish(bool printed);
+    bool Wait();
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    bool printed_ = false;
+  };
+  struct ClaimResult {
+    std::shared_ptr<JobClaim> claim;
+    bool first;
+  };
+  ClaimResult Claim(int printer_id, int job_id);
 
  private:
   static constexpr std::size_t kKeptClaims = 1024;
-  std::mutex printing_;
   std::mutex claims_mutex_;
-  std::set<std::pair<int, int>> claims_;
+  std::map<std::pair<int, int>, std::shared_ptr<JobClaim>> claims_;
   std::deque<std::pair<int, int>> claim_order_;
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;

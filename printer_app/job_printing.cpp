@@ -174,8 +174,8 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   unsigned pages = 0;
   for (int copy = 0; copy < copies && !papplJobIsCanceled(job); ++copy) {
     context.host().Run([&] {
-      host::InMemoryPrinter& printer = context.Printer(model);
-      const options::JobOptions record = JobRecord(context, model, printer.defaults(), job, *print_options);
+      host::InMemoryPrinter& copier = context.Printer(model);
+      const options::JobOptions record = JobRecord(context, model, copier.defaults(), job, *print_options);
       const Descriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
       if (file.fd() < 0) throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
       host::PrintRequest request;
@@ -183,7 +183,7 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
       request.input_name = "the job's document";
       request.output = printed.path();
       request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";
-      pages = printer.Print(record, request).pages;
+      pages = copier.Print(record, request).pages;
     });
     SendToDevice(printed.path(), device.get());
     papplJobSetImpressionsCompleted(job, static_cast<int>(pages));
@@ -192,12 +192,9 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
 
 }  // namespace
 
-bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t*, DocumentKind kind) {
-  const std::lock_guard one_at_a_time(context.printing());
-  if (!context.ClaimJob(papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job))) {
-    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "PAPPL started the job twice; it printed once");
-    return true;
-  }
+namespace {
+
+bool PrintClaimedJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   try {
     PrintJob(context, job, kind);
     return true;
@@ -211,6 +208,19 @@ bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t*, Docu
     papplJobSetMessage(job, "%s", error.what());
     return false;
   }
+}
+
+}  // namespace
+
+bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t*, DocumentKind kind) {
+  const AppContext::ClaimResult claim = context.Claim(papplPrinterGetID(papplJobGetPrinter(job)), papplJobGetID(job));
+  if (!claim.first) {
+    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "PAPPL started the job twice; it prints once");
+    return claim.claim->Wait();
+  }
+  const bool printed = PrintClaimedJob(context, job, kind);
+  claim.claim->Finish(printed);
+  return printed;
 }
 
 }  // namespace tarken::printer_app

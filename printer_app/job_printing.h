@@ -1,8 +1,8 @@
 // One job of a copier printer. Its option record comes from its attributes and the printer's
 // defaults (ipp_options.h); a PDF document becomes PostScript first (pdf_to_postscript.h); the
 // plug-in writes the job through the host, on the host's thread, into a file beside the job's
-// document, which then goes to the printer's device, once for each copy. Jobs print one at a
-// time, each through a device that it opens itself (app_context.h says why). The files are removed when
+// document, which then goes to the printer's device, once for each copy, through a device that
+// the job opens itself (app_context.h says why). The files are removed when
 // the job ends, whatever happened.
 //
 // PAPPL 1.3.1 lets an application see a job's attributes only once the job runs, so values are

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Measures tarken-printer-app of a build on loopback: the time from its start until it takes IPP
+# requests, the time per job (PostScript and PDF, sent back to back by one client), and its
+# resident memory as the jobs go by. Fails when the memory after all jobs is more than
+# GROWTH_LIMIT_KB above what it was after the warm-up jobs: memory must stay flat.
+#
+#   bash tests/printer_app/measure.sh [BUILD_DIR] [JOBS]     (defaults: build, 300)
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+build_dir=${1:-build}
+jobs=${2:-300}
+warm_up=50
+growth_limit_kb=${GROWTH_LIMIT_KB:-1024}
+app="$PWD/$build_dir/bin/tarken-printer-app"
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+export HOME="$work/home" TMPDIR="$work"
+mkdir -p "$HOME" "$work/out"
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
+
+started=$(now_ms)
+"$app" server -o server-port="$port" -o state-directory="$work/state" -o log-file="$work/log" -o log-level=info \
+  2>"$work/messages" &
+pid=$!
+until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.002; done
+ready=$(now_ms)
+echo "start to IPP-ready: $((ready - started)) ms, $(rss_kb) kB resident"
+
+"$app" add -d copier -m tarken-copier-10 -v "file://$work/out" >/dev/null
+uri="ipp://localhost:$port/ipp/print/copier"
+
+# Sends COUNT jobs of FILE with one client, back to back, and waits until the last one (and so,
+# as the application prints one job after the other, every one) has completed.
+run_jobs() {
+  local file=$1 count=$2 i
+  for ((i = 1; i < count; i++)); do sed -n '/^{/,/^}/p;/^}/q' tests/printer_app/print-plain.test; done >"$work/jobs.test"
+  ipptool -f "$file" -d jobname=job "$uri" "$work/jobs.test" >/dev/null
+  ipptool -f "$file" -d jobname=last "$uri" tests/printer_app/print-plain.test >/dev/null
+}
+
+run_jobs examples/letter.ps "$warm_up"
+run_jobs tests/printer_app/letter.pdf 10
+warm_rss=$(rss_kb)
+echo "after $warm_up PostScript and 10 PDF jobs: $warm_rss kB resident"
+
+for kind in "PostScript examples/letter.ps" "PostScript examples/letter.ps" "PDF tests/printer_app/letter.pdf"; do
+  read -r name file <<<"$kind"
+  count=$jobs
+  [ "$name" = PDF ] && count=$((jobs / 3))
+  begin=$(now_ms)
+  run_jobs "$file" "$count"
+  end=$(now_ms)
+  echo "$name: $count jobs in $((end - begin)) ms, $(( (end - begin) * 1000 / count )) us a job, $(rss_kb) kB resident"
+done
+
+final_rss=$(rss_kb)
+growth=$((final_rss - warm_rss))
+echo "memory growth after the warm-up: $growth kB (limit $growth_limit_kb kB)"
+if [ "$growth" -gt "$growth_limit_kb" ]; then
+  echo "measure: the printer application's memory grew by $growth kB over $jobs jobs" >&2
+  exit 1
+fi
