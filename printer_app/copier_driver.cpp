@@ -205,6 +205,13 @@ bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*,
   return true;
 }
 
+void SetUpPrinter(pappl_printer_t* printer, void*) { papplPrinterSetMaxCompletedJobs(printer, kKeptCompletedJobs); }
+
+bool CleanJobs(pappl_system_t* system, void*) {
+  papplSystemCleanJobs(system);
+  return true;
+}
+
 bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data) {
   return PrintCopierJob(*static_cast<AppContext*>(data), job, device, DocumentKind::kPdf);
 }

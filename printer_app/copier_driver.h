@@ -25,6 +25,17 @@ bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const
                           const char* device_id, pappl_pr_driver_data_t* driver_data, ipp_t** driver_attributes,
                           void* data);
 
+// PAPPL 1.3.1 keeps every completed job unless told otherwise, and forgets the ones beyond a
+// printer's limit only when asked: a printer keeps kKeptCompletedJobs, and a timer of the system
+// (CleanJobs, every kCleanJobsSeconds) forgets the rest, so that memory stays flat.
+inline constexpr int kKeptCompletedJobs = 100;
+inline constexpr int kCleanJobsSeconds = 10;
+
+// The printer creation callback: sets the printer's limit. Runs for printers added and loaded.
+void SetUpPrinter(pappl_printer_t* printer, void* data);
+// The timer callback that forgets completed jobs beyond the limits.
+bool CleanJobs(pappl_system_t* system, void* data);
+
 // The PDF filter of the system; `data` is the AppContext.
 bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data);
 

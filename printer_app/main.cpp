@@ -83,8 +83,9 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
     return nullptr;
   }
   std::vector<pappl_pr_driver_t>& drivers = tarken::printer_app::CopierDrivers();
-  papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr, nullptr,
-                               tarken::printer_app::CopierDriverCallback, &context);
+  papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
+                               tarken::printer_app::SetUpPrinter, tarken::printer_app::CopierDriverCallback, &context);
+  papplSystemAddTimerCallback(system, 0, tarken::printer_app::kCleanJobsSeconds, tarken::printer_app::CleanJobs, nullptr);
   papplSystemAddMIMEFilter(system, "application/pdf", "application/postscript", tarken::printer_app::PrintPdf, &context);
   papplSystemSetFooterHTML(system, tarken::printer_app::FooterHtml());
   papplSystemAddResourceCallback(system, tarken::printer_app::kLabelsPath, "application/json",

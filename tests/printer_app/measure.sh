@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 
 build_dir=${1:-build}
 jobs=${2:-300}
-warm_up=50
+warm_up=300
 growth_limit_kb=${GROWTH_LIMIT_KB:-1024}
 app="$PWD/$build_dir/bin/tarken-printer-app"
 work=$(mktemp -d)
@@ -38,19 +38,33 @@ echo "start to IPP-ready: $((ready - started)) ms, $(rss_kb) kB resident"
 "$app" add -d copier -m tarken-copier-10 -v "file://$work/out" >/dev/null
 uri="ipp://localhost:$port/ipp/print/copier"
 
-# Sends COUNT jobs of FILE with one client, back to back, and waits until the last one (and so,
-# as the application prints one job after the other, every one) has completed.
+cat >"$work/idle.test" <<'TEST'
+{
+	NAME "Wait until no job is left"
+	OPERATION Get-Printer-Attributes
+	DELAY "0,0.01"
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	ATTR keyword requested-attributes queued-job-count
+	STATUS successful-ok
+	EXPECT queued-job-count WITH-VALUE 0 REPEAT-NO-MATCH REPEAT-LIMIT 100000
+}
+TEST
+
+# Sends COUNT jobs of FILE with one client, back to back, and waits until none is left.
 run_jobs() {
   local file=$1 count=$2 i
-  for ((i = 1; i < count; i++)); do sed -n '/^{/,/^}/p;/^}/q' tests/printer_app/print-plain.test; done >"$work/jobs.test"
+  for ((i = 0; i < count; i++)); do sed -n '/^{/,/^}/p;/^}/q' tests/printer_app/print-plain.test; done >"$work/jobs.test"
   ipptool -f "$file" -d jobname=job "$uri" "$work/jobs.test" >/dev/null
-  ipptool -f "$file" -d jobname=last "$uri" tests/printer_app/print-plain.test >/dev/null
+  ipptool "$uri" "$work/idle.test" >/dev/null
 }
 
 run_jobs examples/letter.ps "$warm_up"
 run_jobs tests/printer_app/letter.pdf 10
 warm_rss=$(rss_kb)
-echo "after $warm_up PostScript and 10 PDF jobs: $warm_rss kB resident"
+echo "after $warm_up PostScript and 10 PDF jobs (the warm-up): $warm_rss kB resident"
 
 for kind in "PostScript examples/letter.ps" "PostScript examples/letter.ps" "PDF tests/printer_app/letter.pdf"; do
   read -r name file <<<"$kind"

@@ -24,6 +24,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(10);
 constexpr auto kStartLimit = std::chrono::seconds(20);
 
+}  // namespace
+
+std::string TestFile(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/tests/printer_app/" + name; }
+
+namespace {
+
 bool Accepts(int port) {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
@@ -34,6 +40,9 @@ bool Accepts(int port) {
   ::close(fd);
   return connected;
 }
+
+// In a sanitizer build, PAPPL's own leaks are not the application's.
+std::string LeakSuppressions() { return "suppressions=" + TestFile("lsan.supp"); }
 
 }  // namespace
 
@@ -105,7 +114,6 @@ std::vector<std::string> JobSink::Received(std::size_t count, std::chrono::secon
 
 std::string PrinterAppPath() { return std::string(TARKEN_BINARY_DIR) + "/tarken-printer-app"; }
 
-std::string TestFile(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/tests/printer_app/" + name; }
 
 PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
   fs::create_directories(folder() + "/home");
@@ -127,6 +135,7 @@ PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
     ::setenv("HOME", (folder() + "/home").c_str(), 1);
     ::setenv("TMPDIR", folder().c_str(), 1);
     ::unsetenv("STATE_DIRECTORY");
+    ::setenv("LSAN_OPTIONS", LeakSuppressions().c_str(), 1);
     ::execv(argv[0], argv.data());
     _exit(127);
   }
@@ -182,7 +191,7 @@ void PrinterAppService::AddPrinter(const std::string& printer, int model) {
       PrinterAppPath(),
       {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v",
        "socket://127.0.0.1:" + std::to_string(sink->port())},
-      {}, {{"HOME", folder() + "/home"}, {"TMPDIR", folder()}});
+      {}, {{"HOME", folder() + "/home"}, {"TMPDIR", folder()}, {"LSAN_OPTIONS", LeakSuppressions()}});
   if (added.exit_code != 0) throw std::runtime_error("cannot add the printer: " + added.out + added.err + Log());
   sinks_[printer] = std::move(sink);
 }
