@@ -2,7 +2,10 @@
 # Measures tarken-printer-app of a build on loopback: the time from its start until it takes IPP
 # requests, the time per job (PostScript and PDF, sent back to back by one client), and its
 # resident memory as the jobs go by. Fails when the memory after all jobs is more than
-# GROWTH_LIMIT_KB above what it was after the warm-up jobs: memory must stay flat.
+# GROWTH_LIMIT_KB above what it was after the warm-up jobs: memory must stay flat. Both are taken
+# once the application has forgotten the completed jobs beyond the 100 it keeps (PAPPL forgets
+# jobs completed more than a minute ago; FORGET_SECONDS waits for that), so the script takes
+# about three minutes.
 #
 #   bash tests/printer_app/measure.sh [BUILD_DIR] [JOBS]     (defaults: build, 300)
 set -euo pipefail
@@ -12,6 +15,7 @@ build_dir=${1:-build}
 jobs=${2:-300}
 warm_up=300
 growth_limit_kb=${GROWTH_LIMIT_KB:-1024}
+forget_seconds=${FORGET_SECONDS:-75}
 app="$PWD/$build_dir/bin/tarken-printer-app"
 work=$(mktemp -d)
 pid=
@@ -63,8 +67,10 @@ run_jobs() {
 
 run_jobs examples/letter.ps "$warm_up"
 run_jobs tests/printer_app/letter.pdf 10
+echo "after $warm_up PostScript and 10 PDF jobs (the warm-up): $(rss_kb) kB resident"
+sleep "$forget_seconds"
 warm_rss=$(rss_kb)
-echo "after $warm_up PostScript and 10 PDF jobs (the warm-up): $warm_rss kB resident"
+echo "  and once it has forgotten the older jobs: $warm_rss kB resident"
 
 for kind in "PostScript examples/letter.ps" "PostScript examples/letter.ps" "PDF tests/printer_app/letter.pdf"; do
   read -r name file <<<"$kind"
@@ -76,7 +82,9 @@ for kind in "PostScript examples/letter.ps" "PostScript examples/letter.ps" "PDF
   echo "$name: $count jobs in $((end - begin)) ms, $(( (end - begin) * 1000 / count )) us a job, $(rss_kb) kB resident"
 done
 
+sleep "$forget_seconds"
 final_rss=$(rss_kb)
+echo "once it has forgotten the older jobs: $final_rss kB resident"
 growth=$((final_rss - warm_rss))
 echo "memory growth after the warm-up: $growth kB (limit $growth_limit_kb kB)"
 if [ "$growth" -gt "$growth_limit_kb" ]; then
