@@ -17,6 +17,10 @@ AppContext::AppContext() {
   }
 }
 
+AppContext::~AppContext() {
+  host_.Run([this] { printers_.clear(); });
+}
+
 host::InMemoryPrinter& AppContext::Printer(int model) {
   std::unique_ptr<host::InMemoryPrinter>& printer = printers_[model];
   if (!printer) printer = std::make_unique<host::InMemoryPrinter>(model);

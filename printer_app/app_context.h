@@ -22,6 +22,10 @@ namespace tarken::printer_app {
 class AppContext {
  public:
   AppContext();
+  // Closes the printers on the host's thread, where they were made.
+  ~AppContext();
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
 
   // The IPP face of a model, 1 to 11.
   const IppOptions& Options(int model) const { return *options_.at(static_cast<std::size_t>(model - 1)); }

@@ -157,8 +157,16 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   if (model == 0) throw std::runtime_error("the printer's driver is not one of the copiers'");
   const std::unique_ptr<pappl_pr_options_t, PrintOptionsDeleter> print_options(papplJobCreatePrintOptions(job, 0, true));
 
+  pappl_printer_t* printer = papplJobGetPrinter(job);
+  // The record is made, and every value checked, before the device is opened.
+  options::JobOptions record;
+  context.host().Run([&] {
+    record = JobRecord(context, model, context.Printer(model).defaults(), job, *print_options);
+  });
+
   const fs::path document = papplJobGetFilename(job);
-  const std::string stem = (document.parent_path() / ("tarken-" + std::to_string(papplJobGetID(job)))).string();
+  const std::string stem = (document.parent_path() / ("tarken-p" + std::to_string(papplPrinterGetID(printer)) + "-j" +
+                                                     std::to_string(papplJobGetID(job)))).string();
   std::unique_ptr<JobFile> converted;
   if (kind == DocumentKind::kPdf) {
     converted = std::make_unique<JobFile>(stem + "-document.ps");
@@ -166,16 +174,13 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   }
   const std::string input = converted ? converted->path() : document.string();
   const JobFile printed(stem + "-printed.ps");
-  pappl_printer_t* printer = papplJobGetPrinter(job);
   const std::unique_ptr<pappl_device_t, DeviceCloser> device(
       papplDeviceOpen(papplPrinterGetDeviceURI(printer), papplJobGetName(job), DeviceError, job));
   if (!device) throw std::runtime_error(std::string("cannot open the printer's device ") + papplPrinterGetDeviceURI(printer));
   const int copies = print_options->copies > 0 ? print_options->copies : 1;
-  unsigned pages = 0;
   for (int copy = 0; copy < copies && !papplJobIsCanceled(job); ++copy) {
+    unsigned pages = 0;
     context.host().Run([&] {
-      host::InMemoryPrinter& copier = context.Printer(model);
-      const options::JobOptions record = JobRecord(context, model, copier.defaults(), job, *print_options);
       const Descriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
       if (file.fd() < 0) throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
       host::PrintRequest request;
@@ -183,7 +188,7 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
       request.input_name = "the job's document";
       request.output = printed.path();
       request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";
-      pages = copier.Print(record, request).pages;
+      pages = context.Printer(model).Print(record, request).pages;
     });
     SendToDevice(printed.path(), device.get());
     papplJobSetImpressionsCompleted(job, static_cast<int>(pages));

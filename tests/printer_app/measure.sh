@@ -1,19 +1,18 @@
 #!/usr/bin/env bash
 # Measures tarken-printer-app of a build on loopback: the time from its start until it takes IPP
 # requests, the time per job (PostScript and PDF, sent back to back by one client), and its
-# resident memory as the jobs go by. Fails when the memory after all jobs is more than
-# GROWTH_LIMIT_KB above what it was after the warm-up jobs: memory must stay flat. Both are taken
+# resident memory over three rounds of jobs. Fails when the memory after the third round is more
+# than GROWTH_LIMIT_KB above what it was after the second: memory must stay flat. Each is taken
 # once the application has forgotten the completed jobs beyond the 100 it keeps (PAPPL forgets
 # jobs completed more than a minute ago; FORGET_SECONDS waits for that), so the script takes
-# about three minutes.
+# about four minutes.
 #
-#   bash tests/printer_app/measure.sh [BUILD_DIR] [JOBS]     (defaults: build, 300)
+#   bash tests/printer_app/measure.sh [BUILD_DIR] [JOBS]     (defaults: build, 600 a round)
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build_dir=${1:-build}
-jobs=${2:-300}
-warm_up=300
+jobs=${2:-600}
 growth_limit_kb=${GROWTH_LIMIT_KB:-1024}
 forget_seconds=${FORGET_SECONDS:-75}
 app="$PWD/$build_dir/bin/tarken-printer-app"
@@ -65,29 +64,34 @@ run_jobs() {
   ipptool "$uri" "$work/idle.test" >/dev/null
 }
 
-run_jobs examples/letter.ps "$warm_up"
-run_jobs tests/printer_app/letter.pdf 10
-echo "after $warm_up PostScript and 10 PDF jobs (the warm-up): $(rss_kb) kB resident"
-sleep "$forget_seconds"
-warm_rss=$(rss_kb)
-echo "  and once it has forgotten the older jobs: $warm_rss kB resident"
+# One round: JOBS PostScript jobs, then a third as many PDF jobs, then the wait until the
+# application has forgotten them; prints the times and the resident memory.
+round() {
+  local name file count begin end
+  for kind in "PostScript examples/letter.ps" "PDF tests/printer_app/letter.pdf"; do
+    read -r name file <<<"$kind"
+    count=$jobs
+    [ "$name" = PDF ] && count=$((jobs / 3))
+    begin=$(now_ms)
+    run_jobs "$file" "$count"
+    end=$(now_ms)
+    echo "  $name: $count jobs in $((end - begin)) ms, $(( (end - begin) * 1000 / count )) us a job, $(rss_kb) kB resident"
+  done
+  sleep "$forget_seconds"
+  echo "  once it has forgotten the older jobs: $(rss_kb) kB resident"
+}
 
-for kind in "PostScript examples/letter.ps" "PostScript examples/letter.ps" "PDF tests/printer_app/letter.pdf"; do
-  read -r name file <<<"$kind"
-  count=$jobs
-  [ "$name" = PDF ] && count=$((jobs / 3))
-  begin=$(now_ms)
-  run_jobs "$file" "$count"
-  end=$(now_ms)
-  echo "$name: $count jobs in $((end - begin)) ms, $(( (end - begin) * 1000 / count )) us a job, $(rss_kb) kB resident"
+# The first round grows the allocator's arenas for the threads that PAPPL runs jobs on; the
+# rounds after it must not grow the memory any more.
+for ((r = 1; r <= 3; r++)); do
+  echo "round $r:"
+  round
+  [ "$r" -eq 2 ] && second_rss=$(rss_kb)
 done
-
-sleep "$forget_seconds"
 final_rss=$(rss_kb)
-echo "once it has forgotten the older jobs: $final_rss kB resident"
-growth=$((final_rss - warm_rss))
-echo "memory growth after the warm-up: $growth kB (limit $growth_limit_kb kB)"
+growth=$((final_rss - second_rss))
+echo "memory growth from the second round to the third: $growth kB (limit $growth_limit_kb kB)"
 if [ "$growth" -gt "$growth_limit_kb" ]; then
-  echo "measure: the printer application's memory grew by $growth kB over $jobs jobs" >&2
+  echo "measure: the printer application's memory grew by $growth kB in a round of jobs" >&2
   exit 1
 fi
