@@ -15,6 +15,7 @@ packages=(
   cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
   desktop-file-utils appstream
   cups-core-drivers cups-filters ghostscript poppler-utils
+  libpappl-dev chromium chromium-driver python3-selenium
 )
 packaging_packages=(build-essential debhelper lintian)
 [ "${1:-}" = packaging ] && packages+=("${packaging_packages[@]}")

@@ -1,0 +1,72 @@
+#include "printer_app/app_context.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+namespace tarken::printer_app {
+namespace {
+
+constexpr std::string_view kDriverPrefix = "tarken-copier-";
+
+}  // namespace
+
+AppContext::AppContext() {
+  for (int model = 1; model <= options::kModelCount; ++model) {
+    options_[static_cast<std::size_t>(model - 1)] = std::make_unique<IppOptions>(model);
+  }
+}
+
+AppContext::~AppContext() {
+  host_.Run([this] { printers_.clear(); });
+}
+
+host::InMemoryPrinter& AppContext::Printer(int model) {
+  std::unique_ptr<host::InMemoryPrinter>& printer = printers_[model];
+  if (!printer) printer = std::make_unique<host::InMemoryPrinter>(model);
+  return *printer;
+}
+
+void AppContext::JobClaim::Finish(bool printed) {
+  {
+    const std::lock_guard lock(mutex_);
+    done_ = true;
+    printed_ = printed;
+  }
+  finished_.notify_all();
+}
+
+bool AppContext::JobClaim::Wait() {
+  std::unique_lock lock(mutex_);
+  finished_.wait(lock, [this] { return done_; });
+  return printed_;
+}
+
+AppContext::ClaimResult AppContext::Claim(int printer_id, int job_id) {
+  const std::lock_guard lock(claims_mutex_);
+  const std::pair<int, int> key(printer_id, job_id);
+  if (const auto found = claims_.find(key); found != claims_.end()) return {found->second, false};
+  auto claim = std::make_shared<JobClaim>();
+  claims_.emplace(key, claim);
+  claim_order_.push_back(key);
+  if (claim_order_.size() > kKeptClaims) {
+    claims_.erase(claim_order_.front());
+    claim_order_.pop_front();
+  }
+  return {claim, true};
+}
+
+std::string DriverName(int model) { return std::string(kDriverPrefix) + std::to_string(model); }
+
+int ModelOfDriver(const char* driver_name) {
+  if (driver_name == nullptr) return 0;
+  const std::string_view name(driver_name);
+  if (!name.starts_with(kDriverPrefix)) return 0;
+  int model = 0;
+  const std::string_view digits = name.substr(kDriverPrefix.size());
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), model);
+  if (error != std::errc() || end != digits.data() + digits.size() || model < 1 || model > options::kModelCount) return 0;
+  return model;
+}
+
+}  // namespace tarken::printer_app

@@ -1,0 +1,77 @@
+// What the printer application's callbacks share: each copier model's IPP face, and the host's
+// thread with one in-memory printer per model that has printed (host/in_memory_printer.h), which
+// only that thread touches.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <mutex>
+#include <condition_variable>
+#include <utility>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/in_memory_printer.h"
+#include "options/job_options.h"
+#include "printer_app/host_thread.h"
+#include "printer_app/ipp_options.h"
+
+namespace tarken::printer_app {
+
+class AppContext {
+ public:
+  AppContext();
+  // Closes the printers on the host's thread, where they were made.
+  ~AppContext();
+  AppContext(const AppContext&) = delete;
+  AppContext& operator=(const AppContext&) = delete;
+
+  // The IPP face of a model, 1 to 11.
+  const IppOptions& Options(int model) const { return *options_.at(static_cast<std::size_t>(model - 1)); }
+
+  // The printer of the model, made on first use. Only on the host's thread.
+  host::InMemoryPrinter& Printer(int model);
+  HostThread& host() { return host_; }
+
+  // PAPPL 1.3.1 starts a printer's jobs on threads of their own without waiting until the one
+  // before has marked itself as printing: jobs that arrive close together print side by side, and
+  // a job may be started twice. So each job prints through a device of its own (job_printing.cpp),
+  // the host's thread takes their host work one at a time, and the first start of a job claims it
+  // (by printer and job id) and prints it. A later start must leave the job alone until the first
+  // has finished (PAPPL removes the job's document when any start ends), then answer as it did:
+  // Claim gives it the first start's claim, whose Wait does that. Claims are kept for the last
+  // kKeptClaims jobs.
+  class JobClaim {
+   public:
+    void Finish(bool printed);
+    bool Wait();
+
+   private:
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    bool done_ = false;
+    bool printed_ = false;
+  };
+  struct ClaimResult {
+    std::shared_ptr<JobClaim> claim;
+    bool first;
+  };
+  ClaimResult Claim(int printer_id, int job_id);
+
+ private:
+  static constexpr std::size_t kKeptClaims = 1024;
+  std::mutex claims_mutex_;
+  std::map<std::pair<int, int>, std::shared_ptr<JobClaim>> claims_;
+  std::deque<std::pair<int, int>> claim_order_;
+  std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
+  std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
+  HostThread host_;
+};
+
+// "tarken-copier-N" for model N.
+std::string DriverName(int model);
+// The model of a driver name; 0 when it is none of ours.
+int ModelOfDriver(const char* driver_name);
+
+}  // namespace tarken::printer_app

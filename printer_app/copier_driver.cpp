@@ -1,0 +1,219 @@
+#include "printer_app/copier_driver.h"
+
+#include <cstring>
+#include <deque>
+#include <sstream>
+
+#include "host/printer_description.h"
+#include "printer_app/job_printing.h"
+
+namespace tarken::printer_app {
+namespace {
+
+static_assert(kMaxVendorAttributes == PAPPL_MAX_VENDOR);
+
+constexpr int kResolution = 600;
+constexpr int kMargin = 423;  // hundredths of a millimetre: the 12 points that the copier leaves free
+
+struct MediaSize {
+  const char* name;
+  int width;   // hundredths of a millimetre
+  int length;
+};
+constexpr MediaSize kMediaSizes[] = {
+    {"na_letter_8.5x11in", 21590, 27940}, {"na_legal_8.5x14in", 21590, 35560},
+    {"na_ledger_11x17in", 27940, 43180},  {"iso_a4_210x297mm", 21000, 29700},
+    {"iso_a3_297x420mm", 29700, 42000},
+};
+constexpr const char* kMediaSource = "auto";
+
+// The copiers' PAPPL names of the models, kept for the program's life as PAPPL keeps the pointers.
+std::deque<std::string>& Names() {
+  static std::deque<std::string> names;
+  return names;
+}
+
+AppContext& ContextOf(pappl_job_t* job) {
+  pappl_pr_driver_data_t data;
+  papplPrinterGetDriverData(papplJobGetPrinter(job), &data);
+  return *static_cast<AppContext*>(data.extension);
+}
+
+bool PrintPostScript(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
+  return PrintCopierJob(ContextOf(job), job, device, DocumentKind::kPostScript);
+}
+
+// The copier has no panel that the application reaches: a request to identify it is logged.
+void Identify(pappl_printer_t* printer, pappl_identify_actions_t, const char* message) {
+  papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "Identify-Printer: %s", message != nullptr ? message : "");
+}
+
+bool RefuseRaster(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
+  papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
+  papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "raster documents are not printed: send PDF or PostScript");
+  papplJobSetMessage(job, "raster documents are not printed: send PDF or PostScript");
+  return false;
+}
+bool RefuseRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device, unsigned) {
+  return RefuseRaster(job, options, device);
+}
+bool RefuseRasterLine(pappl_job_t*, pappl_pr_options_t*, pappl_device_t*, unsigned, const unsigned char*) { return false; }
+
+int IndexOf(const std::vector<IppKeyword>& keywords, const std::string& keyword) {
+  for (std::size_t i = 0; i < keywords.size(); ++i) {
+    if (keywords[i].keyword == keyword) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+void FillStandard(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data) {
+  data.color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR | PAPPL_COLOR_MODE_MONOCHROME;
+  data.color_default = PAPPL_COLOR_MODE_AUTO;
+  data.sides_supported = PAPPL_SIDES_ONE_SIDED;
+  data.sides_default = PAPPL_SIDES_ONE_SIDED;
+  data.duplex = PAPPL_DUPLEX_NONE;
+  for (const StandardAttribute& attribute : ipp.standard()) {
+    const std::string keyword = IppOptions::KeywordOf(attribute.keywords, *attribute.option, defaults);
+    const std::string_view name = attribute.name;
+    if (name == "print-color-mode") {
+      data.color_default = keyword == "monochrome" ? PAPPL_COLOR_MODE_MONOCHROME : PAPPL_COLOR_MODE_COLOR;
+    } else if (name == "sides") {
+      data.duplex = PAPPL_DUPLEX_NORMAL;
+      data.sides_supported = PAPPL_SIDES_ONE_SIDED | PAPPL_SIDES_TWO_SIDED_LONG_EDGE | PAPPL_SIDES_TWO_SIDED_SHORT_EDGE;
+      data.sides_default = keyword == "two-sided-long-edge"    ? PAPPL_SIDES_TWO_SIDED_LONG_EDGE
+                           : keyword == "two-sided-short-edge" ? PAPPL_SIDES_TWO_SIDED_SHORT_EDGE
+                                                               : PAPPL_SIDES_ONE_SIDED;
+    } else if (name == "finishings") {
+      data.finishings = PAPPL_FINISHINGS_STAPLE;
+    } else if (name == "output-bin") {
+      data.num_bin = static_cast<int>(std::min<std::size_t>(attribute.keywords.size(), PAPPL_MAX_BIN));
+      for (int i = 0; i < data.num_bin; ++i) data.bin[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
+      data.bin_default = IndexOf(attribute.keywords, keyword);
+    } else if (name == "media-type") {
+      data.num_type = static_cast<int>(std::min<std::size_t>(attribute.keywords.size(), PAPPL_MAX_TYPE));
+      for (int i = 0; i < data.num_type; ++i) data.type[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
+      std::strncpy(data.media_default.type, keyword.c_str(), sizeof data.media_default.type - 1);
+    }
+  }
+}
+
+void FillMedia(pappl_pr_driver_data_t& data) {
+  data.num_media = static_cast<int>(std::size(kMediaSizes));
+  for (int i = 0; i < data.num_media; ++i) data.media[i] = kMediaSizes[i].name;
+  data.num_source = 1;
+  data.source[0] = kMediaSource;
+  pappl_media_col_t& media = data.media_default;
+  std::strncpy(media.size_name, kMediaSizes[0].name, sizeof media.size_name - 1);
+  media.size_width = kMediaSizes[0].width;
+  media.size_length = kMediaSizes[0].length;
+  media.left_margin = media.right_margin = media.top_margin = media.bottom_margin = kMargin;
+  std::strncpy(media.source, kMediaSource, sizeof media.source - 1);
+  data.left_right = data.bottom_top = kMargin;
+}
+
+// Vendor attributes as PAPPL wants them: NAME-supported lists a choice's keywords (a text has
+// none, and the web page then offers a text field), NAME-default the model's default.
+ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data) {
+  ipp_t* attributes = ippNew();
+  // The copier renders as its own colour settings say; IPP Everywhere wants the attribute named.
+  ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
+  ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
+  data.num_vendor = 0;
+  for (const VendorAttribute& attribute : ipp.vendor()) {
+    data.vendor[data.num_vendor++] = attribute.name.c_str();
+    const std::string value = IppOptions::KeywordOf(attribute.keywords, *attribute.option, defaults);
+    if (attribute.option->kind == options::OptionKind::kText) {
+      ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_TEXT, (attribute.name + "-default").c_str(), nullptr, value.c_str());
+      continue;
+    }
+    std::vector<const char*> keywords;
+    for (const IppKeyword& keyword : attribute.keywords) keywords.push_back(keyword.keyword.c_str());
+    ippAddStrings(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, (attribute.name + "-supported").c_str(),
+                  static_cast<int>(keywords.size()), nullptr, keywords.data());
+    ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, (attribute.name + "-default").c_str(), nullptr, value.c_str());
+  }
+  return attributes;
+}
+
+// The model's first-time defaults as the option model states them, without loading its plug-in
+// on this thread (only the host's thread may).
+options::JobOptions ModelDefaults(const options::OptionModel& model) {
+  options::JobOptions record;
+  for (const options::Option& option : model.options()) {
+    if (option.kind == options::OptionKind::kText) {
+      options::SetText(record, option.field, option.default_text);
+    } else {
+      options::SetWord(record, option.field, option.default_number);
+    }
+  }
+  return record;
+}
+
+}  // namespace
+
+std::vector<pappl_pr_driver_t>& CopierDrivers() {
+  static std::vector<pappl_pr_driver_t> drivers = [] {
+    std::vector<pappl_pr_driver_t> table;
+    for (const host::PrinterDescription& description : host::ModelDescriptions()) {
+      Names().push_back(DriverName(description.model));
+      const std::string& name = Names().back();
+      Names().push_back(description.model_name);
+      table.push_back({name.c_str(), Names().back().c_str(), nullptr, nullptr});
+    }
+    return table;
+  }();
+  return drivers;
+}
+
+bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*, const char*,
+                          pappl_pr_driver_data_t* data, ipp_t** driver_attributes, void* context_data) {
+  const int model = ModelOfDriver(driver_name);
+  if (model == 0) return false;
+  AppContext& context = *static_cast<AppContext*>(context_data);
+  const IppOptions& ipp = context.Options(model);
+  const options::JobOptions defaults = ModelDefaults(ipp.model());
+
+  data->extension = &context;
+  data->printfile_cb = PrintPostScript;
+  data->rstartjob_cb = RefuseRaster;
+  data->rendjob_cb = RefuseRaster;
+  data->rstartpage_cb = RefuseRasterPage;
+  data->rendpage_cb = RefuseRasterPage;
+  data->rwriteline_cb = RefuseRasterLine;
+  data->identify_cb = Identify;
+  data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
+  data->format = "application/postscript";
+  const host::PrinterDescription* description = host::FindModelDescription(model);
+  std::strncpy(data->make_and_model, description->model_name, sizeof data->make_and_model - 1);
+  data->ppm = 30;
+  data->ppm_color = 30;
+  data->kind = PAPPL_KIND_DOCUMENT;
+  // PAPPL wants raster types and a resolution even from a driver that refuses raster.
+  data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_8 | PAPPL_PWG_RASTER_TYPE_SGRAY_8 | PAPPL_PWG_RASTER_TYPE_SRGB_8;
+  data->num_resolution = 1;
+  data->x_resolution[0] = data->y_resolution[0] = kResolution;
+  data->x_default = data->y_default = kResolution;
+  FillMedia(*data);
+  FillStandard(ipp, defaults, *data);
+  data->media_ready[0] = data->media_default;
+  data->orient_default = IPP_ORIENT_PORTRAIT;
+  data->quality_default = IPP_QUALITY_NORMAL;
+  data->content_default = PAPPL_CONTENT_AUTO;
+  data->scaling_default = PAPPL_SCALING_AUTO;
+  *driver_attributes = VendorAttributes(ipp, defaults, *data);
+  return true;
+}
+
+void SetUpPrinter(pappl_printer_t* printer, void*) { papplPrinterSetMaxCompletedJobs(printer, kKeptCompletedJobs); }
+
+bool CleanJobs(pappl_system_t* system, void*) {
+  papplSystemCleanJobs(system);
+  return true;
+}
+
+bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data) {
+  return PrintCopierJob(*static_cast<AppContext*>(data), job, device, DocumentKind::kPdf);
+}
+
+}  // namespace tarken::printer_app

@@ -1,0 +1,42 @@
+// The printer application's drivers: one for each copier model, named "tarken-copier-N". A
+// printer made with one of them offers its model's options as IPP attributes (ipp_options.h):
+// the standard ones in PAPPL's driver data, the vendor ones as NAME-supported and NAME-default
+// driver attributes, which PAPPL's web page shows as choices (with the labels of web_labels.h) and
+// Set-Printer-Attributes stores.
+//
+// It prints PostScript (as it came) and PDF (turned into PostScript); raster is refused, and PAPPL's
+// raster callbacks, which it requires, only say so.
+#pragma once
+
+#include <pappl/pappl.h>
+
+#include <string>
+#include <vector>
+
+#include "printer_app/app_context.h"
+
+namespace tarken::printer_app {
+
+// The drivers' table for papplSystemSetPrinterDrivers; it lives as long as the program.
+std::vector<pappl_pr_driver_t>& CopierDrivers();
+
+// The driver callback; `data` is the AppContext.
+bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const char* device_uri,
+                          const char* device_id, pappl_pr_driver_data_t* driver_data, ipp_t** driver_attributes,
+                          void* data);
+
+// PAPPL 1.3.1 keeps every completed job unless told otherwise, and forgets the ones beyond a
+// printer's limit only when asked: a printer keeps kKeptCompletedJobs, and a timer of the system
+// (CleanJobs, every kCleanJobsSeconds) forgets the rest, so that memory stays flat.
+inline constexpr int kKeptCompletedJobs = 100;
+inline constexpr int kCleanJobsSeconds = 10;
+
+// The printer creation callback: sets the printer's limit. Runs for printers added and loaded.
+void SetUpPrinter(pappl_printer_t* printer, void* data);
+// The timer callback that forgets completed jobs beyond the limits.
+bool CleanJobs(pappl_system_t* system, void* data);
+
+// The PDF filter of the system; `data` is the AppContext.
+bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data);
+
+}  // namespace tarken::printer_app

@@ -1,0 +1,96 @@
+// tarken-printer-app of this build, run for a test: in user mode on 127.0.0.1 at a free port, with
+// its state, spool and log in a temporary folder, started here and stopped by its process id. Each
+// printer added prints to a socket:// device of its own, a JobSink on 127.0.0.1 that keeps what
+// every connection brings. (PAPPL opens a printer's device for each job besides the one that the
+// application prints through, so a sink ignores connections that bring nothing; a file:// device
+// would be truncated by that second opening.)
+//
+// As root PAPPL's sub-commands reach the server through /run/tarken-printer-app.sock, which every
+// server of that name takes over: the tests that start one hold the CTest resource lock
+// "tarken-printer-app".
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/cups/print_service.h"
+#include "tests/support/run_program.h"
+
+namespace printer_app_test {
+
+// A printer's socket on 127.0.0.1: it keeps the bytes of every connection that brings any, in the
+// order the connections end.
+class JobSink {
+ public:
+  JobSink();
+  ~JobSink();
+  JobSink(const JobSink&) = delete;
+  JobSink& operator=(const JobSink&) = delete;
+
+  int port() const { return port_; }
+  // Waits until `count` documents have arrived, at most `limit`, and returns them all; throws when
+  // they do not arrive.
+  std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30));
+  std::size_t Count();
+
+ private:
+  void Accept();
+
+  int listener_ = -1;
+  int port_ = 0;
+  bool stopping_ = false;
+  std::mutex mutex_;
+  std::vector<std::string> documents_;
+  std::vector<std::thread> readers_;
+  std::thread acceptor_;
+};
+
+class PrinterAppService {
+ public:
+  // Starts the application and waits until it answers; throws std::runtime_error when it does not.
+  PrinterAppService();
+  ~PrinterAppService();
+  PrinterAppService(const PrinterAppService&) = delete;
+  PrinterAppService& operator=(const PrinterAppService&) = delete;
+
+  int port() const { return port_; }
+  pid_t pid() const { return pid_; }
+  const std::string& folder() const { return folder_.path(); }
+  std::string WebUrl(const std::string& path = "/") const;
+  std::string PrinterUri(const std::string& printer) const;
+  std::string Log() const;
+
+  // Adds a printer of the copier model with `tarken-printer-app add`; throws when it fails.
+  void AddPrinter(const std::string& printer, int model);
+  // The sink of a printer added.
+  JobSink& Sink(const std::string& printer) { return *sinks_.at(printer); }
+
+  // Runs ipptool against the printer with the test file and -d NAME=VALUE definitions.
+  test_support::ProgramResult Ipptool(const std::string& printer, const std::vector<std::string>& arguments) const;
+
+  // Sends SIGTERM and waits at most `limit`; returns the exit status, -1 when it had to be killed.
+  int Stop(std::chrono::seconds limit = std::chrono::seconds(15));
+
+ private:
+  test_support::TemporaryFolder folder_;
+  std::map<std::string, std::unique_ptr<JobSink>> sinks_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// The program of this build.
+std::string PrinterAppPath();
+// A file of tests/printer_app.
+std::string TestFile(const std::string& name);
+// The job ticket lines of a document.
+std::vector<std::string> TicketLines(const std::string& document);
+// The value of a ticket line ("%%TARKEN: KEYWORD VALUE"), or "(missing)"; "(twice)" when the
+// document holds it more than once.
+std::string TicketValue(const std::string& document, const std::string& keyword);
+
+}  // namespace printer_app_test

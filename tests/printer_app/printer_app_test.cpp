@@ -1,0 +1,344 @@
+// tarken-printer-app end to end, through real clients on loopback: ipptool with CUPS's own test
+// files and ours, a private print server with a driverless queue, parallel clients.
+#include <cups/cups.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <mutex>
+#include <numeric>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "printer_app/ipp_options.h"
+#include "tests/printer_app/printer_app_service.h"
+
+namespace printer_app_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using test_support::ProgramResult;
+
+constexpr const char* kPrinter = "copier";
+constexpr int kModel = 10;
+
+std::string UserName() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr ? entry->pw_name : "";
+}
+
+std::string Example(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/examples/" + name; }
+
+// The document without its ticket lines.
+std::string WithoutTicket(const std::string& document) {
+  std::string rest;
+  std::istringstream in(document);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.starts_with("%%TARKEN: ")) rest += line + "\n";
+  }
+  return rest;
+}
+
+// The ticket that `tarken ticket` writes for a model-10 printer with these options: what the
+// same plug-in through the same host must write into the application's job.
+std::vector<std::string> ExpectedTicket(const std::vector<std::string>& assignments) {
+  test_support::TemporaryFolder store;
+  const std::map<std::string, std::string> environment = {{"TARKEN_STORE", store.path() + "/settings.db"}};
+  const std::string tarken = test_support::TarkenPath();
+  EXPECT_EQ(test_support::RunProgram(tarken, {"printers", "add", "p", "--model", std::to_string(kModel)}, {}, environment).exit_code, 0);
+  std::vector<std::string> words = {"-d", "p", "options", "set"};
+  words.insert(words.end(), assignments.begin(), assignments.end());
+  const ProgramResult set = test_support::RunProgram(tarken, words, {}, environment);
+  EXPECT_EQ(set.exit_code, 0) << set.err;
+  return TicketLines(test_support::RunProgram(tarken, {"-d", "p", "ticket"}, {}, environment).out);
+}
+
+class PrinterAppTest : public ::testing::Test {
+ protected:
+  void SetUp() override { app_.AddPrinter(kPrinter, kModel); }
+
+  ProgramResult Print(const std::string& test, const std::string& file, const std::vector<std::string>& definitions) {
+    std::vector<std::string> words = {"-f", file};
+    for (const std::string& definition : definitions) {
+      words.push_back("-d");
+      words.push_back(definition);
+    }
+    words.push_back(TestFile(test));
+    return app_.Ipptool(kPrinter, words);
+  }
+
+  // The next document that the printer receives.
+  std::string NextReceived() { return app_.Sink(kPrinter).Received(++received_).back(); }
+
+  PrinterAppService app_;
+  std::size_t received_ = 0;
+};
+
+// CUPS's IPP Everywhere suite passes but for what PAPPL 1.3.1 does not offer and what the
+// application cannot know: preferred-attributes-supported and overrides-supported (PAPPL has
+// neither operation nor attribute), and printer-supply (the copier's toner is not reported to it).
+TEST_F(PrinterAppTest, IppEverywhereSuitePassesButForWhatPapplLacks) {
+  // printer-up-time must be above 0: the suite wants a printer that has been up a second.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  const ProgramResult attributes = app_.Ipptool(kPrinter, {"/usr/share/cups/ipptool/get-printer-attributes.test"});
+  EXPECT_EQ(attributes.exit_code, 0) << attributes.out;
+
+  const ProgramResult suite =
+      app_.Ipptool(kPrinter, {"-f", TestFile("letter.pdf"), "/usr/share/cups/ipptool/ipp-everywhere.test"});
+  const std::set<std::string> known = {"preferred-attributes-supported", "overrides-supported", "printer-supply",
+                                       "printer-supply-description"};
+  std::set<std::string> failed_tests, missing;
+  const std::regex failed(R"(^\s+(.*\S)\s+\[FAIL\])"), expected(R"(^\s+EXPECTED: (\S+)$)"), other(R"(^\s+EXPECTED: .*)");
+  std::istringstream lines(suite.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, failed)) failed_tests.insert(match[1]);
+    if (std::regex_search(line, match, expected)) {
+      missing.insert(match[1]);
+    } else {
+      EXPECT_FALSE(std::regex_search(line, other)) << line;
+    }
+    EXPECT_THAT(line, ::testing::Not(HasSubstr("Duplicate"))) << line;
+  }
+  EXPECT_EQ(failed_tests, std::set<std::string>{"PWG 5100.14 section 5.1/5.2 - Required Operations and Attributes"})
+      << suite.out;
+  EXPECT_EQ(missing, known) << suite.out;
+}
+
+// PostScript keeps every byte with one ticket inserted; PDF becomes PostScript with one ticket;
+// the ticket is the one the command line writes for the same options.
+TEST_F(PrinterAppTest, PostScriptAndPdfJobsCarryOneTicketForTheirAttributes) {
+  const std::vector<std::string> expected =
+      ExpectedTicket({"PressProfile=Euroscale", "Gamma=2", "DocComment=hello there", "ColorModel=Gray",
+                      "Duplex=ShortEdgeBinding", "DocOwner=" + UserName()});
+  struct Case {
+    const char* job;
+    std::string file;
+  };
+  const Case cases[] = {{"ps-job", Example("letter.ps")}, {"pdf-job", TestFile("letter.pdf")}};
+  std::map<std::string, std::string> jobs;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const ProgramResult printed =
+        Print("print-with-options.test", c.file,
+              {std::string("jobname=") + c.job, "profile=euroscale", "gamma=2", "comment=hello there",
+               "colormode=monochrome", "sides=two-sided-short-edge"});
+    ASSERT_EQ(printed.exit_code, 0) << printed.out << app_.Log();
+    ASSERT_THAT(printed.out, HasSubstr("The job completed")) << printed.out << printed.err;
+    const std::string received = jobs[c.job] = NextReceived();
+    EXPECT_EQ(TicketLines(received), expected);
+    EXPECT_EQ(received.find("%!PS-Adobe"), 0U);
+  }
+  EXPECT_EQ(WithoutTicket(jobs["ps-job"]), WithoutTicket(test_support::ReadFile(Example("letter.ps"))));
+  const std::string& pdf_job = jobs["pdf-job"];
+  EXPECT_EQ(std::count(pdf_job.begin(), pdf_job.end(), '\n') > 10, true);
+  EXPECT_THAT(pdf_job, HasSubstr("%%Page: 2 2"));
+}
+
+// An ipptool test that prints `file` as `format` with the job attribute lines, waits until the job
+// ends and shows how it ended.
+std::string EndedJobTest(const std::string& job_name, const std::string& format, const std::string& attributes) {
+  return R"({
+	NAME "Print-Job"
+	OPERATION Print-Job
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	ATTR name requesting-user-name $user
+	ATTR name job-name )" + job_name + R"(
+	ATTR mimeMediaType document-format )" + format + "\n" +
+         (attributes.empty() ? "" : "\tGROUP job-attributes-tag\n\t" + attributes + "\n") + R"(	FILE $filename
+	STATUS successful-ok
+	EXPECT job-id
+}
+{
+	NAME "Wait for the job to end"
+	OPERATION Get-Job-Attributes
+	DELAY "0,0.05"
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	ATTR integer job-id $job-id
+	STATUS successful-ok
+	EXPECT job-state WITH-VALUE >6 REPEAT-NO-MATCH REPEAT-LIMIT 400
+	DISPLAY job-state
+	DISPLAY job-state-reasons
+	DISPLAY job-state-message
+}
+)";
+}
+
+// A job with a vendor value that its model does not take, with the password, or in raster is
+// aborted before anything prints, and says why in its state; so is a job under a bad default.
+TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
+  struct Case {
+    const char* job;
+    std::string file;
+    const char* format;
+    const char* attributes;
+    const char* message;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"bad-profile", Example("letter.ps"), "application/postscript", "ATTR keyword press-profile sepia",
+       "press-profile takes swop, euroscale", "errors-detected"},
+      {"bad-text", Example("letter.ps"), "application/postscript", "ATTR text master-pages ABCD", "master-pages",
+       "errors-detected"},
+      {"password", Example("letter.ps"), "application/postscript", "ATTR text password secret",
+       "password is never taken from a job", "errors-detected"},
+      {"raster", TestFile("page.pwg"), "image/pwg-raster", "", "raster documents are not printed",
+       "document-format-error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.job);
+    const std::string test = app_.folder() + "/" + c.job + ".test";
+    std::ofstream(test) << EndedJobTest(c.job, c.format, c.attributes);
+    const ProgramResult ended = app_.Ipptool(kPrinter, {"-v", "-f", c.file, test});
+    EXPECT_EQ(ended.exit_code, 0) << ended.out << ended.err;
+    EXPECT_THAT(ended.out, HasSubstr("job-state (enum) = aborted"));
+    EXPECT_THAT(ended.out, HasSubstr(c.message));
+    EXPECT_THAT(ended.out, HasSubstr("job-state-reasons (keyword) = " + std::string(c.reason)));
+  }
+  EXPECT_EQ(app_.Sink(kPrinter).Count(), 0U);
+  EXPECT_THAT(app_.Log(), ::testing::Not(HasSubstr("secret")));
+
+  // PAPPL stores any vendor default; the next job names it.
+  const std::string set = app_.folder() + "/gamma.test";
+  std::ofstream(set) << R"({
+	NAME "gamma-default out of its choices"
+	OPERATION Set-Printer-Attributes
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	GROUP printer-attributes-tag
+	ATTR keyword gamma-default 9
+	STATUS successful-ok
+}
+)";
+  ASSERT_EQ(app_.Ipptool(kPrinter, {set}).exit_code, 0);
+  const std::string test = app_.folder() + "/after.test";
+  std::ofstream(test) << EndedJobTest("after-bad-default", "application/postscript", "");
+  const ProgramResult ended = app_.Ipptool(kPrinter, {"-v", "-f", Example("letter.ps"), test});
+  EXPECT_THAT(ended.out, HasSubstr("the printer's default gamma"));
+  EXPECT_THAT(ended.out, HasSubstr("job-state (enum) = aborted"));
+}
+
+// A printer default set over IPP reaches the next job; the job's own value wins over it.
+TEST_F(PrinterAppTest, PrinterDefaultsReachTheNextJob) {
+  const std::string tests = app_.folder() + "/default.test";
+  std::ofstream(tests) << R"({
+	NAME "press-profile-default"
+	OPERATION Set-Printer-Attributes
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	GROUP printer-attributes-tag
+	ATTR keyword press-profile-default custom3
+	ATTR keyword print-color-mode-default monochrome
+	STATUS successful-ok
+}
+)";
+  ASSERT_EQ(app_.Ipptool(kPrinter, {tests}).exit_code, 0) << app_.Log();
+  ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=plain"}).exit_code, 0) << app_.Log();
+  const std::string plain = NextReceived();
+  const std::vector<std::string> custom = ExpectedTicket({"PressProfile=Custom3"});
+  std::string custom_ticket;
+  for (const std::string& line : custom) custom_ticket += line + "\n";
+  EXPECT_EQ(TicketValue(plain, "PressProfile"), TicketValue(custom_ticket, "PressProfile"));
+  EXPECT_NE(TicketValue(plain, "PressProfile"), "(missing)");
+  EXPECT_EQ(TicketValue(plain, "ColorModel"), "Gray");
+
+  ASSERT_EQ(Print("print-with-options.test", Example("letter.ps"),
+                  {"jobname=own", "profile=swop", "gamma=2", "comment=x", "colormode=color", "sides=one-sided"})
+                .exit_code,
+            0);
+  EXPECT_EQ(TicketValue(NextReceived(), "ColorModel"), "CMYK");
+}
+
+// 100 jobs from 10 clients at once all arrive whole, each with one ticket.
+TEST_F(PrinterAppTest, HundredJobsFromTenParallelClientsArriveWhole) {
+  constexpr int kClients = 10, kJobsEach = 10;
+  std::vector<std::thread> clients;
+  std::vector<int> failures(kClients, 0);
+  std::mutex failure_mutex;
+  std::string failure;
+  for (int client = 0; client < kClients; ++client) {
+    clients.emplace_back([&, client] {
+      for (int job = 0; job < kJobsEach; ++job) {
+        const std::string name = "c" + std::to_string(client) + "-j" + std::to_string(job);
+        const ProgramResult printed = Print("print-plain.test", Example("letter.ps"), {"jobname=" + name});
+        if (printed.exit_code == 0) continue;
+        ++failures[static_cast<std::size_t>(client)];
+        const std::lock_guard lock(failure_mutex);
+        failure = printed.out + printed.err;
+      }
+    });
+  }
+  for (std::thread& client : clients) client.join();
+  EXPECT_EQ(std::accumulate(failures.begin(), failures.end(), 0), 0) << failure;
+  const std::string original = WithoutTicket(test_support::ReadFile(Example("letter.ps")));
+  const std::vector<std::string> received = app_.Sink(kPrinter).Received(kClients * kJobsEach);
+  EXPECT_EQ(received.size(), static_cast<std::size_t>(kClients * kJobsEach));
+  for (const std::string& document : received) {
+    EXPECT_EQ(TicketValue(document, "ColorModel"), "CMYK");
+    EXPECT_EQ(WithoutTicket(document), original);
+  }
+}
+
+// A driverless queue of a private print server (lpadmin -m everywhere) sends the application PDF
+// with only the standard attributes: they make the ticket's colour model and duplex.
+TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOptions) {
+  cups_test::PrintService service;
+  const ProgramResult added =
+      service.Run("lpadmin", {"-p", "driverless", "-E", "-v", app_.PrinterUri(kPrinter) + "?snmp=false", "-m", "everywhere"});
+  ASSERT_EQ(added.exit_code, 0) << added.out << added.err;
+  const int job = service.Submit("driverless", {"-o", "print-color-mode=monochrome", "-o", "sides=two-sided-long-edge",
+                                                TestFile("letter.pdf")});
+  EXPECT_EQ(service.WaitForJob(job, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
+  const std::string received = NextReceived();
+  EXPECT_EQ(TicketValue(received, "ColorModel"), "Gray");
+  EXPECT_EQ(TicketValue(received, "Duplex"), "LongEdgeBinding");
+  EXPECT_EQ(TicketLines(received), ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
+}
+
+// The web page in headless Chromium, driven through Selenium as a user does: it loads, shows the
+// option with its label from the property pages, and the choice saved there is the next job's.
+// The screenshot lands in the build's screenshots/ folder (docs/screenshots keeps one).
+TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
+  const std::string screenshot = app_.folder() + "/printer-app-options.png";
+  const ProgramResult browsed = test_support::RunProgram(
+      "/usr/bin/python3", {TestFile("web_page.py"), app_.WebUrl(""), kPrinter, "press-profile", "custom2", screenshot},
+      {}, {{"HOME", app_.folder() + "/home"}});
+  ASSERT_EQ(browsed.exit_code, 0) << browsed.out << browsed.err << app_.Log();
+  const std::string label = tarken::printer_app::IppOptions(kModel).FindVendor("press-profile")->option->label;
+  EXPECT_THAT(browsed.out, HasSubstr("under the label '" + label + ":'"));
+  const std::string png = test_support::ReadFile(screenshot);
+  ASSERT_EQ(png.substr(0, 4), "\x89PNG");
+  const fs::path kept = fs::path(TARKEN_BINARY_DIR).parent_path() / "screenshots";
+  fs::create_directories(kept);
+  fs::copy_file(screenshot, kept / "printer-app-options.png", fs::copy_options::overwrite_existing);
+
+  ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=after-web"}).exit_code, 0) << app_.Log();
+  std::string expected;
+  for (const std::string& line : ExpectedTicket({"PressProfile=Custom2"})) expected += line + "\n";
+  EXPECT_EQ(TicketValue(NextReceived(), "PressProfile"), TicketValue(expected, "PressProfile"));
+}
+
+// SIGTERM ends the application by itself, with its printers saved for the next start.
+TEST_F(PrinterAppTest, StopsCleanlyOnSigtermAndKeepsItsPrinters) {
+  EXPECT_EQ(app_.Stop(), 0) << app_.Log();
+  EXPECT_THAT(test_support::ReadFile(app_.folder() + "/state/tarken-printer-app.state"), HasSubstr(kPrinter));
+}
+
+}  // namespace
+}  // namespace printer_app_test
