@@ -21,10 +21,11 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log"
 mv "$work/installed" "$work/moved"
 prefix="$work/moved"
-for file in bin/tarken bin/tarken-properties "$filter_dir/tarken-cups-filter" \
+for file in bin/tarken bin/tarken-properties bin/tarken-printer-app "$filter_dir/tarken-cups-filter" \
             "$libdir/tarken/libtarken-host.so" "$libdir/tarken/libtarken-oem.so" \
             "$libdir/tarken/libtarken-print-service.so" \
             share/man/man1/tarken.1 share/man/man1/tarken-properties.1 share/man/man8/tarken-cups-filter.8 \
+            share/man/man1/tarken-printer-app.1 lib/systemd/system/tarken-printer-app.service \
             share/bash-completion/completions/tarken \
             share/applications/org.tarken.Properties.desktop share/metainfo/org.tarken.Properties.metainfo.xml \
             share/icons/hicolor/scalable/apps/org.tarken.Properties.svg \
@@ -58,6 +59,7 @@ for program in bin/tarken bin/tarken-properties "$filter_dir/tarken-cups-filter"
 done
 "$tarken" print --output - "$prefix/share/doc/tarken/examples/letter.ps" | grep -a -c '^%%TARKEN: ' >/dev/null
 "$tarken" about
+[ "$("$prefix/bin/tarken-printer-app" --version)" = "$version" ] || fail "tarken-printer-app --version is not $version"
 QT_QPA_PLATFORM=offscreen "$prefix/bin/tarken-properties" --help >/dev/null
 # The installed printer descriptions, one per model where the print service's driver list finds
 # them, and `tarken ppd`'s, name the filter by name; the installed filter finds every library it needs.

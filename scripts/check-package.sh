@@ -14,7 +14,7 @@ version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 project_version=$(sed -n 's/^project(tarken VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 [ "$version" = "$project_version" ] ||
   fail "debian/changelog is at version $version, CMakeLists.txt's project() at $project_version"
-packages=(tarken tarken-properties)
+packages=(tarken tarken-properties tarken-printer-app)
 # Every package that dpkg knows as more than a name, with its state and version.
 installed_packages() { dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package} ${Version}\n' | grep -v '^un' | sort; }
 for package in "${packages[@]}"; do
@@ -83,10 +83,13 @@ run_installed() {
   grep -a -q '^%%TARKEN: ' "$work/letter.job" || fail "tarken print put no ticket into $letter"
   tarken about >/dev/null
   tarken ppd --output "$work/copier.ppd"
-  grep -q "^\*cupsFilter2: \".* 0 $filter\"" "$work/copier.ppd" || fail "the installed PPD does not name $filter"
+  grep -q '^\*cupsFilter2: ".* 0 tarken-cups-filter"' "$work/copier.ppd" || fail "the installed PPD does not name tarken-cups-filter"
+  cmp -s "$work/copier.ppd" /usr/share/ppd/tarken/tarken-copier-10.ppd ||
+    fail "the installed description of model 10 is not what tarken ppd writes"
   PPD="$work/copier.ppd" "$filter" 1 "$(id -un)" letter 1 ColorModel=Gray "$letter" >"$work/filtered.job" 2>"$work/filter.err" ||
     { cat "$work/filter.err" >&2; fail "$filter failed"; }
   grep -a -q '^%%TARKEN: ColorModel Gray' "$work/filtered.job" || fail "$filter put no ticket with the job's option"
+  [ "$(tarken-printer-app --version)" = "$version" ] || fail "tarken-printer-app --version is not $version"
   tarken-properties --screenshot "$work/screenshots" >/dev/null
   pictures=("$work"/screenshots/*.png)
   [ -s "${pictures[0]}" ] || fail "tarken-properties --screenshot made no picture"
@@ -100,7 +103,8 @@ unshare --mount --propagation private bash -c "$(declare -f run_installed); run_
 
 purge_brought || fail "apt could not purge the packages"
 installed_packages | diff "$before" - >&2 || fail "the machine's packages are not as they were before the install"
-for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/lib/cups/filter/tarken-cups-filter \
+for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/bin/tarken-printer-app /usr/share/ppd/tarken \
+                /usr/lib/cups/filter/tarken-cups-filter \
                 "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarken" /usr/share/doc/tarken; do
   [ ! -e "$leftover" ] || fail "$leftover is still there after the purge"
 done
