@@ -131,11 +131,32 @@ TEST_F(ConventionsTest, ALogThatCannotBeWrittenLosesNoMessageAndFailsNothing) {
 }
 
 // What the bash completion offers after the words of a line, one candidate a line.
-std::string Completions(const std::vector<std::string>& line) {
+// The replies of the bash completion for the line's last word. Bash hands the function the line
+// split at the characters of COMP_WORDBREAKS, "=" among them ("Gamma=2" as "Gamma" "=" "2"), and
+// each reply replaces the last of those pieces; `split_at_equals` splits so.
+std::string Completions(const std::vector<std::string>& line, bool split_at_equals = false) {
+  std::vector<std::string> pieces;
+  for (const std::string& word : line) {
+    if (!split_at_equals) {
+      pieces.push_back(word);
+      continue;
+    }
+    std::size_t start = 0;
+    for (std::size_t equals = word.find('='); equals != std::string::npos; equals = word.find('=', start)) {
+      if (equals > start) pieces.push_back(word.substr(start, equals - start));
+      pieces.push_back("=");
+      start = equals + 1;
+    }
+    if (start < word.size() || word.empty() || word.back() == '=') pieces.push_back(word.substr(start));
+  }
+  // A word that ends in "=" under the cursor is the "=" itself in bash.
+  if (split_at_equals && pieces.size() > 1 && pieces.back().empty() && pieces[pieces.size() - 2] == "=") {
+    pieces.pop_back();
+  }
   std::string words = "tarken";
-  for (const std::string& word : line) words += " '" + word + "'";
+  for (const std::string& piece : pieces) words += " '" + piece + "'";
   const std::string script = "source '" TARKEN_SOURCE_DIR "/completions/tarken'; PATH='" TARKEN_BINARY_DIR
-                             "':$PATH; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(line.size()) +
+                             "':$PATH; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(pieces.size()) +
                              "; _tarken; for c in \"${COMPREPLY[@]}\"; do echo \"$c\"; done";
   return RunProgram("/bin/bash", {"-c", script}).out;
 }
@@ -152,7 +173,18 @@ TEST_F(ConventionsTest, BashCompletionOffersCommandsOptionsAndFieldNames) {
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "DocOwner="}), "") << "a text has no choices";
   EXPECT_EQ(Completions({"--store", store_, "options", "reset", "Doc"}), "DocumentMode\nDocOwner\nDocComment\n");
   ASSERT_EQ(Tarken({"printers", "add", "Two words"}).exit_code, 0);
-  EXPECT_EQ(Completions({"--store", store_, "print", "-d", "Tw"}), "Two words\n");
+  EXPECT_EQ(Completions({"--store", store_, "print", "-d", "Tw"}), "Two\\ words\n") << "quoted for the shell";
+  EXPECT_EQ(Completions({"--store", store_, "printers", "default", "Two"}), "Two\\ words\n");
+  EXPECT_EQ(Completions({"help", "pri"}), "print\nprinters\n");
+}
+
+// As bash splits the line: the reply replaces the piece after the last "=".
+TEST_F(ConventionsTest, BashCompletionOfAssignmentsAsBashSplitsThem) {
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "ColorModel=G"}, true), "Gray\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}, true), "=Gray\n=CMYK\n");
+  EXPECT_EQ(Completions({"--store", store_, "print", "-o", "Duplex=Duplex"}, true), "DuplexNoTumble\nDuplexTumble\n");
+  EXPECT_EQ(Completions({"--store=" + store_, "options", "set", "Gam"}, true), "Gamma=\n")
+      << "a global option's value after = is joined back too";
 }
 
 }  // namespace

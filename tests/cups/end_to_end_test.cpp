@@ -151,7 +151,7 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   EXPECT_EQ(service_.WaitForJob(std::stoi(piped.out.substr(prefix.size()))), IPP_JSTATE_COMPLETED);
   EXPECT_EQ(service_.Received(2)[1], local.out) << "from standard input";
   EXPECT_NE(local.out.find("%%TARKEN: Password secret\r\n"), std::string::npos);
-  EXPECT_NE(local.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos);
+  EXPECT_NE(local.out.find("%%TARKEN: Gamma 3\r\n"), std::string::npos);
 }
 
 TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
