@@ -51,7 +51,7 @@ struct Command {
   std::span<const std::string_view> value_options;
 };
 
-constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o", "--queue"};
+constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o", "--queue", "-n", "-t"};
 constexpr std::string_view kPrintersValueOptions[] = {"--model"};
 constexpr std::string_view kPpdValueOptions[] = {"--model", "--output"};
 constexpr std::string_view kQueueValueOptions[] = {"--device", "--model"};

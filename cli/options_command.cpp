@@ -11,6 +11,7 @@
 
 #include "cli/commands.h"
 #include "cli/options_listing.h"
+#include "cli/queue_printers.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
@@ -145,12 +146,17 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   const std::string file = rest.empty() ? "-" : rest[0];
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const ChosenPrinter chosen = ChoosePrinter(global);
   if (command == "reset" && rest.empty()) {
-    tarken::host::Printer::Reset(*store, global.printer);
+    // A queue's user keeps no options of their own; the record follows the queue's defaults again.
+    if (chosen.queue) PublishOptions(chosen, options::FirstTimeDefaults(chosen.queue->model));
+    tarken::host::Printer::Reset(*store, chosen.name);
+    if (chosen.queue) OpenChosenPrinter(*store, chosen);
     return kExitSuccess;
   }
   if (command == "show" || command == "list" || command == "export") {
-    tarken::host::Printer printer(*store, global.printer);
+    const auto opened = OpenChosenPrinter(*store, chosen);
+    tarken::host::Printer& printer = *opened;
     if (command == "export") return Export(printer, file);
     const JobOptions record = printer.LoadOptions();
     const bool json = !rest.empty();
@@ -162,7 +168,8 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
       command == "import" ? std::optional(ReadImportedRecord(file)) : std::nullopt;
   // What the command reads and what it stores are one transaction, so no other writer comes between.
   tarken::host::WriteTransaction transaction(*store);
-  tarken::host::Printer printer(*store, global.printer);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
   if (imported) {
     printer.StoreOptions(*imported);
   } else if (command == "reset") {
@@ -171,6 +178,7 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
     Set(printer, rest);
   }
   transaction.Commit();
+  PublishOptions(chosen, printer.LoadOptions());
   return kExitSuccess;
 }
 

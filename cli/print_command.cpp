@@ -7,11 +7,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cli/queue_printers.h"
 #include "cups/print_service_library.h"
 #include "host/print_job.h"
 #include "host/printer.h"
@@ -23,42 +26,100 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarken [--store PATH] [--printer NAME] print [FILE|-]... [-o NAME=VALUE]...\n"
-    "                      [--output PATH|-] [--title TEXT] [--chain LIBRARY]... [--queue QUEUE]\n"
+    "usage: tarken [--store PATH] [-d NAME] print [FILE|-]... [-o NAME=VALUE]... [-n COPIES] [-t TITLE]\n"
+    "                      [--output PATH|-] [--chain LIBRARY]... [--queue QUEUE]\n"
     "Prints PostScript documents, one job for each FILE (standard input when it is \"-\" or when\n"
-    "no FILE is given), with the job ticket inserted at the end of each header.\n"
+    "no FILE is given), with the job ticket inserted at the end of each header. A job for a queue\n"
+    "of the print service goes to the server (tarken printers list shows which printers are\n"
+    "queues); one for a local printer into its spool folder.\n"
     "  -o NAME=VALUE     an option for these jobs only, over the stored ones, checked as options\n"
-    "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed\n"
-    "  --output PATH     write the job to PATH instead of the printer's spool directory (one FILE):\n"
-    "                    a file is replaced whole once the job is on disk; a device, FIFO or\n"
-    "                    socket is written in place\n"
+    "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed.\n"
+    "                    lp's options too: sides=, collate= and print-color-mode= set Duplex,\n"
+    "                    Collate and ColorModel; media=, page-ranges= and number-up= go to a queue\n"
+    "  -n COPIES         the number of copies (a queue's jobs)\n"
+    "  -t TEXT, --title TEXT\n"
+    "                    the jobs' title (default: each file's name)\n"
+    "  --output PATH     write the job to PATH instead of the printer (one FILE): a file is replaced\n"
+    "                    whole once the job is on disk; a device, FIFO or socket is written in place\n"
     "  --output -        write the jobs to standard output, unsynced, as a filter does\n"
-    "  --title TEXT      the jobs' title (default: each file's name)\n"
     "  --chain LIBRARY   pass the jobs through a chained spool library; each one adds a stage, in\n"
     "                    the order given\n"
-    "  --queue QUEUE     send the jobs to the print service's queue QUEUE (see tarken queue)\n"
+    "  --queue QUEUE     print to the print service's queue QUEUE, as -d QUEUE does\n"
     "Prints the file that each job became; a job written in place prints nothing; a job sent to a\n"
-    "queue prints its request id.\n";
+    "queue prints its request id (\"request id is QUEUE-N (1 file(s))\", as lp does).\n";
+
+// lp's everyday options and what each becomes: a field of the record (set for local and queue
+// jobs alike), a job attribute that only a queue takes, or both.
+struct StandardOption {
+  const char* name;
+  const char* value;
+  const char* assignment;  // the record's Field=Value, or null
+};
+constexpr StandardOption kStandardOptions[] = {
+    {"sides", "one-sided", "Duplex=None"},
+    {"sides", "two-sided-long-edge", "Duplex=DuplexNoTumble"},
+    {"sides", "two-sided-short-edge", "Duplex=DuplexTumble"},
+    {"collate", "true", "Collate=True"},
+    {"collate", "false", "Collate=False"},
+    {"print-color-mode", "monochrome", "ColorModel=Gray"},
+    {"print-color-mode", "color", "ColorModel=CMYK"},
+};
+// The job attributes that only a queue's chain carries out.
+constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "number-up", "copies"};
 
 struct PrintWords {
   std::vector<std::string> files;
-  std::vector<std::string> job_options;  // NAME=VALUE, in the order given
+  std::vector<std::string> job_options;  // NAME=VALUE of the record, in the order given
+  std::vector<std::pair<std::string, std::string>> job_attributes;  // for a queue
   bool title_given = false;
   std::string queue;
   tarken::host::PrintRequest request;
 };
+
+// Sorts one -o NAME=VALUE: lp's own options into the record's fields and the job's attributes,
+// every other one into the record's.
+void TakeJobOption(PrintWords& parsed, const std::string& option) {
+  const std::size_t equals = option.find('=');
+  const std::string name = option.substr(0, equals);
+  const std::string value = equals == std::string::npos ? std::string() : option.substr(equals + 1);
+  bool standard = false;
+  for (const StandardOption& known : kStandardOptions) {
+    if (name != known.name) continue;
+    standard = true;
+    if (value == known.value) {
+      parsed.job_options.emplace_back(known.assignment);
+      parsed.job_attributes.emplace_back(name, value);
+      return;
+    }
+  }
+  if (standard) throw UsageError("-o " + name + " takes no value '" + value + "'");
+  if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
+    if (value.empty()) throw UsageError("-o " + name + " needs a value");
+    parsed.job_attributes.emplace_back(name, value);
+    return;
+  }
+  parsed.job_options.push_back(option);
+}
 
 PrintWords ParseWords(const std::vector<std::string>& words) {
   PrintWords parsed;
   tarken::host::PrintRequest& request = parsed.request;
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string chained;
+    std::string copies;
     if (TakeOption(words, i, "--output", "a path or -", request.output)) {
       if (request.output.empty()) throw UsageError("--output needs a path or -");
       continue;
     }
-    if (TakeOption(words, i, "--title", "the jobs' title", request.title)) {
+    if (TakeOption(words, i, "--title", "the jobs' title", request.title) ||
+        TakeOption(words, i, "-t", "the jobs' title", request.title)) {
       parsed.title_given = true;
+      continue;
+    }
+    if (TakeOption(words, i, "-n", "a number of copies", copies)) {
+      const std::optional<int32_t> count = options::ParseStrictInteger(copies);
+      if (!count || *count < 1 || *count > 9999) throw UsageError("-n takes a number of copies from 1 to 9999");
+      parsed.job_attributes.emplace_back("copies", copies);
       continue;
     }
     if (TakeOption(words, i, "--queue", "a queue's name", parsed.queue)) {
@@ -72,11 +133,11 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
     }
     if (words[i] == "-o") {
       if (i + 1 >= words.size()) throw UsageError("-o needs NAME=VALUE");
-      parsed.job_options.push_back(words[++i]);
+      TakeJobOption(parsed, words[++i]);
       continue;
     }
     if (words[i].rfind("-o", 0) == 0) {
-      parsed.job_options.push_back(words[i].substr(2));
+      TakeJobOption(parsed, words[i].substr(2));
       continue;
     }
     if (words[i] != "-" && words[i].rfind("-", 0) == 0) {
@@ -123,25 +184,52 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     return kExitSuccess;
   }
   const PrintWords parsed = ParseWords(words);
+  GlobalOptions chosen_options = options;
+  if (!parsed.queue.empty()) {
+    chosen_options.printer = parsed.queue;
+    chosen_options.printer_named = true;
+  }
+  const ChosenPrinter chosen = ChoosePrinter(chosen_options);
+  if (!parsed.queue.empty() && !chosen.queue) {
+    throw std::runtime_error(chosen.server_problem.empty()
+                                 ? "no queue named " + parsed.queue + " that uses a tarken printer description"
+                                 : chosen.server_problem);
+  }
+  const bool to_queue = chosen.queue && parsed.request.output.empty();
+  if (!to_queue && !parsed.job_attributes.empty()) {
+    for (const auto& [name, value] : parsed.job_attributes) {
+      if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
+        throw UsageError((name == "copies" ? std::string("-n") : "-o " + name) +
+                         " is carried out by the print service's chain: print to a queue for it "
+                         "(a local print makes one copy of every page)");
+      }
+    }
+  }
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  tarken::host::Printer printer(*store, options.printer);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
+  options::JobOptions record = printer.LoadOptions();
+  const options::OptionModel model(printer.description().model);
   if (!parsed.job_options.empty()) {
     // The job's options go over the stored record in the session's pending layer: the tickets of
     // these jobs carry them and nothing commits them.
-    options::JobOptions record = printer.LoadOptions();
     try {
-      options::OptionModel(printer.description().model)
-          .ApplyAssignments(record, parsed.job_options, options::ParseMode::kChecked);
+      model.ApplyAssignments(record, parsed.job_options, options::ParseMode::kChecked);
     } catch (const options::OptionError& error) {
       throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
     }
-    printer.SetPendingOptions(record);
   }
+  // A queue's job is the user's, as lp makes it, unless an option names another owner.
+  if (chosen.queue && options::Text(record, options::Field::DocOwner).empty()) {
+    const options::Option& owner = model.Get(options::Field::DocOwner);
+    options::OptionModel::Apply(record, model.ParseValue(owner, UserName(), options::ParseMode::kRaw));
+  }
+  printer.SetPendingOptions(record);
   // Every document opens before the first job starts, so a missing file prints nothing.
   std::vector<std::unique_ptr<Document>> documents;
   for (const std::string& file : parsed.files) documents.push_back(std::make_unique<Document>(file));
   const std::unique_ptr<tarken::cups::QueueConnection> queue =
-      parsed.queue.empty() ? nullptr : tarken::cups::LoadPrintService().OpenQueue(parsed.queue);
+      to_queue ? tarken::cups::LoadPrintService().OpenQueue(chosen.name) : nullptr;
 
   for (std::size_t i = 0; i < parsed.files.size(); ++i) {
     const std::string& file = parsed.files[i];
@@ -154,8 +242,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     request.input = documents[i]->fd();
     try {
       if (queue != nullptr) {
-        const int job_id = queue->Print(printer.session(), request);
-        std::cout << "request id is " << parsed.queue << "-" << job_id << " (1 file(s))" << std::endl;
+        const int job_id = queue->Print(printer.session(), request, parsed.job_attributes);
+        std::cout << "request id is " << chosen.name << "-" << job_id << " (1 file(s))" << std::endl;
         continue;
       }
       const tarken::host::PrintedJob printed = tarken::host::PrintDocument(printer.session(), request);

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cli/commands.h"
+#include "cli/queue_printers.h"
 #include "cli/sheet_view.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -56,7 +57,9 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   // its last step, and stores what it applied only once every step has run.
   std::optional<tarken::host::WriteTransaction> transaction;
   if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  tarken::host::Printer printer(*store, global.printer);
+  const ChosenPrinter chosen = ChoosePrinter(global);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
@@ -67,7 +70,10 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   }
   std::cout.flush();
   if (!std::cout) return false;
-  if (transaction) transaction->Commit();
+  if (transaction) {
+    transaction->Commit();
+    PublishOptions(chosen, printer.LoadOptions());
+  }
   return true;
 }
 

@@ -11,7 +11,7 @@
 namespace tarken::cups {
 namespace {
 
-using PrintServiceEntry = decltype(&TarkenPrintService1);
+using PrintServiceEntry = decltype(&TarkenPrintService2);
 
 const PrintService& Load() {
   const std::string path =

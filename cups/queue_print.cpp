@@ -1,6 +1,10 @@
 #include "cups/queue_print.h"
 
+#include <signal.h>
+
 #include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <utility>
 
 #include "cups/cups_error.h"
@@ -9,7 +13,35 @@
 namespace tarken::cups {
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
+// The interrupting signals, caught while a job is on its way so that it can be cancelled.
+constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t interrupted_by = 0;
+
+extern "C" void NoteInterruption(int signal_number) { interrupted_by = signal_number; }
+
+// Catches the interrupting signals for its lifetime, without SA_RESTART so that a blocked write
+// returns; at its end the previous handlers come back and a caught signal is raised again.
+class InterruptionWatch {
+ public:
+  InterruptionWatch() {
+    interrupted_by = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteInterruption;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < std::size(kInterruptions); ++i) sigaction(kInterruptions[i], &action, &previous_[i]);
+  }
+  ~InterruptionWatch() {
+    for (std::size_t i = 0; i < std::size(kInterruptions); ++i) sigaction(kInterruptions[i], &previous_[i], nullptr);
+    if (interrupted_by != 0) std::raise(interrupted_by);
+  }
+  InterruptionWatch(const InterruptionWatch&) = delete;
+  InterruptionWatch& operator=(const InterruptionWatch&) = delete;
+
+  static bool Interrupted() { return interrupted_by != 0; }
+
+ private:
+  struct sigaction previous_[std::size(kInterruptions)] {};
+};
 
 // Names the queue's route among the spooler's outputs while one of its jobs is printed.
 class SpoolRoute {
@@ -34,13 +66,23 @@ class SpoolRoute {
 // cancelled on a new connection, since the old one is in the middle of a request.
 class QueuePrinter::JobSink final : public platform::SpoolSink {
  public:
-  JobSink(QueuePrinter& printer, std::string title) : printer_(printer), title_(std::move(title)) {}
+  JobSink(QueuePrinter& printer, std::string title,
+          const std::vector<std::pair<std::string, std::string>>& job_attributes)
+      : printer_(printer), title_(std::move(title)) {
+    for (const auto& [name, value] : job_attributes) {
+      attribute_count_ = cupsAddOption(name.c_str(), value.c_str(), attribute_count_, &attributes_);
+    }
+  }
+  ~JobSink() override { cupsFreeOptions(attribute_count_, attributes_); }
+  JobSink(const JobSink&) = delete;
+  JobSink& operator=(const JobSink&) = delete;
 
   int Open() override {
-    const ipp_status_t created = cupsCreateDestJob(printer_.http_.get(), printer_.destination_.get(),
-                                                   printer_.info_.get(), &job_id_, title_.c_str(), 0, nullptr);
+    const ipp_status_t created =
+        cupsCreateDestJob(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), &job_id_,
+                          title_.c_str(), attribute_count_, attributes_);
     if (created > IPP_STATUS_OK_CONFLICTING) return Fail("the queue " + printer_.queue_ + " refused the job");
-    if (cupsStartDestDocument(printer_.http_.get(), printer_.destination_.get(), printer_.info_.get(), job_id_,
+    if (cupsStartDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), job_id_,
                               title_.c_str(), CUPS_FORMAT_POSTSCRIPT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
       const int error = Fail("the queue " + printer_.queue_ + " refused the document");
       Abandon();
@@ -50,14 +92,15 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   }
 
   int Write(const char* data, std::size_t size) override {
-    if (cupsWriteRequestData(printer_.http_.get(), data, size) != HTTP_STATUS_CONTINUE) {
+    if (InterruptionWatch::Interrupted()) return Fail("the print was interrupted");
+    if (cupsWriteRequestData(printer_.connection_->get(), data, size) != HTTP_STATUS_CONTINUE) {
       return Fail("the job was cut off on its way to " + printer_.queue_);
     }
     return 0;
   }
 
   int Finish() override {
-    if (cupsFinishDestDocument(printer_.http_.get(), printer_.destination_.get(), printer_.info_.get()) >
+    if (cupsFinishDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get()) >
         IPP_STATUS_OK_CONFLICTING) {
       return Fail("the queue " + printer_.queue_ + " did not take the job");
     }
@@ -69,8 +112,8 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   void Abandon() override {
     if (job_id_ == 0) return;
     try {
-      printer_.Connect();
-      cupsCancelDestJob(printer_.http_.get(), printer_.destination_.get(), job_id_);
+      printer_.connection_ = std::make_unique<ServerConnection>();
+      cupsCancelDestJob(printer_.connection_->get(), printer_.destination_.get(), job_id_);
     } catch (const CupsError&) {
     }
   }
@@ -81,38 +124,41 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
 
  private:
   int Fail(const std::string& what) {
-    failure_ = what + ": " + LastCupsError();
+    failure_ = what + ": " + (InterruptionWatch::Interrupted() ? "interrupted" : printer_.connection_->FailureCause());
     return EIO;
   }
 
   QueuePrinter& printer_;
   std::string title_;
+  int attribute_count_ = 0;
+  cups_option_t* attributes_ = nullptr;
   int job_id_ = 0;
   std::string failure_;
 };
 
 QueuePrinter::QueuePrinter(const std::string& queue)
-    : queue_(queue), destination_(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr)) {
+    : queue_(queue), connection_(std::make_unique<ServerConnection>()) {
+  destination_.reset(cupsGetNamedDest(connection_->get(), queue.c_str(), nullptr));
   if (destination_ == nullptr) {
-    throw CupsError("no queue named " + queue + " on the print server " + cupsServer() + ": " + LastCupsError());
+    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
+      throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
+    }
+    throw CupsError("cannot ask the print server " + PrintServerName() + " for the queue " + queue + ": " +
+                    connection_->FailureCause());
   }
-  Connect();
+  info_.reset(cupsCopyDestInfo(connection_->get(), destination_.get()));
+  if (info_ == nullptr) {
+    throw CupsError("cannot ask the queue " + queue + " what it takes: " + connection_->FailureCause());
+  }
 }
 
 QueuePrinter::~QueuePrinter() = default;
 
-void QueuePrinter::Connect() {
-  info_.reset();
-  http_.reset(cupsConnectDest(destination_.get(), CUPS_DEST_FLAGS_NONE, kConnectTimeoutMs, nullptr, nullptr, 0,
-                              nullptr, nullptr));
-  if (http_ == nullptr) throw CupsError("cannot reach the queue " + queue_ + ": " + LastCupsError());
-  info_.reset(cupsCopyDestInfo(http_.get(), destination_.get()));
-  if (info_ == nullptr) throw CupsError("cannot ask the queue " + queue_ + " what it takes: " + LastCupsError());
-}
-
-int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request) {
+int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request,
+                        const std::vector<std::pair<std::string, std::string>>& job_attributes) {
   // A document from standard input has no file name to be its job's name.
-  JobSink sink(*this, request.title.empty() ? request.input_name : request.title);
+  JobSink sink(*this, request.title.empty() ? request.input_name : request.title, job_attributes);
+  const InterruptionWatch watch;
   const SpoolRoute route("print service queue " + queue_, sink);
   request.output = route.output();
   try {

@@ -57,7 +57,7 @@ TEST(QueueCommands, AServerThatDoesNotAnswerIsNamedAndExitsWithOne) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--store", store, "print", "--queue", "copier", document}, "no queue named copier on the print server"},
+      {{"--store", store, "print", "--queue", "copier", document}, "cannot reach the print server"},
       {{"queue", "add", "copier", "--device", "ipp://localhost/ipp/print"}, "cannot reach the print server"},
       {{"queue", "remove", "copier"}, "cannot reach the print server"},
   };
@@ -118,7 +118,7 @@ TEST_F(PrintServiceLibraryTree, ALibraryThatDoesNotLoadIsNamedWithTheLoadersReas
        cannot_load, "invalid ELF header"},
       {"another library",
        [](const fs::path& file, const fs::path& lib) { fs::create_symlink(lib / "libtarken-platform.so", file); },
-       "tarken: " + library + " is not this tarken's print service library: ", "undefined symbol: TarkenPrintService1"},
+       "tarken: " + library + " is not this tarken's print service library: ", "undefined symbol: TarkenPrintService2"},
   };
   const std::string document = folder_.path() + "/doc.ps";
   std::ofstream(document) << "%!PS\n%%EndComments\nshowpage\n";

@@ -133,10 +133,10 @@ TEST_F(PrintServiceTest, ABadOptionStopsTheJobWithTheFiltersErrorAndNothingPrint
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
-  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "ColorModel=Gray", "Password=secret", "DocOwner=Ann"}).exit_code, 0);
   const std::string document = Document("Brochure");
   const std::string file = WriteDocument("brochure.ps", document);
-  const ProgramResult local = Tarken({"print", file, "-o", "Gamma=2", "--output", "-"});
+  const ProgramResult local = Tarken({"-d", kQueue, "print", file, "-o", "Gamma=2", "--output", "-"});
   ASSERT_EQ(local.exit_code, 0) << local.err;
   const ProgramResult queued = Tarken({"print", "--queue", kQueue, "-oGamma=2", file});
   ASSERT_EQ(queued.exit_code, 0) << queued.err;
@@ -168,7 +168,7 @@ TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
   std::vector<std::string> received = service_.Received(2);
   if (received[0].find("Second") != std::string::npos) std::swap(received[0], received[1]);
   EXPECT_EQ(received[0], WithTicket(first, TicketFor({{"DocOwner", UserName()}})));
-  EXPECT_EQ(received[1], WithTicket(second, TicketFor({})));
+  EXPECT_EQ(received[1], WithTicket(second, TicketFor({{"DocOwner", UserName()}})));
 }
 
 TEST_F(PrintServiceTest, QueueErrorsExitWithTheServersMessage) {

@@ -1,0 +1,61 @@
+// The print service's queues as tarken's printers. A printer is a queue of the print server whose
+// printer description is tarken's (its model read from that description), or a local printer of
+// the settings store, whose jobs go into its spool folder; a queue and a local printer of one name
+// are the queue. Without a print server every printer is local, as it always was.
+//
+// Which printer a command means is found as lp finds its destination: the one named (-d,
+// --printer, $LPDEST, $PRINTER), else lp's default destination when it is a tarken queue, else
+// the default local printer.
+//
+// One set of options per user and queue. The user's record in the store and the user's own
+// options for the queue (what lpoptions -p QUEUE -o writes and print dialogs read) are kept in
+// step, the record being derived as lp derives a job's options:
+//
+//   record = the model's first-time defaults
+//            <- the queue description's defaults (the administrator's, lpadmin -o)
+//            <- the user's own options for the queue (any tarken field but the password)
+//            <- the password, which only the store holds
+//
+// Every command that opens a queue's printer first brings its record in step (so a change made
+// with lpoptions, or saved by a print dialog, is in the store from then on); every command that
+// changes the record writes the user's own options back in the same command: each field that
+// differs from the queue's defaults, and no other (never the password). So the later change wins
+// whichever side it was made on, and lp, a print dialog and tarken print the same ticket.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/command_line.h"
+#include "cups/print_service.h"
+#include "host/printer.h"
+#include "host/settings_store.h"
+#include "options/job_options.h"
+
+namespace cli {
+
+struct ChosenPrinter {
+  std::string name;
+  std::optional<tarken::cups::ServiceQueue> queue;  // nothing for a local printer
+  std::string server_problem;  // why the print server could not be asked; empty when it was
+};
+
+// The printer the command means. Asks the print server only when the name can name a queue or
+// no name was given; a server that cannot be asked leaves the local printers.
+ChosenPrinter ChoosePrinter(const GlobalOptions& global);
+
+// Opens the chosen printer in the store. A queue's record is installed on first use for the
+// queue's model and brought in step (above), in one write transaction. Throws what Printer
+// throws; PrinterNotInstalled names the server's problem when it could not be asked.
+std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsStore& store,
+                                                         const ChosenPrinter& chosen);
+
+// Writes the user's own options for the chosen queue from the record (above); nothing for a
+// local printer. Throws the print service's error.
+void PublishOptions(const ChosenPrinter& chosen, const options::JobOptions& record);
+
+// The name of the user who runs the command, as the print server gets it for a job.
+std::string UserName();
+
+}  // namespace cli

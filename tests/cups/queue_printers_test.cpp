@@ -1,0 +1,179 @@
+// The print service's queues as tarken's printers, in a private print system: a queue made by
+// `tarken queue add` is listed and printed to by name, and lp and tarken print the same ticket for
+// one user whichever side changed the options.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/cups/print_service.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using cups_test::PrintService;
+using test_support::ProgramResult;
+using test_support::TarkenPath;
+
+constexpr const char* kQueue = "copier";
+
+std::string Document(const std::string& title) {
+  return "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\nshowpage\n%%EOF\n";
+}
+
+std::string UserName() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return user != nullptr ? user->pw_name : "";
+}
+
+// The ticket's lines of a received document.
+std::string TicketOf(const std::string& received) {
+  std::string ticket;
+  for (std::size_t at = received.find("%%TARKEN:"); at != std::string::npos; at = received.find("%%TARKEN:", at + 1)) {
+    ticket += received.substr(at, received.find('\n', at) + 1 - at);
+  }
+  return ticket;
+}
+
+class QueuePrintersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramResult added = service_.Run(service_.driver_tarken(), {"queue", "add", kQueue, "--device",
+                                                                        service_.PrinterUri(), "--model", "3"});
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+  }
+
+  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) const {
+    arguments.insert(arguments.begin(), {"--store", store_});
+    return service_.Run(TarkenPath(), arguments, input);
+  }
+
+  std::string WriteDocument(const std::string& name) const {
+    const std::string path = folder_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << Document(name);
+    return path;
+  }
+
+  // The job id of "request id is QUEUE-N (1 file(s))".
+  static int RequestId(const ProgramResult& printed) {
+    const std::string prefix = std::string("request id is ") + kQueue + "-";
+    EXPECT_EQ(printed.out.rfind(prefix, 0), 0u) << printed.out << printed.err;
+    EXPECT_NE(printed.out.find(" (1 file(s))\n"), std::string::npos) << printed.out;
+    return printed.out.rfind(prefix, 0) == 0 ? std::stoi(printed.out.substr(prefix.size())) : 0;
+  }
+
+  // Prints with lp and with tarken and returns the two tickets the printer received.
+  std::pair<std::string, std::string> TicketsOfLpAndTarken(const std::string& name) {
+    const std::size_t before = service_.ReceivedCount();
+    const int by_lp = service_.Submit(kQueue, {WriteDocument(name + "-lp.ps")});
+    EXPECT_EQ(service_.WaitForJob(by_lp), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const int by_tarken = RequestId(Tarken({"-d", kQueue, "print", WriteDocument(name + "-tarken.ps")}));
+    EXPECT_EQ(service_.WaitForJob(by_tarken), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const std::vector<std::string> received = service_.Received(before + 2);
+    return {TicketOf(received[before]), TicketOf(received[before + 1])};
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string store_ = folder_.path() + "/settings.db";
+  PrintService service_;
+};
+
+TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestId) {
+  ASSERT_EQ(Tarken({"printers", "add", "Desk copier", "--model", "7"}).exit_code, 0);
+  ProgramResult listed = Tarken({"printers", "list"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_EQ(listed.out, "copier\tmodel 3\tqueue\nDesk copier\tmodel 7\tlocal\n");
+
+  ASSERT_EQ(Tarken({"printers", "default", kQueue}).exit_code, 0);
+  listed = Tarken({"printers", "list", "--json"});
+  EXPECT_EQ(listed.out,
+            "[{\"name\": \"copier\", \"model\": 3, \"kind\": \"queue\", \"default\": true}, "
+            "{\"name\": \"Desk copier\", \"model\": 7, \"kind\": \"local\", \"default\": false}]\n");
+  EXPECT_NE(service_.Run("lpstat", {"-d"}).out.find("copier"), std::string::npos) << "lp's default too";
+
+  // The job is the user's, as with lp.
+  const int job = RequestId(Tarken({"-d", kQueue, "print", WriteDocument("paper.ps")}));
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string ticket = TicketOf(service_.Received(1)[0]);
+  EXPECT_NE(ticket.find("%%TARKEN: DocOwner " + UserName() + "\r"), std::string::npos) << ticket;
+  EXPECT_EQ(ticket.find("%%TARKEN: DocOwner", ticket.find("DocOwner") + 1), std::string::npos) << "one ticket";
+
+  // A local printer still prints into its spool folder.
+  const ProgramResult local = Tarken({"-d", "Desk copier", "print", WriteDocument("local.ps")});
+  ASSERT_EQ(local.exit_code, 0) << local.err;
+  EXPECT_NE(local.out.find(".ps"), std::string::npos) << local.out;
+  EXPECT_EQ(Tarken({"printers", "default", "Desk copier"}).exit_code, 2);
+  const ProgramResult unknown = Tarken({"-d", "nosuch", "ticket"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("nosuch"), std::string::npos) << unknown.err;
+}
+
+TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOptions) {
+  // The administrator's default is the user's first-time default.
+  ASSERT_EQ(service_.Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"}).exit_code, 0);
+  auto [lp, tarken] = TicketsOfLpAndTarken("first");
+  EXPECT_NE(lp.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << lp;
+  EXPECT_EQ(lp, tarken);
+
+  // A change through tarken reaches lp ...
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=secret"}).exit_code, 0);
+  const std::string own = service_.Run("lpoptions", {"-p", kQueue}).out;
+  EXPECT_NE(own.find("Gamma=1.4"), std::string::npos) << own;
+  EXPECT_EQ(own.find("secret"), std::string::npos) << "the password stays in the store";
+  EXPECT_EQ(own.find("ColorModel"), std::string::npos) << "only what differs from the queue's defaults";
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("tarken-side");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 2\r"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Password secret\r"), std::string::npos) << tarken;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+
+  // ... and a later change with lpoptions reaches tarken.
+  ASSERT_EQ(service_.Run("lpoptions", {"-p", kQueue, "-o", "Gamma=2.6"}).exit_code, 0);
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "show"}).out.find("Gamma=4 (2.6)\n"), std::string::npos);
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("lpoptions-side");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 5\r"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Gamma 5\r"), std::string::npos) << tarken;
+
+  // A reset leaves the user none of their own.
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset"}).exit_code, 0);
+  EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("Gamma="), std::string::npos);
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("reset");
+  EXPECT_NE(lp.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << "the queue's default again";
+  EXPECT_EQ(lp, tarken);
+}
+
+TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnlyTheChainDoes) {
+  const int job = RequestId(Tarken({"print", "--queue", kQueue, "-t", "Two copies", "-o",
+                                    "print-color-mode=monochrome", "-o", "collate=true", WriteDocument("lp-options.ps")}));
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string ticket = TicketOf(service_.Received(1)[0]);
+  EXPECT_NE(ticket.find("%%TARKEN: Collate on\r"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << ticket;
+
+  ASSERT_EQ(Tarken({"printers", "add", "Local"}).exit_code, 0);
+  const ProgramResult refused = Tarken({"-d", "Local", "print", "-n", "2", WriteDocument("n.ps")});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("-n is carried out by the print service's chain"), std::string::npos) << refused.err;
+  EXPECT_EQ(Tarken({"-d", "Local", "print", "-o", "sides=sideways", WriteDocument("s.ps")}).exit_code, 2);
+}
+
+TEST_F(QueuePrintersTest, AServerThatIsDownIsNamedAndLocalPrintersStillWork) {
+  // A closed port: the server cannot be reached.
+  const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
+  ProgramResult down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print",
+                                                     "--queue", kQueue, WriteDocument("down.ps")});
+  EXPECT_EQ(down.exit_code, 1);
+  EXPECT_NE(down.err.find("cannot reach the print server " + closed), std::string::npos) << down.err;
+  // Local printers still work without a server.
+  down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
+  EXPECT_EQ(down.exit_code, 0) << down.err;
+
+  const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+}
+
+}  // namespace
