@@ -30,6 +30,9 @@ class ServerConnection {
   ServerConnection& operator=(const ServerConnection&) = delete;
 
   http_t* get() const { return http_.get(); }
+  // Whether a request gave up because the server did not answer within the bound; libcups then
+  // reports no error of its own, or a misleading one ("The printer or class does not exist").
+  bool timed_out() const { return timed_out_; }
   // The cause of the last failed request, for the end of a message: "no answer within N s" when
   // the server took longer than the bound, else libcups's error.
   std::string FailureCause() const;

@@ -62,9 +62,9 @@ std::optional<TarkenQueue> QueueDirectory::Describe(const cups_dest_t& destinati
 }
 
 std::vector<TarkenQueue> QueueDirectory::Queues() {
-  Destinations destinations(connection_.get());
-  if (destinations.count() == 0 && cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
-      cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND) {
+  const Destinations destinations(connection_.get());
+  if (destinations.count() == 0 && (connection_.timed_out() || (cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
+                                                                cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))) {
     throw CupsError("cannot list the queues of " + PrintServerName() + ": " + connection_.FailureCause());
   }
   std::vector<TarkenQueue> queues;
@@ -74,18 +74,32 @@ std::vector<TarkenQueue> QueueDirectory::Queues() {
   return queues;
 }
 
-std::optional<TarkenQueue> QueueDirectory::Find(const std::string& name) {
-  const Destination destination(cupsGetNamedDest(connection_.get(), name.c_str(), nullptr));
-  if (destination == nullptr) {
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) return std::nullopt;
-    throw CupsError("cannot ask " + PrintServerName() + " for the queue " + name + ": " + connection_.FailureCause());
+Destination FindDestination(const ServerConnection& connection, const std::string& name) {
+  const Destinations destinations(connection.get());
+  if (destinations.count() == 0 && (connection.timed_out() || (cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
+                                                               cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))) {
+    throw CupsError("cannot ask the print server " + PrintServerName() + " for its queues: " +
+                    connection.FailureCause());
   }
+  cups_dest_t* found = nullptr;
+  for (cups_dest_t& destination : destinations) {
+    if (destination.instance != nullptr) continue;
+    if (name.empty() ? destination.is_default != 0 : name == destination.name) found = &destination;
+  }
+  if (found == nullptr) return nullptr;
+  cups_dest_t* copy = nullptr;
+  cupsCopyDest(found, 0, &copy);
+  return Destination(copy);
+}
+
+std::optional<TarkenQueue> QueueDirectory::Find(const std::string& name) {
+  const Destination destination = FindDestination(connection_, name);
+  if (destination == nullptr) return std::nullopt;
   return Describe(*destination);
 }
 
-
 std::string QueueDirectory::DefaultDestination() {
-  const Destination destination(cupsGetNamedDest(connection_.get(), nullptr, nullptr));
+  const Destination destination = FindDestination(connection_, {});
   return destination == nullptr ? std::string() : std::string(destination->name);
 }
 
@@ -100,11 +114,8 @@ void QueueDirectory::SetDefaultDestination(const std::string& queue) {
 }
 
 NamedValues QueueDirectory::UserOptions(const std::string& queue) {
-  const Destination destination(cupsGetNamedDest(connection_.get(), queue.c_str(), nullptr));
-  if (destination == nullptr) {
-    throw CupsError("no queue named " + queue + " on the print server " + PrintServerName() + ": " +
-                    connection_.FailureCause());
-  }
+  const Destination destination = FindDestination(connection_, queue);
+  if (destination == nullptr) throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
   NamedValues values;
   for (int i = 0; i < destination->num_options; ++i) {
     values.emplace_back(destination->options[i].name, destination->options[i].value);

@@ -23,6 +23,12 @@ struct TarkenQueue {
 
 using NamedValues = std::vector<std::pair<std::string, std::string>>;
 
+// The server's destination of that name with the user's options (with an empty name, lp's default
+// destination: the user's, else the server's); null when there is none. Asks over the connection
+// only, within its bound (libcups's cupsGetNamedDest opens connections of its own that wait
+// minutes for a server that does not answer). Throws CupsError when the server fails the request.
+Destination FindDestination(const ServerConnection& connection, const std::string& name);
+
 class QueueDirectory {
  public:
   // Throws CupsError when the server cannot be reached.
@@ -30,8 +36,9 @@ class QueueDirectory {
 
   // The queues whose printer description is tarken's, in the server's order. Throws CupsError.
   std::vector<TarkenQueue> Queues();
-  // The queue of that name when it is one of tarken's; nothing when the server has no such queue
-  // or it uses another printer description. Throws CupsError when the server fails the request.
+  // The queue of that name when it is one of tarken's (with an empty name: lp's default
+  // destination); nothing when the server has no such queue or it uses another printer
+  // description. Throws CupsError when the server fails the request.
   std::optional<TarkenQueue> Find(const std::string& name);
   // The destination lp prints to without -d ($LPDEST, $PRINTER, the user's, then the server's
   // default); empty when there is none.

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cups/cups_error.h"
+#include "cups/queue_directory.h"
 #include "platform/spool_sink.h"
 
 namespace tarken::cups {
@@ -138,14 +139,8 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
 
 QueuePrinter::QueuePrinter(const std::string& queue)
     : queue_(queue), connection_(std::make_unique<ServerConnection>()) {
-  destination_.reset(cupsGetNamedDest(connection_->get(), queue.c_str(), nullptr));
-  if (destination_ == nullptr) {
-    if (cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND) {
-      throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
-    }
-    throw CupsError("cannot ask the print server " + PrintServerName() + " for the queue " + queue + ": " +
-                    connection_->FailureCause());
-  }
+  destination_ = FindDestination(*connection_, queue);
+  if (destination_ == nullptr) throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
   info_.reset(cupsCopyDestInfo(connection_->get(), destination_.get()));
   if (info_ == nullptr) {
     throw CupsError("cannot ask the queue " + queue + " what it takes: " + connection_->FailureCause());

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ constexpr const char* kQueue = "copier";
 
 std::string Document(const std::string& title) {
   return "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\nshowpage\n%%EOF\n";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 std::string UserName() {
@@ -95,8 +101,8 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
             "{\"name\": \"Desk copier\", \"model\": 7, \"kind\": \"local\", \"default\": false}]\n");
   EXPECT_NE(service_.Run("lpstat", {"-d"}).out.find("copier"), std::string::npos) << "lp's default too";
 
-  // The job is the user's, as with lp.
-  const int job = RequestId(Tarken({"-d", kQueue, "print", WriteDocument("paper.ps")}));
+  // Without -d the default queue gets the job, as with lp; the job is the user's.
+  const int job = RequestId(Tarken({"print", WriteDocument("paper.ps")}));
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string ticket = TicketOf(service_.Received(1)[0]);
   EXPECT_NE(ticket.find("%%TARKEN: DocOwner " + UserName() + "\r"), std::string::npos) << ticket;
@@ -146,8 +152,14 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
 }
 
 TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnlyTheChainDoes) {
-  const int job = RequestId(Tarken({"print", "--queue", kQueue, "-t", "Two copies", "-o",
-                                    "print-color-mode=monochrome", "-o", "collate=true", WriteDocument("lp-options.ps")}));
+  // 127.0.0.1 reaches the server only by that address: the queue's advertised one is not used.
+  std::string server = service_.Environment().at("CUPS_SERVER");
+  server.replace(0, server.find(':'), "127.0.0.1");
+  const ProgramResult printed =
+      service_.Run("/usr/bin/env", {"CUPS_SERVER=" + server, TarkenPath(), "--store", store_, "print", "--queue", kQueue,
+                                    "-n", "2", "-t", "Two copies", "-o", "print-color-mode=monochrome", "-o",
+                                    "collate=true", WriteDocument("lp-options.ps")});
+  const int job = RequestId(printed);
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string ticket = TicketOf(service_.Received(1)[0]);
   EXPECT_NE(ticket.find("%%TARKEN: Collate on\r"), std::string::npos) << ticket;
@@ -160,7 +172,7 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   EXPECT_EQ(Tarken({"-d", "Local", "print", "-o", "sides=sideways", WriteDocument("s.ps")}).exit_code, 2);
 }
 
-TEST_F(QueuePrintersTest, AServerThatIsDownIsNamedAndLocalPrintersStillWork) {
+TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocalPrintersStillWork) {
   // A closed port: the server cannot be reached.
   const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
   ProgramResult down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print",
@@ -170,6 +182,29 @@ TEST_F(QueuePrintersTest, AServerThatIsDownIsNamedAndLocalPrintersStillWork) {
   // Local printers still work without a server.
   down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
   EXPECT_EQ(down.exit_code, 0) << down.err;
+
+  // A listener that takes connections and never answers: the bound ends the wait and says so.
+  const int port = cups_test::FreePort();
+  cups_test::Daemon silent({"python3", "-c",
+                            "import socket\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
+                            "s.bind(('127.0.0.1'," + std::to_string(port) + "))\ns.listen(8)\nprint('listening',flush=True)\n"
+                            "c=[]\nwhile True: c.append(s.accept())\n"},
+                           {}, folder_.path() + "/silent.log");
+  const std::string listener = "127.0.0.1:" + std::to_string(port);
+  while (ReadFile(folder_.path() + "/silent.log").find("listening") == std::string::npos) {
+    ASSERT_TRUE(silent.Running());
+    ::usleep(10000);
+  }
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"print", "--queue", kQueue, "-"},
+                                                  std::vector<std::string>{"queue", "remove", kQueue}}) {
+    std::vector<std::string> arguments = {"CUPS_SERVER=" + listener, "TARKEN_PRINT_SERVER_TIMEOUT=1", TarkenPath(),
+                                          "--store", store_};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const ProgramResult silent_result = service_.Run("/usr/bin/env", arguments, Document("silent"));
+    EXPECT_EQ(silent_result.exit_code, 1) << command[0];
+    EXPECT_NE(silent_result.err.find("no answer within 1 s"), std::string::npos) << silent_result.err;
+  }
+  silent.Stop();
 
   const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
   EXPECT_EQ(missing.exit_code, 1);
