@@ -13,7 +13,8 @@ cmake --install "$build_dir" --prefix "$work/installed" >"$work/install.log"
 mv "$work/installed" "$work/moved"
 prefix="$work/moved"
 for file in bin/tarken bin/tarken-properties share/man/man1/tarken.1 share/man/man1/tarken-properties.1 \
-            share/bash-completion/completions/tarken \
+            share/bash-completion/completions/tarken share/zsh/vendor-completions/_tarken \
+            share/fish/vendor_completions.d/tarken.fish \
             share/doc/tarken/examples/letter.ps; do
   [ -e "$prefix/$file" ] || { echo "check-install: $file was not installed" >&2; exit 1; }
 done

@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev fonts-dejavu-core
   clang libclang-rt-dev
   cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
+  zsh fish
 )
 
 missing=()
