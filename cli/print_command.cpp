@@ -35,7 +35,8 @@ constexpr const char* kUsage =
     "  -o NAME=VALUE     an option for these jobs only, over the stored ones, checked as options\n"
     "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed.\n"
     "                    lp's options too: sides=, collate= and print-color-mode= set Duplex,\n"
-    "                    Collate and ColorModel; media=, page-ranges= and number-up= go to a queue\n"
+    "                    Collate and ColorModel (over the -o NAME=VALUE of those fields);\n"
+    "                    media=, page-ranges= and number-up= go to a queue\n"
     "  -n COPIES         the number of copies (a queue's jobs)\n"
     "  -t TEXT, --title TEXT\n"
     "                    the jobs' title (default: each file's name)\n"
@@ -48,21 +49,23 @@ constexpr const char* kUsage =
     "Prints the file that each job became; a job written in place prints nothing; a job sent to a\n"
     "queue prints its request id (\"request id is QUEUE-N (1 file(s))\", as lp does).\n";
 
-// lp's everyday options and what each becomes: a field of the record (set for local and queue
-// jobs alike), a job attribute that only a queue takes, or both.
+// lp's everyday options that set a field of the record, for local and queue jobs alike (a queue
+// gets them as job attributes too): the assignment on models whose Duplex is a choice, and on
+// those whose duplex is a flag (null: the model cannot do it).
 struct StandardOption {
   const char* name;
   const char* value;
-  const char* assignment;  // the record's Field=Value, or null
+  const char* assignment;
+  const char* assignment_with_duplex_flag;
 };
 constexpr StandardOption kStandardOptions[] = {
-    {"sides", "one-sided", "Duplex=None"},
-    {"sides", "two-sided-long-edge", "Duplex=DuplexNoTumble"},
-    {"sides", "two-sided-short-edge", "Duplex=DuplexTumble"},
-    {"collate", "true", "Collate=True"},
-    {"collate", "false", "Collate=False"},
-    {"print-color-mode", "monochrome", "ColorModel=Gray"},
-    {"print-color-mode", "color", "ColorModel=CMYK"},
+    {"sides", "one-sided", "Duplex=None", "DuplexFlag=off"},
+    {"sides", "two-sided-long-edge", "Duplex=DuplexNoTumble", "DuplexFlag=LongEdgeBinding"},
+    {"sides", "two-sided-short-edge", "Duplex=DuplexTumble", nullptr},
+    {"collate", "true", "Collate=True", "Collate=True"},
+    {"collate", "false", "Collate=False", "Collate=False"},
+    {"print-color-mode", "monochrome", "ColorModel=Gray", "ColorModel=Gray"},
+    {"print-color-mode", "color", "ColorModel=CMYK", "ColorModel=CMYK"},
 };
 // The job attributes that only a queue's chain carries out.
 constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "number-up", "copies"};
@@ -70,6 +73,7 @@ constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "numbe
 struct PrintWords {
   std::vector<std::string> files;
   std::vector<std::string> job_options;  // NAME=VALUE of the record, in the order given
+  std::vector<const StandardOption*> standard_options;  // lp's, applied after job_options
   std::vector<std::pair<std::string, std::string>> job_attributes;  // for a queue
   bool title_given = false;
   std::string queue;
@@ -87,7 +91,7 @@ void TakeJobOption(PrintWords& parsed, const std::string& option) {
     if (name != known.name) continue;
     standard = true;
     if (value == known.value) {
-      parsed.job_options.emplace_back(known.assignment);
+      parsed.standard_options.push_back(&known);
       parsed.job_attributes.emplace_back(name, value);
       return;
     }
@@ -171,10 +175,33 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   int fd() const { return fd_; }
+  // Whether the document is a file that does not begin as PostScript does ("%!"); standard input
+  // is not looked at before it prints.
+  bool IsOtherThanPostScript() const {
+    char start[2] = {};
+    return fd_ != STDIN_FILENO && ::pread(fd_, start, sizeof start, 0) >= 0 && (start[0] != '%' || start[1] != '!');
+  }
 
  private:
   int fd_;
 };
+
+// The attributes of a job whose document goes as it is: lp's options given, then the record's
+// options that differ from the queue's defaults, from which the server's filter writes the
+// ticket. The password never travels as a job attribute, since the server shows and logs them.
+std::vector<std::pair<std::string, std::string>> AsIsAttributes(const tarken::cups::ServiceQueue& queue,
+                                                                const options::JobOptions& record,
+                                                                const PrintWords& parsed) {
+  std::vector<std::pair<std::string, std::string>> attributes = parsed.job_attributes;
+  for (auto& own : OwnOptions(queue, record)) attributes.push_back(std::move(own));
+  if (!options::Text(record, options::Field::Password).empty()) {
+    std::cerr << "tarken: the account password is left out of a job whose document is not PostScript (the print "
+                 "server shows a job's options to other users); to print with it, convert the document to "
+                 "PostScript first, as in: pdftops FILE - | tarken print --queue "
+              << queue.name << "\n";
+  }
+  return attributes;
+}
 
 }  // namespace
 
@@ -210,11 +237,21 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   tarken::host::Printer& printer = *opened;
   options::JobOptions record = printer.LoadOptions();
   const options::OptionModel model(printer.description().model);
-  if (!parsed.job_options.empty()) {
+  std::vector<std::string> job_options = parsed.job_options;
+  const bool duplex_is_a_flag = model.Get(options::Field::Duplex).kind == options::OptionKind::kNumber;
+  for (const StandardOption* standard : parsed.standard_options) {
+    const char* assignment = duplex_is_a_flag ? standard->assignment_with_duplex_flag : standard->assignment;
+    if (assignment == nullptr) {
+      throw UsageError("-o " + std::string(standard->name) + "=" + standard->value + ": copier model " +
+                       std::to_string(model.model()) + " binds two-sided jobs on the long edge only");
+    }
+    job_options.emplace_back(assignment);
+  }
+  if (!job_options.empty()) {
     // The job's options go over the stored record in the session's pending layer: the tickets of
     // these jobs carry them and nothing commits them.
     try {
-      model.ApplyAssignments(record, parsed.job_options, options::ParseMode::kChecked);
+      model.ApplyAssignments(record, job_options, options::ParseMode::kChecked);
     } catch (const options::OptionError& error) {
       throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
     }
@@ -241,6 +278,11 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     }
     request.input = documents[i]->fd();
     try {
+      if (queue != nullptr && documents[i]->IsOtherThanPostScript()) {
+        const int job_id = queue->PrintAsIs(request.input, request.title, AsIsAttributes(*chosen.queue, record, parsed));
+        std::cout << "request id is " << chosen.name << "-" << job_id << " (1 file(s))" << std::endl;
+        continue;
+      }
       if (queue != nullptr) {
         const int job_id = queue->Print(printer.session(), request, parsed.job_attributes);
         std::cout << "request id is " << chosen.name << "-" << job_id << " (1 file(s))" << std::endl;
@@ -250,7 +292,10 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
       // A job written in place may be on standard output, where a path would join the job.
       if (!printed.in_place) std::cout << printed.path << std::endl;
     } catch (const tarken::host::NotPostScriptError& error) {
-      throw UsageError(error.what());
+      throw UsageError(std::string(error.what()) +
+                       (queue != nullptr ? "; a document read from standard input must be PostScript: print the file"
+                                         : "; print it to a queue of the print service, which converts it, or "
+                                           "convert it to PostScript first"));
     }
   }
   return kExitSuccess;

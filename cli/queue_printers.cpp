@@ -95,21 +95,31 @@ std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsS
   return printer;
 }
 
-void PublishOptions(const ChosenPrinter& chosen, const JobOptions& record) {
-  if (!chosen.queue) return;
-  const options::OptionModel model(chosen.queue->model);
-  const JobOptions defaults = QueueDefaults(*chosen.queue, model);
-  // A record reset to the model's defaults gives the user no options of their own.
-  const JobOptions& shown = record.bytes == options::FirstTimeDefaults(chosen.queue->model).bytes ? defaults : record;
-  std::vector<std::string> managed;
+std::vector<std::pair<std::string, std::string>> OwnOptions(const tarken::cups::ServiceQueue& queue,
+                                                            const JobOptions& record) {
+  const options::OptionModel model(queue.model);
+  const JobOptions defaults = QueueDefaults(queue, model);
   std::vector<std::pair<std::string, std::string>> values;
   for (const options::Option& option : model.options()) {
     if (StaysInTheStore(option)) continue;
-    managed.emplace_back(option.name);
-    const std::string value = options::OptionModel::ValueName(option, shown);
+    const std::string value = options::OptionModel::ValueName(option, record);
     if (value != options::OptionModel::ValueName(option, defaults)) values.emplace_back(option.name, value);
   }
-  tarken::cups::LoadPrintService().SetUserOptions(chosen.queue->name, managed, values);
+  return values;
+}
+
+void PublishOptions(const ChosenPrinter& chosen, const JobOptions& record) {
+  if (!chosen.queue) return;
+  const options::OptionModel model(chosen.queue->model);
+  std::vector<std::string> managed;
+  for (const options::Option& option : model.options()) {
+    if (!StaysInTheStore(option)) managed.emplace_back(option.name);
+  }
+  // A record reset to the model's defaults gives the user no options of their own.
+  const bool reset = record.bytes == options::FirstTimeDefaults(chosen.queue->model).bytes;
+  tarken::cups::LoadPrintService().SetUserOptions(chosen.queue->name, managed,
+                                                  reset ? decltype(OwnOptions(*chosen.queue, record)){}
+                                                        : OwnOptions(*chosen.queue, record));
 }
 
 std::string UserName() {

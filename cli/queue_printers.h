@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cups/print_service.h"
@@ -50,6 +52,11 @@ ChosenPrinter ChoosePrinter(const GlobalOptions& global);
 // throws; PrinterNotInstalled names the server's problem when it could not be asked.
 std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsStore& store,
                                                          const ChosenPrinter& chosen);
+
+// The record's options that differ from the queue's defaults, as NAME=VALUE (never the
+// password): the user's own options for the queue (above), and a job's options as attributes.
+std::vector<std::pair<std::string, std::string>> OwnOptions(const tarken::cups::ServiceQueue& queue,
+                                                            const options::JobOptions& record);
 
 // Writes the user's own options for the chosen queue from the record (above); nothing for a
 // local printer. Throws the print service's error.

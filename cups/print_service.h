@@ -32,6 +32,12 @@ class TARKEN_API QueueConnection {
   // the document itself.
   virtual int Print(host::PluginSession& session, host::PrintRequest request,
                     const std::vector<std::pair<std::string, std::string>>& job_attributes) = 0;
+  // Sends the document read from `input` as it is (PDF, text, an image: the server's chain turns
+  // it into PostScript and the filter adds the ticket of the job's attributes) and returns the
+  // job's id. Throws CupsError with the server's message; the job of a document cut off on the
+  // way is cancelled.
+  virtual int PrintAsIs(int input, const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& job_attributes) = 0;
 };
 
 // A queue of the server that uses a tarken printer description.

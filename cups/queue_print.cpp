@@ -1,48 +1,18 @@
 #include "cups/queue_print.h"
 
-#include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <iterator>
+#include <cstring>
 #include <utility>
 
 #include "cups/cups_error.h"
+#include "cups/interruption_watch.h"
 #include "cups/queue_directory.h"
 #include "platform/spool_sink.h"
 
 namespace tarken::cups {
 namespace {
-
-// The interrupting signals, caught while a job is on its way so that it can be cancelled.
-constexpr int kInterruptions[] = {SIGINT, SIGTERM, SIGHUP};
-volatile std::sig_atomic_t interrupted_by = 0;
-
-extern "C" void NoteInterruption(int signal_number) { interrupted_by = signal_number; }
-
-// Catches the interrupting signals for its lifetime, without SA_RESTART so that a blocked write
-// returns; at its end the previous handlers come back and a caught signal is raised again.
-class InterruptionWatch {
- public:
-  InterruptionWatch() {
-    interrupted_by = 0;
-    struct sigaction action {};
-    action.sa_handler = NoteInterruption;
-    sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kInterruptions); ++i) sigaction(kInterruptions[i], &action, &previous_[i]);
-  }
-  ~InterruptionWatch() {
-    for (std::size_t i = 0; i < std::size(kInterruptions); ++i) sigaction(kInterruptions[i], &previous_[i], nullptr);
-    if (interrupted_by != 0) std::raise(interrupted_by);
-  }
-  InterruptionWatch(const InterruptionWatch&) = delete;
-  InterruptionWatch& operator=(const InterruptionWatch&) = delete;
-
-  static bool Interrupted() { return interrupted_by != 0; }
-
- private:
-  struct sigaction previous_[std::size(kInterruptions)] {};
-};
 
 // Names the queue's route among the spooler's outputs while one of its jobs is printed.
 class SpoolRoute {
@@ -68,8 +38,9 @@ class SpoolRoute {
 class QueuePrinter::JobSink final : public platform::SpoolSink {
  public:
   JobSink(QueuePrinter& printer, std::string title,
-          const std::vector<std::pair<std::string, std::string>>& job_attributes)
-      : printer_(printer), title_(std::move(title)) {
+          const std::vector<std::pair<std::string, std::string>>& job_attributes,
+          const char* format = CUPS_FORMAT_POSTSCRIPT)
+      : printer_(printer), title_(std::move(title)), format_(format) {
     for (const auto& [name, value] : job_attributes) {
       attribute_count_ = cupsAddOption(name.c_str(), value.c_str(), attribute_count_, &attributes_);
     }
@@ -82,9 +53,10 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
     const ipp_status_t created =
         cupsCreateDestJob(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), &job_id_,
                           title_.c_str(), attribute_count_, attributes_);
+    if (watch_ != nullptr) watch_->Watch(job_id_);
     if (created > IPP_STATUS_OK_CONFLICTING) return Fail("the queue " + printer_.queue_ + " refused the job");
     if (cupsStartDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), job_id_,
-                              title_.c_str(), CUPS_FORMAT_POSTSCRIPT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+                              title_.c_str(), format_, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
       const int error = Fail("the queue " + printer_.queue_ + " refused the document");
       Abandon();
       return error;
@@ -93,7 +65,6 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   }
 
   int Write(const char* data, std::size_t size) override {
-    if (InterruptionWatch::Interrupted()) return Fail("the print was interrupted");
     if (cupsWriteRequestData(printer_.connection_->get(), data, size) != HTTP_STATUS_CONTINUE) {
       return Fail("the job was cut off on its way to " + printer_.queue_);
     }
@@ -120,20 +91,24 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   }
 
   int job_id() const { return job_id_; }
+  // The watch that cancels the job when the print is interrupted.
+  void WatchedBy(InterruptionWatch& watch) { watch_ = &watch; }
   // What the server said about the failure; empty while there was none.
   const std::string& failure() const { return failure_; }
 
  private:
   int Fail(const std::string& what) {
-    failure_ = what + ": " + (InterruptionWatch::Interrupted() ? "interrupted" : printer_.connection_->FailureCause());
+    failure_ = what + ": " + printer_.connection_->FailureCause();
     return EIO;
   }
 
   QueuePrinter& printer_;
   std::string title_;
+  const char* format_;
   int attribute_count_ = 0;
   cups_option_t* attributes_ = nullptr;
   int job_id_ = 0;
+  InterruptionWatch* watch_ = nullptr;
   std::string failure_;
 };
 
@@ -153,7 +128,8 @@ int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request
                         const std::vector<std::pair<std::string, std::string>>& job_attributes) {
   // A document from standard input has no file name to be its job's name.
   JobSink sink(*this, request.title.empty() ? request.input_name : request.title, job_attributes);
-  const InterruptionWatch watch;
+  InterruptionWatch watch(queue_);
+  sink.WatchedBy(watch);
   const SpoolRoute route("print service queue " + queue_, sink);
   request.output = route.output();
   try {
@@ -162,6 +138,35 @@ int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request
     if (!sink.failure().empty()) throw CupsError(sink.failure());
     throw;
   }
+  return sink.job_id();
+}
+
+int QueuePrinter::PrintAsIs(int input, const std::string& title,
+                            const std::vector<std::pair<std::string, std::string>>& job_attributes) {
+  JobSink sink(*this, title, job_attributes, CUPS_FORMAT_AUTO);
+  InterruptionWatch watch(queue_);
+  sink.WatchedBy(watch);
+  const auto fail = [&](const std::string& what) {
+    if (sink.failure().empty()) throw CupsError(what);
+    throw CupsError(sink.failure());
+  };
+  if (sink.Open() != 0) fail("the queue " + queue_ + " refused the job");
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(input, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string cause = std::strerror(errno);
+      sink.Abandon();
+      throw CupsError("cannot read " + title + ": " + cause);
+    }
+    if (got == 0) break;
+    if (sink.Write(block, static_cast<std::size_t>(got)) != 0) {
+      sink.Abandon();
+      fail("the job was cut off on its way to " + queue_);
+    }
+  }
+  if (sink.Finish() != 0) fail("the queue " + queue_ + " did not take the job");
   return sink.job_id();
 }
 

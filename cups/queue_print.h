@@ -5,8 +5,7 @@
 //
 // A job is created only once the pipeline opens its spool job (after the document proved to be
 // PostScript); a job whose document fails on the way is cancelled, so it never prints. So is a
-// job whose print is interrupted (SIGINT, SIGTERM, SIGHUP): it is cancelled on the server, and
-// the signal then takes its usual course.
+// job whose print is interrupted (interruption_watch.h).
 //
 // The queue is reached over the default connection to the server, as lp reaches it
 // (print_server.h), never over one to the address the queue advertises.
@@ -33,6 +32,8 @@ class QueuePrinter final : public QueueConnection {
 
   int Print(host::PluginSession& session, host::PrintRequest request,
             const std::vector<std::pair<std::string, std::string>>& job_attributes) override;
+  int PrintAsIs(int input, const std::string& title,
+                const std::vector<std::pair<std::string, std::string>>& job_attributes) override;
 
  private:
   class JobSink;

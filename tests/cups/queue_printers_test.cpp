@@ -4,10 +4,12 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,70 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
   const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+}
+
+// A print to a queue that is interrupted while its document is on the way cancels its job on the
+// server, and the process ends by the signal.
+TEST_F(QueuePrintersTest, AnInterruptedPrintCancelsItsJobOnTheServer) {
+  for (const char* signal_name : {"INT", "TERM"}) {
+    const std::string fifo = folder_.path() + "/document-" + signal_name;
+    const std::string script =
+        "set -m\nmkfifo '" + fifo + "'\n'" + TarkenPath() + "' --store '" + store_ + "' print --queue " + kQueue +
+        " - < '" + fifo + "' > /dev/null 2>&1 &\ntarken=$!\nexec 3> '" + fifo + "'\n"
+        "printf '%%!PS-Adobe-3.0\\n%%%%Title: interrupted\\n%%%%EndComments\\n' >&3\n"
+        "for i in $(seq 300); do job=$(lpstat -o " + kQueue + " | sed -n 's/^" + kQueue + "-\\([0-9]*\\) .*/\\1/p')\n"
+        "  [ -n \"$job\" ] && break; sleep 0.05; done\n"
+        "kill -" + signal_name + " $tarken\nwait $tarken\necho \"$job $?\"\n";
+    const ProgramResult run = service_.Run("/bin/bash", {"-c", script});
+    std::istringstream words(run.out);
+    int job = 0;
+    int status = 0;
+    ASSERT_TRUE(words >> job >> status) << run.out << run.err;
+    EXPECT_EQ(status, 128 + (std::string(signal_name) == "INT" ? SIGINT : SIGTERM)) << "ended by the signal";
+    EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_CANCELED) << signal_name;
+  }
+  EXPECT_EQ(service_.ReceivedCount(), 0u);
+}
+
+// A document that does not begin as PostScript does goes to a queue as it is, with the record's
+// options as job attributes for the server's filter, the password left out with a warning; a
+// local printer refuses it with a hint.
+TEST_F(QueuePrintersTest, ADocumentThatIsNotPlainPostScriptGoesAsItIsWithTheOptionsAsAttributes) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=secret"}).exit_code, 0);
+  // PostScript behind a ^D, as some applications write it: the server recognises it, tarken does not.
+  const std::string path = folder_.path() + "/control-d.ps";
+  std::ofstream(path, std::ios::binary) << "\x04" << Document("control-d");
+  const ProgramResult printed = Tarken({"-d", kQueue, "print", "-o", "ColorModel=Gray", path});
+  const int job = RequestId(printed);
+  EXPECT_NE(printed.err.find("the account password is left out"), std::string::npos) << printed.err;
+
+  ASSERT_EQ(Tarken({"printers", "add", "Local"}).exit_code, 0);
+  const ProgramResult local = Tarken({"-d", "Local", "print", path});
+  EXPECT_EQ(local.exit_code, 2);
+  EXPECT_NE(local.err.find("print it to a queue of the print service, which converts it"), std::string::npos)
+      << local.err;
+
+  // The server's own chain (pstops, cups-filters' converters) reaches the filter only through a
+  // description whose filter takes what they produce.
+  if (Tarken({"ppd", "--model", "3"}).out.find("*cupsFilter2: \"application/vnd.cups-postscript") == std::string::npos) {
+    // The filter stops at the ^D; the server logs the options it was given.
+    service_.WaitForJob(job);
+    const std::string log = service_.ErrorLog();
+    const std::size_t given = log.find("argv[5]=\"");
+    ASSERT_NE(given, std::string::npos) << log;
+    const std::string options = log.substr(given, log.find('\n', given) - given);
+    for (const char* option : {" Gamma=1.4", "ColorModel=Gray", " DocOwner=" }) {
+      EXPECT_NE(options.find(option), std::string::npos) << option << "\n" << options;
+    }
+    EXPECT_EQ(options.find("Password"), std::string::npos) << options;
+    GTEST_SKIP() << "this build's printer description takes PostScript only, so no converter runs before the filter";
+  }
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string ticket = TicketOf(service_.Received(1)[0]);
+  for (const std::string& line : std::vector<std::string>{"%%TARKEN: Gamma 2\r", "%%TARKEN: ColorModel Gray\r", "%%TARKEN: Password \r",
+                                 "%%TARKEN: DocOwner " + UserName() + "\r"}) {
+    EXPECT_NE(ticket.find(line), std::string::npos) << line << "\n" << ticket;
+  }
 }
 
 }  // namespace
