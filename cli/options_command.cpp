@@ -149,7 +149,7 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   const ChosenPrinter chosen = ChoosePrinter(global);
   if (command == "reset" && rest.empty()) {
     // A queue's user keeps no options of their own; the record follows the queue's defaults again.
-    if (chosen.queue) PublishOptions(chosen, options::FirstTimeDefaults(chosen.queue->model));
+    if (chosen.queue) PublishOptions(*store, chosen, options::FirstTimeDefaults(chosen.queue->model));
     tarken::host::Printer::Reset(*store, chosen.name);
     if (chosen.queue) OpenChosenPrinter(*store, chosen);
     return kExitSuccess;
@@ -177,8 +177,8 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   } else {
     Set(printer, rest);
   }
+  PublishOptions(*store, chosen, printer.LoadOptions());
   transaction.Commit();
-  PublishOptions(chosen, printer.LoadOptions());
   return kExitSuccess;
 }
 

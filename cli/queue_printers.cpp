@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <map>
+#include <sstream>
 
 #include "cups/ppd_keywords.h"
 #include "cups/print_service_library.h"
@@ -16,6 +18,7 @@ namespace {
 
 using options::Field;
 using options::JobOptions;
+using NamedValues = std::vector<std::pair<std::string, std::string>>;
 
 // Fields that never travel as the user's options: the password and the record's own tag.
 bool StaysInTheStore(const options::Option& option) {
@@ -24,19 +27,17 @@ bool StaysInTheStore(const options::Option& option) {
 
 // Applies NAME=VALUE from the print service when it names a field of the model; a value that the
 // model does not take is left out with a warning naming where it came from.
-void ApplyFromService(const options::OptionModel& model, JobOptions& record, const std::string& name,
+void ApplyFromService(const options::OptionModel& model, JobOptions& record, const options::Option& option,
                       const std::string& value, options::ParseMode mode, const std::string& source) {
-  const options::Option* option = model.FindOption(name);
-  if (option == nullptr || StaysInTheStore(*option)) return;
   std::string given = value;
-  if (option->kind == options::OptionKind::kText) {
+  if (option.kind == options::OptionKind::kText) {
     // The description's "None" gives no text: the field keeps the model's default, as in the filter.
     const std::optional<std::string> text = tarken::cups::TextOfChoice(value);
     if (!text) return;
     given = *text;
   }
   try {
-    options::OptionModel::Apply(record, model.ParseValue(*option, given, mode));
+    options::OptionModel::Apply(record, model.ParseValue(option, given, mode));
   } catch (const options::OptionError& error) {
     std::cerr << "tarken: " << source << ": " << error.what() << "; left out\n";
   }
@@ -46,10 +47,130 @@ void ApplyFromService(const options::OptionModel& model, JobOptions& record, con
 JobOptions QueueDefaults(const tarken::cups::ServiceQueue& queue, const options::OptionModel& model) {
   JobOptions record = options::FirstTimeDefaults(queue.model);
   for (const auto& [keyword, choice] : queue.defaults) {
-    ApplyFromService(model, record, keyword, choice, options::ParseMode::kChecked,
+    const options::Option* option = model.FindOption(keyword);
+    if (option == nullptr || StaysInTheStore(*option)) continue;
+    ApplyFromService(model, record, *option, choice, options::ParseMode::kChecked,
                      "the defaults of the queue " + queue.name);
   }
   return record;
+}
+
+// Each travelling field's value by its name, as options show names it.
+std::map<std::string, std::string> ValueNames(const options::OptionModel& model, const JobOptions& record) {
+  std::map<std::string, std::string> names;
+  for (const options::Option& option : model.options()) {
+    if (!StaysInTheStore(option)) names[std::string(option.name)] = options::OptionModel::ValueName(option, record);
+  }
+  return names;
+}
+
+// The state of the last synchronisation of a queue's record (SettingsStore::QueueSyncState): the
+// user's own options as they stood in lpoptions, and the queue's defaults, both by field name.
+// Kept as lines "own NAME=VALUE" and "default NAME=VALUE", a backslash and a line end in a value
+// escaped as "\\" and "\n".
+struct SyncState {
+  std::map<std::string, std::string> own;
+  std::map<std::string, std::string> defaults;
+};
+
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    if (c == '\\') escaped += "\\\\";
+    else if (c == '\n') escaped += "\\n";
+    else escaped += c;
+  }
+  return escaped;
+}
+
+std::string Unescaped(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size()) {
+      plain += text[++i] == 'n' ? '\n' : text[i];
+    } else {
+      plain += text[i];
+    }
+  }
+  return plain;
+}
+
+std::string Encode(const SyncState& state) {
+  std::string text;
+  for (const auto& [name, value] : state.own) text += "own " + name + "=" + Escaped(value) + "\n";
+  for (const auto& [name, value] : state.defaults) text += "default " + name + "=" + Escaped(value) + "\n";
+  return text;
+}
+
+SyncState Decode(const std::string& text) {
+  SyncState state;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t space = line.find(' ');
+    const std::size_t equals = line.find('=');
+    if (space == std::string::npos || equals == std::string::npos || equals < space) continue;
+    auto& side = line.compare(0, space, "own") == 0 ? state.own : state.defaults;
+    side[line.substr(space + 1, equals - space - 1)] = Unescaped(line.substr(equals + 1));
+  }
+  return state;
+}
+
+// The user's own options of tarken's fields, by the fields' own names.
+std::map<std::string, std::string> OwnFields(const options::OptionModel& model, const NamedValues& user_options) {
+  std::map<std::string, std::string> own;
+  for (const auto& [name, value] : user_options) {
+    const options::Option* option = model.FindOption(name);
+    if (option != nullptr && !StaysInTheStore(*option)) own[std::string(option->name)] = value;
+  }
+  return own;
+}
+
+std::map<std::string, std::string> AsMap(const NamedValues& values) { return {values.begin(), values.end()}; }
+
+// Sets the field to its value in `from`.
+void CopyField(JobOptions& record, const options::Option& option, const JobOptions& from) {
+  if (option.kind == options::OptionKind::kText) {
+    options::SetText(record, option.field, options::Text(from, option.field));
+  } else {
+    options::SetWord(record, option.field, options::Word(from, option.field));
+  }
+}
+
+// The record in step (queue_printers.h), field by field. The lpoptions side changed when its value
+// differs from the one last seen (always, before the first synchronisation): its value wins, or
+// the queue's default when it has none. Otherwise the store's value stands, except that a field
+// with no own value that still holds the queue's default as it was follows the queue's default as
+// it is now (the administrator changed it).
+JobOptions InStep(const options::OptionModel& model, const JobOptions& stored, const JobOptions& defaults,
+                  const std::map<std::string, std::string>& own, const std::optional<SyncState>& last,
+                  const std::string& queue) {
+  JobOptions in_step = stored;
+  for (const options::Option& option : model.options()) {
+    if (StaysInTheStore(option)) continue;
+    const std::string name(option.name);
+    const auto now = own.find(name);
+    const bool has_own = now != own.end();
+    bool changed = !last;
+    if (last) {
+      const auto before = last->own.find(name);
+      changed = has_own != (before != last->own.end()) || (has_own && now->second != before->second);
+    }
+    if (changed && has_own) {
+      ApplyFromService(model, in_step, option, now->second, options::ParseMode::kRaw,
+                       "your options for the queue " + queue + " (lpoptions -p " + queue + ")");
+      continue;
+    }
+    if (!changed) {
+      if (has_own) continue;
+      const auto old_default = last->defaults.find(name);
+      if (old_default == last->defaults.end() ||
+          old_default->second != options::OptionModel::ValueName(option, stored)) {
+        continue;
+      }
+    }
+    CopyField(in_step, option, defaults);
+  }
+  return in_step;
 }
 
 }  // namespace
@@ -84,22 +205,25 @@ std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsS
   auto printer = std::make_unique<tarken::host::Printer>(store, queue.name);
   const options::OptionModel model(printer->description().model);
   const JobOptions stored = printer->LoadOptions();
-  JobOptions in_step = QueueDefaults(queue, model);
-  for (const auto& [name, value] : tarken::cups::LoadPrintService().UserOptions(queue.name)) {
-    ApplyFromService(model, in_step, name, value, options::ParseMode::kRaw,
-                     "your options for the queue " + queue.name + " (lpoptions -p " + queue.name + ")");
-  }
-  options::SetText(in_step, Field::Password, options::Text(stored, Field::Password));
+  const JobOptions defaults = QueueDefaults(queue, model);
+  const std::map<std::string, std::string> own =
+      OwnFields(model, tarken::cups::LoadPrintService().UserOptions(queue.name));
+  const std::optional<std::string> last_text = store.QueueSyncState(queue.name);
+  const JobOptions in_step =
+      InStep(model, stored, defaults, own, last_text ? std::optional(Decode(*last_text)) : std::nullopt, queue.name);
   if (in_step.bytes != stored.bytes) printer->StoreOptions(in_step);
+  // A change that only the store holds (from the property window) reaches lpoptions now.
+  const NamedValues own_now = OwnOptions(queue, in_step);
+  if (AsMap(own_now) != own) PublishOptions(store, chosen, in_step);
+  else store.SetQueueSyncState(queue.name, Encode({own, ValueNames(model, defaults)}));
   transaction.Commit();
   return printer;
 }
 
-std::vector<std::pair<std::string, std::string>> OwnOptions(const tarken::cups::ServiceQueue& queue,
-                                                            const JobOptions& record) {
+NamedValues OwnOptions(const tarken::cups::ServiceQueue& queue, const JobOptions& record) {
   const options::OptionModel model(queue.model);
   const JobOptions defaults = QueueDefaults(queue, model);
-  std::vector<std::pair<std::string, std::string>> values;
+  NamedValues values;
   for (const options::Option& option : model.options()) {
     if (StaysInTheStore(option)) continue;
     const std::string value = options::OptionModel::ValueName(option, record);
@@ -108,7 +232,7 @@ std::vector<std::pair<std::string, std::string>> OwnOptions(const tarken::cups::
   return values;
 }
 
-void PublishOptions(const ChosenPrinter& chosen, const JobOptions& record) {
+void PublishOptions(tarken::host::SettingsStore& store, const ChosenPrinter& chosen, const JobOptions& record) {
   if (!chosen.queue) return;
   const options::OptionModel model(chosen.queue->model);
   std::vector<std::string> managed;
@@ -117,9 +241,10 @@ void PublishOptions(const ChosenPrinter& chosen, const JobOptions& record) {
   }
   // A record reset to the model's defaults gives the user no options of their own.
   const bool reset = record.bytes == options::FirstTimeDefaults(chosen.queue->model).bytes;
-  tarken::cups::LoadPrintService().SetUserOptions(chosen.queue->name, managed,
-                                                  reset ? decltype(OwnOptions(*chosen.queue, record)){}
-                                                        : OwnOptions(*chosen.queue, record));
+  const NamedValues own = reset ? NamedValues{} : OwnOptions(*chosen.queue, record);
+  tarken::cups::LoadPrintService().SetUserOptions(chosen.queue->name, managed, own);
+  store.SetQueueSyncState(chosen.queue->name,
+                          Encode({AsMap(own), ValueNames(model, QueueDefaults(*chosen.queue, model))}));
 }
 
 std::string UserName() {

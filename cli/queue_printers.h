@@ -16,11 +16,20 @@
 //            <- the user's own options for the queue (any tarken field but the password)
 //            <- the password, which only the store holds
 //
-// Every command that opens a queue's printer first brings its record in step (so a change made
-// with lpoptions, or saved by a print dialog, is in the store from then on); every command that
-// changes the record writes the user's own options back in the same command: each field that
-// differs from the queue's defaults, and no other (never the password). So the later change wins
-// whichever side it was made on, and lp, a print dialog and tarken print the same ticket.
+// Every command that changes the record writes the user's own options back in the same command:
+// each field that differs from the queue's defaults, and no other (never the password). Every
+// command that opens a queue's printer first brings the two sides in step, field by field, against
+// the sync state that the store keeps for the queue (SettingsStore::QueueSyncState): the user's
+// own options and the queue's defaults as they were at the last synchronisation.
+//
+//   own option in lpoptions        store's value           result
+//   changed since the sync state   any                     lpoptions' (removed: the queue's default)
+//   unchanged, present             any                     the store's, written to lpoptions
+//   unchanged, absent              the old queue default   the queue's default as it is now
+//   unchanged, absent              another value           the store's, written to lpoptions
+//
+// Without a sync state every field counts as changed on the lpoptions side. So the later change
+// wins whichever side it was made on, and lp, a print dialog and tarken print the same ticket.
 #pragma once
 
 #include <memory>
@@ -60,7 +69,8 @@ std::vector<std::pair<std::string, std::string>> OwnOptions(const tarken::cups::
 
 // Writes the user's own options for the chosen queue from the record (above); nothing for a
 // local printer. Throws the print service's error.
-void PublishOptions(const ChosenPrinter& chosen, const options::JobOptions& record);
+void PublishOptions(tarken::host::SettingsStore& store, const ChosenPrinter& chosen,
+                    const options::JobOptions& record);
 
 // The name of the user who runs the command, as the print server gets it for a job.
 std::string UserName();

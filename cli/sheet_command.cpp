@@ -71,8 +71,8 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   std::cout.flush();
   if (!std::cout) return false;
   if (transaction) {
+    PublishOptions(*store, chosen, printer.LoadOptions());
     transaction->Commit();
-    PublishOptions(chosen, printer.LoadOptions());
   }
   return true;
 }

@@ -35,6 +35,12 @@ constexpr const char* kCreateRegistryTable =
     "  printer TEXT NOT NULL, path TEXT NOT NULL, name TEXT NOT NULL, text TEXT NOT NULL,"
     "  PRIMARY KEY (printer, path, name)) WITHOUT ROWID;";
 
+// Added later too: per queue printer, what the user's own options for the queue and the queue's
+// defaults were when tarken last brought the two sides in step (cli/queue_printers.h).
+constexpr const char* kCreateQueueSyncTable =
+    "CREATE TABLE IF NOT EXISTS queue_sync ("
+    "  printer TEXT PRIMARY KEY NOT NULL, state TEXT NOT NULL) WITHOUT ROWID;";
+
 constexpr const char* kDamaged = "the file is damaged";
 
 [[noreturn]] void Fail(sqlite3* database, const std::string& path) {
@@ -164,6 +170,7 @@ void CreateTables(SettingsStore& store, sqlite3* database, const std::string& pa
   WriteTransaction transaction(store);
   Execute(database, path, kCreateTables);
   Execute(database, path, kCreateRegistryTable);
+  Execute(database, path, kCreateQueueSyncTable);
   transaction.Commit();
 }
 
@@ -246,6 +253,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM settings WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
+  Statement(database_, path_, "DELETE FROM queue_sync WHERE printer = ?1").Bind(1, printer).Run();
   transaction.Commit();
 }
 
@@ -288,6 +296,22 @@ void SettingsStore::SetRegistryTexts(const std::string& printer, const std::vect
     write.Bind(1, printer);
     for (const RegistryText& text : texts) write.Bind(2, text.path).Bind(3, text.name).Bind(4, text.text).Run();
   }
+  transaction.Commit();
+}
+
+std::optional<std::string> SettingsStore::QueueSyncState(const std::string& printer) {
+  Statement read(database_, path_, "SELECT state FROM queue_sync WHERE printer = ?1");
+  read.Bind(1, printer);
+  if (!read.Step()) return std::nullopt;
+  return read.Text(0);
+}
+
+void SettingsStore::SetQueueSyncState(const std::string& printer, const std::string& state) {
+  WriteTransaction transaction(*this);
+  Statement(database_, path_, "INSERT OR REPLACE INTO queue_sync (printer, state) VALUES (?1, ?2)")
+      .Bind(1, printer)
+      .Bind(2, state)
+      .Run();
   transaction.Commit();
 }
 

@@ -145,11 +145,35 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
   EXPECT_NE(lp.find("%%TARKEN: Gamma 5\r"), std::string::npos) << lp;
   EXPECT_NE(tarken.find("%%TARKEN: Gamma 5\r"), std::string::npos) << tarken;
 
+  // A sheet's OK reaches lp too.
+  ASSERT_EQ(Tarken({"-d", kQueue, "sheet", "do", "click", "Color", "Screened", "ok"}).exit_code, 0);
+  EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("Screening=on"), std::string::npos);
+
+  // A change that only the store got (as the property window stores it: here with the server out
+  // of reach, so that the queue's record is changed as a local printer's) wins over lpoptions'
+  // unchanged side at the next read, and reaches lpoptions then.
+  const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
+  const ProgramResult offline = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_,
+                                                              "-d", kQueue, "options", "set", "Gamma=1.0"});
+  ASSERT_EQ(offline.exit_code, 0) << offline.err;
+  ASSERT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 0) << "the next read";
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("store-side");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 1\r"), std::string::npos) << lp;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+
+  // The administrator's later default applies to what the user did not change.
+  ASSERT_EQ(service_.Run("lpadmin", {"-p", kQueue, "-o", "CorrectCMYK=on"}).exit_code, 0);
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("new-default");
+  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\r"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Gamma 1\r"), std::string::npos) << tarken;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+
   // A reset leaves the user none of their own.
   ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset"}).exit_code, 0);
   EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("Gamma="), std::string::npos);
   std::tie(lp, tarken) = TicketsOfLpAndTarken("reset");
-  EXPECT_NE(lp.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << "the queue's default again";
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 4\r"), std::string::npos) << "the queue's default again";
+  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\r"), std::string::npos) << "the administrator's default";
   EXPECT_EQ(lp, tarken);
 }
 
