@@ -261,31 +261,36 @@ constexpr bool EveryFieldCoveredOnceOnEveryModel() {
 }
 static_assert(EveryFieldCoveredOnceOnEveryModel());
 
-// Whether one of the choice's names (its name or its alias) is one of the other's.
-constexpr bool ShareAName(const OptionRule& rule, std::size_t i, std::size_t j) {
-  const std::string_view names_i[] = {NameOfChoice(rule, i).view(), AliasOfChoice(rule, i).view()};
-  const std::string_view names_j[] = {NameOfChoice(rule, j).view(), AliasOfChoice(rule, j).view()};
-  for (const std::string_view a : names_i) {
-    for (const std::string_view b : names_j) {
-      if (!a.empty() && SameInAnyCase(a, b)) return true;
-    }
-  }
-  return false;
+// Within a rule, every choice has a name and a label, no two choices share a value or a name
+// (aliases included), and no name is a whole number other than its own value's, so a number and a
+// name never meet. Each name is made once per rule, which keeps the check within the compiler's
+// budget for constant evaluation.
+constexpr std::size_t kMostChoices = 16;
+
+constexpr bool SameName(const ChoiceName& a, const ChoiceName& b) {
+  return a.size > 0 && SameInAnyCase(a.view(), b.view());
 }
 
-// Within a rule, every choice has a name and a label, no two choices share a value or a name, and
-// no name is a whole number other than its own value's, so a number and a name never meet.
 constexpr bool ChoicesNamedAndDistinct() {
   for (const OptionRule& rule : kRules) {
     const bool has_choices = rule.kind == OptionKind::kChoice || rule.kind == OptionKind::kFlag;
-    if (has_choices == rule.choices.empty()) return false;
+    if (has_choices == rule.choices.empty() || rule.choices.size() > kMostChoices) return false;
+    ChoiceName names[kMostChoices];
+    ChoiceName aliases[kMostChoices];
     for (std::size_t i = 0; i < rule.choices.size(); ++i) {
-      const std::string_view name = NameOfChoice(rule, i).view();
-      if (name.empty() || LabelOfChoice(rule, i).empty()) return false;
-      if (rules_detail::IsWholeNumber(name) && !rules_detail::IsDecimalOf(name, rule.choices[i].value)) return false;
+      names[i] = NameOfChoice(rule, i);
+      aliases[i] = AliasOfChoice(rule, i);
+      if (names[i].size == 0 || LabelOfChoice(rule, i).empty()) return false;
+      if (rules_detail::IsWholeNumber(names[i].view()) &&
+          !rules_detail::IsDecimalOf(names[i].view(), rule.choices[i].value)) {
+        return false;
+      }
       for (std::size_t j = 0; j < i; ++j) {
         if (rule.choices[i].value == rule.choices[j].value) return false;
-        if (ShareAName(rule, i, j)) return false;
+        if (SameName(names[i], names[j]) || SameName(names[i], aliases[j]) || SameName(aliases[i], names[j]) ||
+            SameName(aliases[i], aliases[j])) {
+          return false;
+        }
       }
     }
   }
