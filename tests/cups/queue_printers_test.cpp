@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -190,6 +191,27 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   const std::string ticket = TicketOf(service_.Received(1)[0]);
   EXPECT_NE(ticket.find("%%TARKEN: Collate on\r"), std::string::npos) << ticket;
   EXPECT_NE(ticket.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << ticket;
+
+  // One vocabulary: lp takes the names that tarken takes and shows, and lpoptions -l lists them.
+  const int by_lp = service_.Submit(kQueue, {"-o", "Collate=True", "-o", "Gamma=1.4", "-o", "SaveAsDPI=200dpi",
+                                             WriteDocument("lp-names.ps")});
+  EXPECT_EQ(service_.WaitForJob(by_lp), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string lp_ticket = TicketOf(service_.Received(2)[1]);
+  for (const char* line : {"%%TARKEN: Collate on\r", "%%TARKEN: Gamma 2\r", "%%TARKEN: SaveAsDPI 200\r"}) {
+    EXPECT_NE(lp_ticket.find(line), std::string::npos) << line << "\n" << lp_ticket;
+  }
+  const std::string listed_by_lp = service_.Run("lpoptions", {"-p", kQueue, "-l"}).out;
+  const std::string listed_by_tarken = Tarken({"-d", kQueue, "options", "list"}).out;
+  for (const char* field : {"Collate", "Gamma", "SaveAsDPI", "ColorModel"}) {
+    const auto choices = [field](const std::string& listing) {
+      const std::size_t line = listing.find(std::string(field) + "/");
+      std::string words = listing.substr(listing.find(": ", line) + 2, listing.find('\n', line) - listing.find(": ", line) - 2);
+      words = words.substr(0, words.find(" ("));
+      words.erase(std::remove(words.begin(), words.end(), '*'), words.end());
+      return words;
+    };
+    EXPECT_EQ(choices(listed_by_lp), choices(listed_by_tarken)) << field;
+  }
 
   ASSERT_EQ(Tarken({"printers", "add", "Local"}).exit_code, 0);
   const ProgramResult refused = Tarken({"-d", "Local", "print", "-n", "2", WriteDocument("n.ps")});
