@@ -173,6 +173,33 @@ JobOptions InStep(const options::OptionModel& model, const JobOptions& stored, c
   return in_step;
 }
 
+// What bringing a queue's record in step comes to.
+struct Synchronisation {
+  JobOptions stored;
+  JobOptions in_step;
+  bool publishes;          // the user's own options in lpoptions must change
+  std::string state;       // the sync state after it
+  std::optional<std::string> last_state;
+
+  bool needs_writing() const { return in_step.bytes != stored.bytes || publishes || last_state != state; }
+};
+
+Synchronisation Synchronise(tarken::host::SettingsStore& store, tarken::host::Printer& printer,
+                            const tarken::cups::ServiceQueue& queue, const NamedValues& user_options) {
+  const options::OptionModel model(printer.description().model);
+  Synchronisation sync;
+  sync.stored = printer.LoadOptions();
+  const JobOptions defaults = QueueDefaults(queue, model);
+  const std::map<std::string, std::string> own = OwnFields(model, user_options);
+  sync.last_state = store.QueueSyncState(queue.name);
+  sync.in_step = InStep(model, sync.stored, defaults, own,
+                        sync.last_state ? std::optional(Decode(*sync.last_state)) : std::nullopt, queue.name);
+  const NamedValues own_now = OwnOptions(queue, sync.in_step);
+  sync.publishes = AsMap(own_now) != own;
+  sync.state = Encode({AsMap(own_now), ValueNames(model, defaults)});
+  return sync;
+}
+
 }  // namespace
 
 ChosenPrinter ChoosePrinter(const GlobalOptions& global) {
@@ -200,22 +227,21 @@ std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsS
     }
   }
   const tarken::cups::ServiceQueue& queue = *chosen.queue;
+  // Asked before the store is locked, so that no other command waits on the server for it.
+  const NamedValues user_options = tarken::cups::LoadPrintService().UserOptions(queue.name);
+  // A record already in step is only read: no write lock, so a read-only store serves it.
+  if (store.FindPrinter(queue.name)) {
+    auto printer = std::make_unique<tarken::host::Printer>(store, queue.name);
+    if (!Synchronise(store, *printer, queue, user_options).needs_writing()) return printer;
+  }
   tarken::host::WriteTransaction transaction(store);
   if (!store.FindPrinter(queue.name)) tarken::host::Printer::Add(store, queue.name, queue.model);
   auto printer = std::make_unique<tarken::host::Printer>(store, queue.name);
-  const options::OptionModel model(printer->description().model);
-  const JobOptions stored = printer->LoadOptions();
-  const JobOptions defaults = QueueDefaults(queue, model);
-  const std::map<std::string, std::string> own =
-      OwnFields(model, tarken::cups::LoadPrintService().UserOptions(queue.name));
-  const std::optional<std::string> last_text = store.QueueSyncState(queue.name);
-  const JobOptions in_step =
-      InStep(model, stored, defaults, own, last_text ? std::optional(Decode(*last_text)) : std::nullopt, queue.name);
-  if (in_step.bytes != stored.bytes) printer->StoreOptions(in_step);
-  // A change that only the store holds (from the property window) reaches lpoptions now.
-  const NamedValues own_now = OwnOptions(queue, in_step);
-  if (AsMap(own_now) != own) PublishOptions(store, chosen, in_step);
-  else store.SetQueueSyncState(queue.name, Encode({own, ValueNames(model, defaults)}));
+  const Synchronisation sync = Synchronise(store, *printer, queue, user_options);
+  if (sync.in_step.bytes != sync.stored.bytes) printer->StoreOptions(sync.in_step);
+  // A change that only the store held (from the property window) reaches lpoptions now.
+  if (sync.publishes) PublishOptions(store, chosen, sync.in_step);
+  else store.SetQueueSyncState(queue.name, sync.state);
   transaction.Commit();
   return printer;
 }

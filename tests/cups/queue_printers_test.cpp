@@ -111,6 +111,17 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
   EXPECT_NE(ticket.find("%%TARKEN: DocOwner " + UserName() + "\r"), std::string::npos) << ticket;
   EXPECT_EQ(ticket.find("%%TARKEN: DocOwner", ticket.find("DocOwner") + 1), std::string::npos) << "one ticket";
 
+  // A record already in step is only read: while another process holds the store's write lock,
+  // the queue's ticket is still written (a writer would wait and then fail).
+  const std::string fifo = folder_.path() + "/sql";
+  const ProgramResult locked = service_.Run(
+      "/bin/bash", {"-c", "mkfifo '" + fifo + "'; sqlite3 '" + store_ + "' < '" + fifo + "' > '" + fifo +
+                              ".out' & exec 3> '" + fifo + "'; echo \"BEGIN IMMEDIATE; SELECT 'locked';\" >&3\n"
+                              "until grep -q locked '" + fifo + ".out'; do sleep 0.02; done\n'" + TarkenPath() +
+                              "' --store '" + store_ + "' -d " + kQueue + " ticket > /dev/null; echo $?\n"
+                              "echo 'ROLLBACK;' >&3; exec 3>&-; wait"});
+  EXPECT_EQ(locked.out, "0\n") << locked.err;
+
   // A local printer still prints into its spool folder.
   const ProgramResult local = Tarken({"-d", "Desk copier", "print", WriteDocument("local.ps")});
   ASSERT_EQ(local.exit_code, 0) << local.err;
