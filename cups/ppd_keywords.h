@@ -5,7 +5,9 @@
 //   no text, a custom choice "Custom.TEXT" the text after the prefix.
 // - An option whose keyword the description's rules reserve must use the standard choices:
 //   "Duplex" is None, DuplexNoTumble or DuplexTumble (so that the print service's own sides=...
-//   maps onto it). Those choices stand for the values of the table below.
+//   maps onto it). Those choices stand for the values of the table below; the option model names
+//   the choices by the same keywords (a test holds the two together), so lp -o, lpoptions -l and
+//   tarken use one name for each.
 #pragma once
 
 #include <cstdint>
