@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/queue_printers.h"
 #include "cli/json.h"
 #include "host/about_driver.h"
 #include "host/printer.h"
@@ -26,8 +27,8 @@ int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>
   const bool json = words.size() == 1 && words[0] == "--json";
   if (!words.empty() && !json) throw UsageError("about takes only --json, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  tarken::host::Printer printer(*store, options.printer);
-  const tarken::host::AboutBoxResult about = tarken::host::RunAboutBox(printer);
+  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options));
+  const tarken::host::AboutBoxResult about = tarken::host::RunAboutBox(*printer);
   if (json) {
     std::cout << "{\"text\": " << JsonString(about.line) << "}\n";
   } else {

@@ -101,10 +101,15 @@ Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_op
     if (TakesNextWord(value_options, words[i]) && i + 1 < words.size()) invocation.words.push_back(words[++i]);
   }
   if (invocation.asks_for_version) return invocation;
-  if (invocation.options.printer.empty()) {
-    const char* named = std::getenv("PRINTER");
-    invocation.options.printer = named != nullptr && *named != '\0' ? named : tarken::host::DefaultPrinterName();
+  invocation.options.printer_named = !invocation.options.printer.empty();
+  for (const char* variable : {"LPDEST", "PRINTER"}) {
+    const char* named = std::getenv(variable);
+    if (!invocation.options.printer_named && named != nullptr && *named != '\0') {
+      invocation.options.printer = named;
+      invocation.options.printer_named = true;
+    }
   }
+  if (!invocation.options.printer_named) invocation.options.printer = tarken::host::DefaultPrinterName();
   if (invocation.options.store_path.empty()) {
     invocation.options.store_path = tarken::host::DefaultStorePath();
   }

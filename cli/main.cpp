@@ -7,6 +7,7 @@
 #include <map>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
@@ -14,6 +15,7 @@
 #include "host/host_error.h"
 #include "host/message_log.h"
 #include "host/store_error.h"
+#include "options/text_match.h"
 #include "platform/partial_job_files.h"
 
 namespace {
@@ -25,10 +27,12 @@ constexpr const char* kUsage =
     "Commands:\n"
     "  ticket     write the job ticket for the stored options\n"
     "  options    list, show, set, export, import or reset the stored options\n"
-    "  print      print PostScript documents with the job ticket inserted\n"
+    "  print      print PostScript documents with the job ticket inserted, to paper through a\n"
+    "             queue of the print service or into a local printer's spool folder\n"
     "  sheet      show the property sheet, or run steps on it as a user would\n"
     "  about      show the line of the driver's About box\n"
-    "  printers   add, list or remove printers, each for one copier model\n"
+    "  printers   list the printers (the print service's tarken queues and the local ones),\n"
+    "             make a queue the default, add or remove local printers\n"
     "  ppd        write the printer description (PPD) of a model for the print service\n"
     "  queue      add or remove a queue of the print service (CUPS) for a model\n"
     "\n"
@@ -36,13 +40,15 @@ constexpr const char* kUsage =
     "  --store PATH     the settings store (default $TARKEN_STORE, else\n"
     "                   $XDG_DATA_HOME/tarken/settings.db, else ~/.local/share/tarken/settings.db)\n"
     "  --printer NAME, -d NAME\n"
-    "                   an installed printer (default $PRINTER, else \"Tarken Colour Copier 10\",\n"
-    "                   which is installed with its defaults on first use)\n"
+    "                   a printer: a tarken queue of the print service or a local printer\n"
+    "                   (default $LPDEST, else $PRINTER, else lp's default destination when it\n"
+    "                   is a tarken queue, else \"Tarken Colour Copier 10\", which is installed\n"
+    "                   with its defaults on first use)\n"
     "  -v, --verbose    also show on standard error the messages that go to the log\n"
     "                   (tarken.log beside the store)\n"
     "  --version        print tarken's version\n"
     "\n"
-    "Every command takes --help.\n";
+    "Every command takes --help; tarken help COMMAND says the same.\n";
 
 using CommandFunction = int (*)(const cli::GlobalOptions&, const std::vector<std::string>&);
 
@@ -52,7 +58,7 @@ struct Command {
   std::span<const std::string_view> value_options;
 };
 
-constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o", "--queue"};
+constexpr std::string_view kPrintValueOptions[] = {"--output", "--title", "--chain", "-o", "--queue", "-n", "-t"};
 constexpr std::string_view kPrintersValueOptions[] = {"--model"};
 constexpr std::string_view kPpdValueOptions[] = {"--model", "--output"};
 constexpr std::string_view kQueueValueOptions[] = {"--device", "--model"};
@@ -76,20 +82,30 @@ std::span<const std::string_view> ValueOptionsOf(std::string_view name) {
   return command == Commands().end() ? std::span<const std::string_view>() : command->second.value_options;
 }
 
+// "no command is named 'x'", with the nearest command's name when one is near.
+std::string UnknownCommand(const std::string& word) {
+  std::vector<std::string_view> names;
+  for (const auto& [name, command] : Commands()) names.push_back(name);
+  std::string message = "no command is named '" + word + "'";
+  if (const auto near = options::NearestName(word, names)) return message + "; did you mean '" + std::string(*near) + "'?";
+  return message + " (the commands: see tarken --help)";
+}
+
 int Run(const cli::Invocation& invocation) {
   if (invocation.asks_for_version) {
     std::cout << "tarken " << TARKEN_VERSION << "\n";
     return cli::kExitSuccess;
   }
-  const std::vector<std::string>& words = invocation.words;
+  std::vector<std::string> words = invocation.words;
+  // "help COMMAND" is "COMMAND --help".
+  if (words.size() == 2 && words[0] == "help") words = {words[1], "--help"};
+  if (words.size() > 2 && words[0] == "help") throw cli::UsageError("help takes one COMMAND");
   if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     std::cout << kUsage;
     return words.empty() ? cli::kExitBadUsage : cli::kExitSuccess;
   }
   const auto command = Commands().find(words[0]);
-  if (command == Commands().end()) {
-    throw cli::UsageError("no command is named '" + words[0] + "' (the commands: see tarken --help)");
-  }
+  if (command == Commands().end()) throw cli::UsageError(UnknownCommand(words[0]));
   // What the plug-in shows in message boxes while the command runs goes to the log.
   tarken::host::MessageLog log(tarken::host::MessageLogPath(invocation.options.store_path),
                                words[0] + " \"" + invocation.options.printer + "\"", invocation.options.verbose);

@@ -12,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/options_listing.h"
 #include "cli/secret_input.h"
+#include "cli/queue_printers.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
@@ -212,12 +213,17 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   if (command == "set") TakePasswordFromInput(assignments);
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const ChosenPrinter chosen = ChoosePrinter(global);
   if (command == "reset" && rest.empty()) {
-    tarken::host::Printer::Reset(*store, global.printer);
+    // A queue's user keeps no options of their own; the record follows the queue's defaults again.
+    if (chosen.queue) PublishOptions(*store, chosen, options::FirstTimeDefaults(chosen.queue->model));
+    tarken::host::Printer::Reset(*store, chosen.name);
+    if (chosen.queue) OpenChosenPrinter(*store, chosen);
     return kExitSuccess;
   }
   if (command == "show" || command == "list" || command == "export" || command == "check") {
-    tarken::host::Printer printer(*store, global.printer);
+    const auto opened = OpenChosenPrinter(*store, chosen);
+    tarken::host::Printer& printer = *opened;
     if (command == "export") return Export(printer, file);
     if (command == "check") return Check(printer);
     const JobOptions record = printer.LoadOptions();
@@ -231,10 +237,12 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
       command == "import" ? std::optional(ReadImportedRecord(file)) : std::nullopt;
   // What the command reads and what it stores are one transaction, so no other writer comes between.
   tarken::host::WriteTransaction transaction(*store);
-  tarken::host::Printer printer(*store, global.printer);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
   const Notices notices = imported ? Import(printer, *imported, raw_import)
                          : command == "reset" ? ResetFields(printer, rest)
                                               : Set(printer, assignments);
+  PublishOptions(*store, chosen, printer.LoadOptions());
   transaction.Commit();
   Tell(notices);
   return kExitSuccess;

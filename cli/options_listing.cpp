@@ -26,10 +26,10 @@ std::string ShownDefaultText(const Option& option) {
 
 std::string Signed(uint16_t value) { return std::to_string(static_cast<int16_t>(value)); }
 
-// "*" for the default, brackets around the stored value.
-std::string Marked(const std::string& token, bool is_default, bool is_stored) {
-  const std::string starred = is_default ? "*" + token : token;
-  return is_stored ? "[" + starred + "]" : starred;
+// A value as options list names it: the choice's name, else its signed number.
+std::string NameOfValue(const Option& option, uint16_t value) {
+  const options::Choice* choice = option.ChoiceOf(value);
+  return choice != nullptr ? choice->name : Signed(value);
 }
 
 std::string ListLine(const Option& option, const options::JobOptions& record) {
@@ -44,15 +44,10 @@ std::string ListLine(const Option& option, const options::JobOptions& record) {
     line += " (reserved)";
   }
   for (const options::Choice& choice : option.choices) {
-    line += " " + Marked(choice.name, choice.value == option.default_number, choice.value == stored);
+    line += (choice.value == stored ? " *" : " ") + choice.name;
   }
-  if (option.ChoiceOf(stored) == nullptr) {
-    line += " " + Marked(Signed(stored), stored == option.default_number, true);
-  }
-  if (option.ChoiceOf(option.default_number) == nullptr && stored != option.default_number) {
-    line += " *" + Signed(option.default_number);
-  }
-  return line;
+  if (option.ChoiceOf(stored) == nullptr) line += " *" + Signed(stored);
+  return line + " (default " + NameOfValue(option, option.default_number) + ")";
 }
 
 std::string JsonEntry(const Option& option, const options::JobOptions& record) {
@@ -74,7 +69,9 @@ std::string JsonEntry(const Option& option, const options::JobOptions& record) {
     const char* separator = "";
     for (const options::Choice& choice : option.choices) {
       out << separator << "{\"value\": " << choice.value << ", \"name\": " << JsonString(choice.name)
-          << ", \"label\": " << JsonString(choice.label) << "}";
+          << ", \"label\": " << JsonString(choice.label);
+      if (!choice.alias.empty()) out << ", \"alias\": " << JsonString(choice.alias);
+      out << "}";
       separator = ", ";
     }
     out << "]";

@@ -13,12 +13,13 @@ namespace cli {
 // password is masked.
 std::string ShowOptions(const options::OptionModel& model, const options::JobOptions& record, bool json);
 
-// `options list`: one line per field in the style of lpoptions -l,
-//   ColorModel/Color Model: Gray [*CMYK]
-// its choices in order, the model's default starred, the stored value in brackets (a stored value
-// that is no choice follows the choices as its number); a number's range, a text's size or a
-// reserved field in parentheses. With --json an array of objects with the field's name, label, kind,
-// page, value, default and choices, a number's range and a text's size in bytes.
+// `options list`: one line per field as lpoptions -l prints it, the current value starred,
+//   ColorModel/Color Model: Gray *CMYK (default CMYK)
+// its choices in order by the names that options set takes, the stored value starred (a stored
+// value that is no choice follows the choices as its number), then the model's default in
+// parentheses; a number's range, a text's size or a reserved field in parentheses before them. With
+// --json an array of objects with the field's name, label, kind, page, value, default and choices
+// (each with its alias when it has one), a number's range and a text's size in bytes.
 std::string ListOptions(const options::OptionModel& model, const options::JobOptions& record, bool json);
 
 }  // namespace cli

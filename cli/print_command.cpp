@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 
 #include "cli/commands.h"
+#include "cli/queue_printers.h"
 #include "cli/secret_input.h"
 #include "cups/print_service_library.h"
 #include "host/print_job.h"
@@ -26,30 +29,84 @@ namespace cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tarken [--store PATH] [--printer NAME] print [FILE|-]... [-o NAME=VALUE]...\n"
-    "                      [--output PATH|-] [--title TEXT] [--chain LIBRARY]... [--queue QUEUE]\n"
+    "usage: tarken [--store PATH] [-d NAME] print [FILE|-]... [-o NAME=VALUE]... [-n COPIES] [-t TITLE]\n"
+    "                      [--output PATH|-] [--chain LIBRARY]... [--queue QUEUE]\n"
     "Prints PostScript documents, one job for each FILE (standard input when it is \"-\" or when\n"
-    "no FILE is given), with the job ticket inserted at the end of each header.\n"
+    "no FILE is given), with the job ticket inserted at the end of each header. A job for a queue\n"
+    "of the print service goes to the server (tarken printers list shows which printers are\n"
+    "queues); one for a local printer into its spool folder.\n"
     "  -o NAME=VALUE     an option for these jobs only, over the stored ones, checked as options\n"
-    "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed\n"
-    "  --output PATH     write the job to PATH instead of the printer's spool directory (one FILE):\n"
-    "                    a file is replaced whole once the job is on disk; a device, FIFO or\n"
-    "                    socket is written in place\n"
+    "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed.\n"
+    "                    lp's options too: sides=, collate= and print-color-mode= set Duplex,\n"
+    "                    Collate and ColorModel (over the -o NAME=VALUE of those fields);\n"
+    "                    media=, page-ranges= and number-up= go to a queue\n"
+    "  -n COPIES         the number of copies (a queue's jobs)\n"
+    "  -t TEXT, --title TEXT\n"
+    "                    the jobs' title (default: each file's name)\n"
+    "  --output PATH     write the job to PATH instead of the printer (one FILE): a file is replaced\n"
+    "                    whole once the job is on disk; a device, FIFO or socket is written in place\n"
     "  --output -        write the jobs to standard output, unsynced, as a filter does\n"
-    "  --title TEXT      the jobs' title (default: each file's name)\n"
     "  --chain LIBRARY   pass the jobs through a chained spool library; each one adds a stage, in\n"
     "                    the order given\n"
-    "  --queue QUEUE     send the jobs to the print service's queue QUEUE (see tarken queue)\n"
+    "  --queue QUEUE     print to the print service's queue QUEUE, as -d QUEUE does\n"
     "Prints the file that each job became; a job written in place prints nothing; a job sent to a\n"
-    "queue prints its request id.\n";
+    "queue prints its request id (\"request id is QUEUE-N (1 file(s))\", as lp does).\n";
+
+// lp's everyday options that set a field of the record, for local and queue jobs alike (a queue
+// gets them as job attributes too): the assignment on models whose Duplex is a choice, and on
+// those whose duplex is a flag (null: the model cannot do it).
+struct StandardOption {
+  const char* name;
+  const char* value;
+  const char* assignment;
+  const char* assignment_with_duplex_flag;
+};
+constexpr StandardOption kStandardOptions[] = {
+    {"sides", "one-sided", "Duplex=None", "DuplexFlag=off"},
+    {"sides", "two-sided-long-edge", "Duplex=DuplexNoTumble", "DuplexFlag=LongEdgeBinding"},
+    {"sides", "two-sided-short-edge", "Duplex=DuplexTumble", nullptr},
+    {"collate", "true", "Collate=True", "Collate=True"},
+    {"collate", "false", "Collate=False", "Collate=False"},
+    {"print-color-mode", "monochrome", "ColorModel=Gray", "ColorModel=Gray"},
+    {"print-color-mode", "color", "ColorModel=CMYK", "ColorModel=CMYK"},
+};
+// The job attributes that only a queue's chain carries out.
+constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "number-up", "copies"};
 
 struct PrintWords {
   std::vector<std::string> files;
-  std::vector<std::string> job_options;  // NAME=VALUE, in the order given
+  std::vector<std::string> job_options;  // NAME=VALUE of the record, in the order given
+  std::vector<const StandardOption*> standard_options;  // lp's, applied after job_options
+  std::vector<std::pair<std::string, std::string>> job_attributes;  // for a queue
   bool title_given = false;
   std::string queue;
   tarken::host::PrintRequest request;
 };
+
+// Sorts one -o NAME=VALUE: lp's own options into the record's fields and the job's attributes,
+// every other one into the record's.
+void TakeJobOption(PrintWords& parsed, const std::string& option) {
+  const std::size_t equals = option.find('=');
+  const std::string name = option.substr(0, equals);
+  const std::string value = equals == std::string::npos ? std::string() : option.substr(equals + 1);
+  bool standard = false;
+  for (const StandardOption& known : kStandardOptions) {
+    if (name != known.name) continue;
+    standard = true;
+    if (value == known.value) {
+      parsed.standard_options.push_back(&known);
+      parsed.job_attributes.emplace_back(name, value);
+      return;
+    }
+  }
+  if (standard) throw UsageError("-o " + name + " takes no value '" + value + "'");
+  if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
+    if (value.empty()) throw UsageError("-o " + name + " needs a value");
+    parsed.job_attributes.emplace_back(name, value);
+    return;
+  }
+  parsed.job_options.push_back(option);
+}
 
 PrintWords ParseWords(const std::vector<std::string>& words) {
   PrintWords parsed;
@@ -57,13 +114,21 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     std::string chained;
     const bool output_given = !request.output.empty();
+    std::string copies;
     if (TakeOption(words, i, "--output", "a path or -", request.output)) {
       if (request.output.empty()) throw UsageError("--output needs a path or -");
       if (output_given) throw UsageError("--output is given more than once; a job goes to one place");
       continue;
     }
-    if (TakeOption(words, i, "--title", "the jobs' title", request.title)) {
+    if (TakeOption(words, i, "--title", "the jobs' title", request.title) ||
+        TakeOption(words, i, "-t", "the jobs' title", request.title)) {
       parsed.title_given = true;
+      continue;
+    }
+    if (TakeOption(words, i, "-n", "a number of copies", copies)) {
+      const std::optional<int32_t> count = options::ParseStrictInteger(copies);
+      if (!count || *count < 1 || *count > 9999) throw UsageError("-n takes a number of copies from 1 to 9999");
+      parsed.job_attributes.emplace_back("copies", copies);
       continue;
     }
     if (TakeOption(words, i, "--queue", "a queue's name", parsed.queue)) {
@@ -77,11 +142,11 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
     }
     if (words[i] == "-o") {
       if (i + 1 >= words.size()) throw UsageError("-o needs NAME=VALUE");
-      parsed.job_options.push_back(words[++i]);
+      TakeJobOption(parsed, words[++i]);
       continue;
     }
     if (words[i].rfind("-o", 0) == 0) {
-      parsed.job_options.push_back(words[i].substr(2));
+      TakeJobOption(parsed, words[i].substr(2));
       continue;
     }
     if (words[i] != "-" && words[i].rfind("-", 0) == 0) {
@@ -114,25 +179,52 @@ class Document {
   Document& operator=(const Document&) = delete;
 
   int fd() const { return fd_; }
+  // Whether the document is a file that does not begin as PostScript does ("%!"); standard input
+  // is not looked at before it prints.
+  bool IsOtherThanPostScript() const {
+    char start[2] = {};
+    return fd_ != STDIN_FILENO && ::pread(fd_, start, sizeof start, 0) >= 0 && (start[0] != '%' || start[1] != '!');
+  }
 
  private:
   int fd_;
 };
 
-// Checks a document before any job starts, without taking any of it: a regular file must open and
-// begin with "%!" (else UsageError); anything else (a FIFO, a device) is only opened, and found
-// out, when its job reads it, since opening a pipe for a look would take its data from its writer.
-void CheckDocument(const std::string& file) {
+// Checks a document before any job starts, without taking any of it: a regular file must open and,
+// unless it goes to a queue (where the server's chain converts other documents), begin with "%!"
+// (else UsageError); anything else (a FIFO, a device) is only opened, and found out, when its job
+// reads it, since opening a pipe for a look would take its data from its writer.
+void CheckDocument(const std::string& file, bool to_queue) {
   struct stat status {};
   if (::stat(file.c_str(), &status) != 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   if (!S_ISREG(status.st_mode)) return;
   const Document document(file);
+  if (to_queue) return;
   char start[2] = {};
   const ssize_t count = ::pread(document.fd(), start, sizeof start, 0);
   if (count < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   if (count != 2 || start[0] != '%' || start[1] != '!') {
-    throw UsageError(std::string(tarken::host::NotPostScriptError(file).what()) + "; nothing was printed");
+    throw UsageError(std::string(tarken::host::NotPostScriptError(file).what()) +
+                     "; nothing was printed (print it to a queue of the print service, which converts it, or "
+                     "convert it to PostScript first)");
   }
+}
+
+// The attributes of a job whose document goes as it is: lp's options given, then the record's
+// options that differ from the queue's defaults, from which the server's filter writes the
+// ticket. The password never travels as a job attribute, since the server shows and logs them.
+std::vector<std::pair<std::string, std::string>> AsIsAttributes(const tarken::cups::ServiceQueue& queue,
+                                                                const options::JobOptions& record,
+                                                                const PrintWords& parsed) {
+  std::vector<std::pair<std::string, std::string>> attributes = parsed.job_attributes;
+  for (auto& own : OwnOptions(queue, record)) attributes.push_back(std::move(own));
+  if (!options::Text(record, options::Field::Password).empty()) {
+    std::cerr << "tarken: the account password is left out of a job whose document is not PostScript (the print "
+                 "server shows a job's options to other users); to print with it, convert the document to "
+                 "PostScript first, as in: pdftops FILE - | tarken print --queue "
+              << queue.name << "\n";
+  }
+  return attributes;
 }
 
 }  // namespace
@@ -144,16 +236,48 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   }
   PrintWords parsed = ParseWords(words);
   TakePasswordFromInput(parsed.job_options, std::count(parsed.files.begin(), parsed.files.end(), "-") > 0);
+  GlobalOptions chosen_options = options;
+  if (!parsed.queue.empty()) {
+    chosen_options.printer = parsed.queue;
+    chosen_options.printer_named = true;
+  }
+  const ChosenPrinter chosen = ChoosePrinter(chosen_options);
+  if (!parsed.queue.empty() && !chosen.queue) {
+    throw std::runtime_error(chosen.server_problem.empty()
+                                 ? "no queue named " + parsed.queue + " that uses a tarken printer description"
+                                 : chosen.server_problem);
+  }
+  const bool to_queue = chosen.queue && parsed.request.output.empty();
+  if (!to_queue && !parsed.job_attributes.empty()) {
+    for (const auto& [name, value] : parsed.job_attributes) {
+      if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
+        throw UsageError((name == "copies" ? std::string("-n") : "-o " + name) +
+                         " is carried out by the print service's chain: print to a queue for it "
+                         "(a local print makes one copy of every page)");
+      }
+    }
+  }
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  tarken::host::Printer printer(*store, options.printer);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
+  options::JobOptions record = printer.LoadOptions();
+  const options::OptionModel model(printer.description().model);
+  std::vector<std::string> job_options = parsed.job_options;
+  const bool duplex_is_a_flag = model.Get(options::Field::Duplex).kind == options::OptionKind::kNumber;
+  for (const StandardOption* standard : parsed.standard_options) {
+    const char* assignment = duplex_is_a_flag ? standard->assignment_with_duplex_flag : standard->assignment;
+    if (assignment == nullptr) {
+      throw UsageError("-o " + std::string(standard->name) + "=" + standard->value + ": copier model " +
+                       std::to_string(model.model()) + " binds two-sided jobs on the long edge only");
+    }
+    job_options.emplace_back(assignment);
+  }
   // The job's options go over the stored record in the session's pending layer: the tickets of
   // these jobs carry them and nothing commits them. The option rules settle or refuse them as
   // options set does, and a job whose record breaks a rule is not printed.
-  const options::OptionModel model(printer.description().model);
-  options::JobOptions record = printer.LoadOptions();
   std::vector<std::string> notices;
   try {
-    notices = options::ApplyAssignmentsWithConstraints(model, record, parsed.job_options, options::ParseMode::kChecked);
+    notices = options::ApplyAssignmentsWithConstraints(model, record, job_options, options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
   }
@@ -164,15 +288,20 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
                      "\nnothing was printed (tarken options check reports the stored options)");
   }
   for (const std::string& notice : notices) std::cerr << "tarken: this job: " << notice << "\n";
-  if (!parsed.job_options.empty()) printer.SetPendingOptions(record);
+  // A queue's job is the user's, as lp makes it, unless an option names another owner.
+  if (chosen.queue && options::Text(record, options::Field::DocOwner).empty()) {
+    const options::Option& owner = model.Get(options::Field::DocOwner);
+    options::OptionModel::Apply(record, model.ParseValue(owner, UserName(), options::ParseMode::kRaw));
+  }
+  printer.SetPendingOptions(record);
   // Every document is checked before the first job starts, so a missing or unreadable file, or one
-  // that is not PostScript, prints nothing; each is opened again when its job starts, so that the
-  // command holds one document open at a time however many it prints.
+  // that is not PostScript for a local print, prints nothing; each is opened again when its job
+  // starts, so that the command holds one document open at a time however many it prints.
   for (const std::string& file : parsed.files) {
-    if (file != "-") CheckDocument(file);
+    if (file != "-") CheckDocument(file, to_queue);
   }
   const std::unique_ptr<tarken::cups::QueueConnection> queue =
-      parsed.queue.empty() ? nullptr : tarken::cups::LoadPrintService().OpenQueue(parsed.queue);
+      to_queue ? tarken::cups::LoadPrintService().OpenQueue(chosen.name) : nullptr;
 
   for (std::size_t i = 0; i < parsed.files.size(); ++i) {
     const std::string& file = parsed.files[i];
@@ -185,16 +314,24 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     const Document document(file);
     request.input = document.fd();
     try {
+      if (queue != nullptr && document.IsOtherThanPostScript()) {
+        const int job_id = queue->PrintAsIs(request.input, request.title, AsIsAttributes(*chosen.queue, record, parsed));
+        std::cout << "request id is " << chosen.name << "-" << job_id << " (1 file(s))" << std::endl;
+        continue;
+      }
       if (queue != nullptr) {
-        const int job_id = queue->Print(printer.session(), request);
-        std::cout << "request id is " << parsed.queue << "-" << job_id << " (1 file(s))" << std::endl;
+        const int job_id = queue->Print(printer.session(), request, parsed.job_attributes);
+        std::cout << "request id is " << chosen.name << "-" << job_id << " (1 file(s))" << std::endl;
         continue;
       }
       const tarken::host::PrintedJob printed = tarken::host::PrintDocument(printer.session(), request);
       // A job written in place may be on standard output, where a path would join the job.
       if (!printed.in_place) std::cout << printed.path << std::endl;
     } catch (const tarken::host::NotPostScriptError& error) {
-      throw UsageError(error.what());
+      throw UsageError(std::string(error.what()) +
+                       (queue != nullptr ? "; a document read from standard input must be PostScript: print the file"
+                                         : "; print it to a queue of the print service, which converts it, or "
+                                           "convert it to PostScript first"));
     }
   }
   return kExitSuccess;

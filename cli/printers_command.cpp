@@ -1,9 +1,12 @@
 // `tarken printers`: the printers of the settings store, each installed for one copier model.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cups/print_service_library.h"
+#include "host/printer_description.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 
@@ -12,9 +15,12 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tarken [--store PATH] printers COMMAND\n"
-    "  add NAME [--model N]    install a printer for copier model N (1 to 11, default 10)\n"
-    "  list [--json]           every installed printer with its model\n"
-    "  remove NAME             forget a printer with its options\n";
+    "  list [--json]           every printer with its model: the print service's queues that use a\n"
+    "                          tarken printer description, then the local printers of the store;\n"
+    "                          NAME<TAB>model N<TAB>queue|local, with <TAB>default on the default\n"
+    "  default NAME            make the queue NAME the default, as lpoptions -d NAME does\n"
+    "  add NAME [--model N]    install a local printer for copier model N (1 to 11, default 10)\n"
+    "  remove NAME             forget a local printer with its options\n";
 
 int Add(const GlobalOptions& global, const std::vector<std::string>& words) {
   std::string name;
@@ -38,22 +44,59 @@ int Add(const GlobalOptions& global, const std::vector<std::string>& words) {
   return kExitSuccess;
 }
 
+struct ListedPrinter {
+  std::string name;
+  int model;
+  bool is_queue;
+  bool is_default;
+};
+
 int List(const GlobalOptions& global, bool json) {
+  const tarken::cups::QueueListing listing = tarken::cups::LoadPrintService().ListQueues();
+  if (!listing.problem.empty()) std::cerr << "tarken: " << listing.problem << "; the local printers only\n";
+  std::vector<ListedPrinter> printers;
+  bool queue_is_default = false;
+  for (const tarken::cups::ServiceQueue& queue : listing.queues) {
+    const bool is_default = queue.name == listing.default_destination;
+    queue_is_default = queue_is_default || is_default;
+    printers.push_back({queue.name, queue.model, true, is_default});
+  }
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  for (const tarken::host::InstalledPrinter& printer : tarken::host::Printer::List(*store)) {
+    const bool is_queue = std::any_of(listing.queues.begin(), listing.queues.end(),
+                                      [&](const tarken::cups::ServiceQueue& queue) { return queue.name == printer.name; });
+    if (is_queue) continue;
+    printers.push_back({printer.name, printer.model, false,
+                        !queue_is_default && printer.name == tarken::host::DefaultPrinterName()});
+  }
   std::ostringstream out;
   const char* separator = "";
   if (json) out << "[";
-  for (const tarken::host::InstalledPrinter& printer : tarken::host::Printer::List(*store)) {
+  for (const ListedPrinter& printer : printers) {
+    const char* kind = printer.is_queue ? "queue" : "local";
     if (json) {
-      out << separator << "{\"name\": " << JsonString(printer.name) << ", \"model\": " << printer.model << "}";
+      out << separator << "{\"name\": " << JsonString(printer.name) << ", \"model\": " << printer.model
+          << ", \"kind\": \"" << kind << "\", \"default\": " << (printer.is_default ? "true" : "false") << "}";
       separator = ", ";
     } else {
-      out << printer.name << "\tmodel " << printer.model << "\n";
+      out << printer.name << "\tmodel " << printer.model << "\t" << kind << (printer.is_default ? "\tdefault" : "")
+          << "\n";
     }
   }
   if (json) out << "]\n";
   // Lost output fails the command in main, with its cause.
   std::cout << out.str();
+  return kExitSuccess;
+}
+
+int MakeDefault(const std::string& name) {
+  const tarken::cups::QueueLookup lookup = tarken::cups::LoadPrintService().FindQueue(name);
+  if (!lookup.queue) {
+    throw UsageError("printers default takes a tarken queue of the print service, and " +
+                     (lookup.problem.empty() ? "there is no such queue named '" + name + "'" : lookup.problem) +
+                     " (a local printer is chosen with -d NAME or $PRINTER)");
+  }
+  tarken::cups::LoadPrintService().SetDefaultDestination(lookup.queue->name);
   return kExitSuccess;
 }
 
@@ -71,6 +114,10 @@ int RunPrintersCommand(const GlobalOptions& global, const std::vector<std::strin
     const bool json = rest.size() == 1 && rest[0] == "--json";
     if (!rest.empty() && !json) throw UsageError("printers list takes only --json");
     return List(global, json);
+  }
+  if (command == "default") {
+    if (rest.size() != 1) throw UsageError("printers default takes one NAME");
+    return MakeDefault(rest[0]);
   }
   if (command == "remove") {
     if (rest.size() != 1) throw UsageError("printers remove takes one NAME");

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "cli/commands.h"
+#include "cli/queue_printers.h"
 #include "cli/secret_input.h"
 #include "conflicts/conflict_dialog.h"
 #include "cli/sheet_view.h"
@@ -129,7 +130,9 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   // its last step, and stores what it applied only once every step has run.
   std::optional<tarken::host::WriteTransaction> transaction;
   if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  tarken::host::Printer printer(*store, global.printer);
+  const ChosenPrinter chosen = ChoosePrinter(global);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
@@ -140,7 +143,10 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   }
   std::cout.flush();
   if (!std::cout) return false;
-  if (transaction) transaction->Commit();
+  if (transaction) {
+    PublishOptions(*store, chosen, printer.LoadOptions());
+    transaction->Commit();
+  }
   return true;
 }
 

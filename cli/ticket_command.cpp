@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/queue_printers.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 
@@ -15,8 +16,8 @@ int RunTicketCommand(const GlobalOptions& options, const std::vector<std::string
   }
   if (!words.empty()) throw UsageError("ticket takes no arguments, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  tarken::host::Printer printer(*store, options.printer);
-  const std::string ticket = printer.JobTicket();
+  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options));
+  const std::string ticket = printer->JobTicket();
   std::cout << ticket;
   return kExitSuccess;
 }

@@ -8,7 +8,9 @@
 //   "Duplex" is None, DuplexNoTumble or DuplexTumble (the service maps `sides` onto it, and
 //   pstops reads it to add the blank backs of duplexed copies); "Collate" is the Boolean
 //   True/False (`collate=`, a dialog's check box, and `noCollate`). On the models whose duplex is
-//   the on/off field DuplexFlag, that field is written as "Duplex" too.
+//   the on/off field DuplexFlag, that field is written as "Duplex" too. The option model names
+//   the choices by the same keywords (a test holds the two together), so lp -o, lpoptions -l and
+//   tarken use one name for each.
 // - Stapling is also reachable through IPP `finishings`: the description maps each finishings
 //   value of the table below to a staple choice (`*cupsIPPFinishings`), and the filter applies
 //   the same table to a job's `finishings`.

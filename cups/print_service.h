@@ -11,7 +11,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/plugin_session.h"
@@ -24,10 +26,37 @@ namespace tarken::cups {
 class TARKEN_API QueueConnection {
  public:
   virtual ~QueueConnection() = default;
-  // Prints the request's document as one job and returns the job's id. The request's output is
-  // the queue's. Throws CupsError with the server's message when the server refuses or fails the
-  // job, and what PrintDocument throws for the document itself.
-  virtual int Print(host::PluginSession& session, host::PrintRequest request) = 0;
+  // Prints the request's document as one job with the job attributes (copies=2, media=A4, ...)
+  // and returns the job's id. The request's output is the queue's. Throws CupsError with the
+  // server's message when the server refuses or fails the job, and what PrintDocument throws for
+  // the document itself.
+  virtual int Print(host::PluginSession& session, host::PrintRequest request,
+                    const std::vector<std::pair<std::string, std::string>>& job_attributes) = 0;
+  // Sends the document read from `input` as it is (PDF, text, an image: the server's chain turns
+  // it into PostScript and the filter adds the ticket of the job's attributes) and returns the
+  // job's id. Throws CupsError with the server's message; the job of a document cut off on the
+  // way is cancelled.
+  virtual int PrintAsIs(int input, const std::string& title,
+                        const std::vector<std::pair<std::string, std::string>>& job_attributes) = 0;
+};
+
+// A queue of the server that uses a tarken printer description.
+struct ServiceQueue {
+  std::string name;
+  int model = 0;
+  std::vector<std::pair<std::string, std::string>> defaults;  // its description's marked defaults
+};
+
+// What the server said, or why it said nothing: `problem` names the cause ("cannot reach the
+// print server HOST: ...", "... no answer within N s") when it could not be asked.
+struct QueueListing {
+  std::vector<ServiceQueue> queues;
+  std::string default_destination;  // lp's default destination; empty when there is none
+  std::string problem;
+};
+struct QueueLookup {
+  std::optional<ServiceQueue> queue;  // nothing: no tarken queue of that name
+  std::string problem;
 };
 
 // The server is libcups's default one ($CUPS_SERVER, else the client configuration, else the
@@ -45,6 +74,21 @@ class TARKEN_API PrintService {
   // Finds the queue and connects to it. Throws CupsError with the server's message when there is
   // no such queue or the server cannot be reached.
   virtual std::unique_ptr<QueueConnection> OpenQueue(const std::string& queue) const = 0;
+
+  // Every tarken queue and lp's default destination (queue_directory.h). Never throws for a
+  // server that cannot be asked: the listing says why.
+  virtual QueueListing ListQueues() const = 0;
+  // The tarken queue of that name. Never throws for a server that cannot be asked.
+  virtual QueueLookup FindQueue(const std::string& name) const = 0;
+  // Makes the queue the user's default destination (lpoptions -d); empty: none of the user's own.
+  // Throws CupsError with the cause.
+  virtual void SetDefaultDestination(const std::string& queue) const = 0;
+  // The user's own options for the queue (lpoptions -p QUEUE); throws CupsError with the cause.
+  virtual std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& queue) const = 0;
+  // Replaces the user's own options named in `managed` by `values`, keeping the others; throws
+  // CupsError with the cause.
+  virtual void SetUserOptions(const std::string& queue, const std::vector<std::string>& managed,
+                              const std::vector<std::pair<std::string, std::string>>& values) const = 0;
 };
 
 inline constexpr const char* kPrintServiceLibrary = "libtarken-print-service.so";

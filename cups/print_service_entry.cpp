@@ -1,10 +1,21 @@
-// The print service library's export: the service of queue_setup.h and queue_print.h.
+// The print service library's export: the service of queue_setup.h, queue_print.h and
+// queue_directory.h.
+#include "cups/cups_error.h"
 #include "cups/print_service.h"
+#include "cups/queue_directory.h"
 #include "cups/queue_print.h"
 #include "cups/queue_setup.h"
 
 namespace tarken::cups {
 namespace {
+
+ServiceQueue ToServiceQueue(TarkenQueue queue) {
+  ServiceQueue service_queue{std::move(queue.name), queue.model, {}};
+  for (MarkedDefault& marked : queue.defaults) {
+    service_queue.defaults.emplace_back(std::move(marked.keyword), std::move(marked.choice));
+  }
+  return service_queue;
+}
 
 class LibcupsPrintService final : public PrintService {
  public:
@@ -15,6 +26,40 @@ class LibcupsPrintService final : public PrintService {
   void RemoveQueue(const std::string& queue) const override { cups::RemoveQueue(queue); }
   std::unique_ptr<QueueConnection> OpenQueue(const std::string& queue) const override {
     return std::make_unique<QueuePrinter>(queue);
+  }
+
+  QueueListing ListQueues() const override {
+    QueueListing listing;
+    try {
+      QueueDirectory directory;
+      for (TarkenQueue& queue : directory.Queues()) listing.queues.push_back(ToServiceQueue(std::move(queue)));
+      listing.default_destination = directory.DefaultDestination();
+    } catch (const CupsError& error) {
+      listing.problem = error.what();
+    }
+    return listing;
+  }
+
+  QueueLookup FindQueue(const std::string& name) const override {
+    QueueLookup lookup;
+    try {
+      QueueDirectory directory;
+      if (std::optional<TarkenQueue> queue = directory.Find(name)) lookup.queue = ToServiceQueue(std::move(*queue));
+    } catch (const CupsError& error) {
+      lookup.problem = error.what();
+    }
+    return lookup;
+  }
+
+  void SetDefaultDestination(const std::string& queue) const override {
+    QueueDirectory().SetDefaultDestination(queue);
+  }
+  std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& queue) const override {
+    return QueueDirectory().UserOptions(queue);
+  }
+  void SetUserOptions(const std::string& queue, const std::vector<std::string>& managed,
+                      const std::vector<std::pair<std::string, std::string>>& values) const override {
+    QueueDirectory().SetUserOptions(queue, managed, values);
   }
 };
 

@@ -1,15 +1,18 @@
 #include "cups/queue_print.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "cups/cups_error.h"
+#include "cups/interruption_watch.h"
+#include "cups/queue_directory.h"
 #include "platform/spool_sink.h"
 
 namespace tarken::cups {
 namespace {
-
-constexpr int kConnectTimeoutMs = 30000;
 
 // Names the queue's route among the spooler's outputs while one of its jobs is printed.
 class SpoolRoute {
@@ -34,14 +37,26 @@ class SpoolRoute {
 // cancelled on a new connection, since the old one is in the middle of a request.
 class QueuePrinter::JobSink final : public platform::SpoolSink {
  public:
-  JobSink(QueuePrinter& printer, std::string title) : printer_(printer), title_(std::move(title)) {}
+  JobSink(QueuePrinter& printer, std::string title,
+          const std::vector<std::pair<std::string, std::string>>& job_attributes,
+          const char* format = CUPS_FORMAT_POSTSCRIPT)
+      : printer_(printer), title_(std::move(title)), format_(format) {
+    for (const auto& [name, value] : job_attributes) {
+      attribute_count_ = cupsAddOption(name.c_str(), value.c_str(), attribute_count_, &attributes_);
+    }
+  }
+  ~JobSink() override { cupsFreeOptions(attribute_count_, attributes_); }
+  JobSink(const JobSink&) = delete;
+  JobSink& operator=(const JobSink&) = delete;
 
   int Open() override {
-    const ipp_status_t created = cupsCreateDestJob(printer_.http_.get(), printer_.destination_.get(),
-                                                   printer_.info_.get(), &job_id_, title_.c_str(), 0, nullptr);
+    const ipp_status_t created =
+        cupsCreateDestJob(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), &job_id_,
+                          title_.c_str(), attribute_count_, attributes_);
+    if (watch_ != nullptr) watch_->Watch(job_id_);
     if (created > IPP_STATUS_OK_CONFLICTING) return Fail("the queue " + printer_.queue_ + " refused the job");
-    if (cupsStartDestDocument(printer_.http_.get(), printer_.destination_.get(), printer_.info_.get(), job_id_,
-                              title_.c_str(), CUPS_FORMAT_POSTSCRIPT, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (cupsStartDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), job_id_,
+                              title_.c_str(), format_, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
       const int error = Fail("the queue " + printer_.queue_ + " refused the document");
       Abandon();
       return error;
@@ -50,14 +65,14 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   }
 
   int Write(const char* data, std::size_t size) override {
-    if (cupsWriteRequestData(printer_.http_.get(), data, size) != HTTP_STATUS_CONTINUE) {
+    if (cupsWriteRequestData(printer_.connection_->get(), data, size) != HTTP_STATUS_CONTINUE) {
       return Fail("the job was cut off on its way to " + printer_.queue_);
     }
     return 0;
   }
 
   int Finish() override {
-    if (cupsFinishDestDocument(printer_.http_.get(), printer_.destination_.get(), printer_.info_.get()) >
+    if (cupsFinishDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get()) >
         IPP_STATUS_OK_CONFLICTING) {
       return Fail("the queue " + printer_.queue_ + " did not take the job");
     }
@@ -69,50 +84,52 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   void Abandon() override {
     if (job_id_ == 0) return;
     try {
-      printer_.Connect();
-      cupsCancelDestJob(printer_.http_.get(), printer_.destination_.get(), job_id_);
+      printer_.connection_ = std::make_unique<ServerConnection>();
+      cupsCancelDestJob(printer_.connection_->get(), printer_.destination_.get(), job_id_);
     } catch (const CupsError&) {
     }
   }
 
   int job_id() const { return job_id_; }
+  // The watch that cancels the job when the print is interrupted.
+  void WatchedBy(InterruptionWatch& watch) { watch_ = &watch; }
   // What the server said about the failure; empty while there was none.
   const std::string& failure() const { return failure_; }
 
  private:
   int Fail(const std::string& what) {
-    failure_ = what + ": " + LastCupsError();
+    failure_ = what + ": " + printer_.connection_->FailureCause();
     return EIO;
   }
 
   QueuePrinter& printer_;
   std::string title_;
+  const char* format_;
+  int attribute_count_ = 0;
+  cups_option_t* attributes_ = nullptr;
   int job_id_ = 0;
+  InterruptionWatch* watch_ = nullptr;
   std::string failure_;
 };
 
 QueuePrinter::QueuePrinter(const std::string& queue)
-    : queue_(queue), destination_(cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.c_str(), nullptr)) {
-  if (destination_ == nullptr) {
-    throw CupsError("no queue named " + queue + " on the print server " + cupsServer() + ": " + LastCupsError());
+    : queue_(queue), connection_(std::make_unique<ServerConnection>()) {
+  destination_ = FindDestination(*connection_, queue);
+  if (destination_ == nullptr) throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
+  info_.reset(cupsCopyDestInfo(connection_->get(), destination_.get()));
+  if (info_ == nullptr) {
+    throw CupsError("cannot ask the queue " + queue + " what it takes: " + connection_->FailureCause());
   }
-  Connect();
 }
 
 QueuePrinter::~QueuePrinter() = default;
 
-void QueuePrinter::Connect() {
-  info_.reset();
-  http_.reset(cupsConnectDest(destination_.get(), CUPS_DEST_FLAGS_NONE, kConnectTimeoutMs, nullptr, nullptr, 0,
-                              nullptr, nullptr));
-  if (http_ == nullptr) throw CupsError("cannot reach the queue " + queue_ + ": " + LastCupsError());
-  info_.reset(cupsCopyDestInfo(http_.get(), destination_.get()));
-  if (info_ == nullptr) throw CupsError("cannot ask the queue " + queue_ + " what it takes: " + LastCupsError());
-}
-
-int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request) {
+int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request,
+                        const std::vector<std::pair<std::string, std::string>>& job_attributes) {
   // A document from standard input has no file name to be its job's name.
-  JobSink sink(*this, request.title.empty() ? request.input_name : request.title);
+  JobSink sink(*this, request.title.empty() ? request.input_name : request.title, job_attributes);
+  InterruptionWatch watch(queue_);
+  sink.WatchedBy(watch);
   const SpoolRoute route("print service queue " + queue_, sink);
   request.output = route.output();
   try {
@@ -121,6 +138,35 @@ int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request
     if (!sink.failure().empty()) throw CupsError(sink.failure());
     throw;
   }
+  return sink.job_id();
+}
+
+int QueuePrinter::PrintAsIs(int input, const std::string& title,
+                            const std::vector<std::pair<std::string, std::string>>& job_attributes) {
+  JobSink sink(*this, title, job_attributes, CUPS_FORMAT_AUTO);
+  InterruptionWatch watch(queue_);
+  sink.WatchedBy(watch);
+  const auto fail = [&](const std::string& what) {
+    if (sink.failure().empty()) throw CupsError(what);
+    throw CupsError(sink.failure());
+  };
+  if (sink.Open() != 0) fail("the queue " + queue_ + " refused the job");
+  char block[65536];
+  for (;;) {
+    const ssize_t got = ::read(input, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      const std::string cause = std::strerror(errno);
+      sink.Abandon();
+      throw CupsError("cannot read " + title + ": " + cause);
+    }
+    if (got == 0) break;
+    if (sink.Write(block, static_cast<std::size_t>(got)) != 0) {
+      sink.Abandon();
+      fail("the job was cut off on its way to " + queue_);
+    }
+  }
+  if (sink.Finish() != 0) fail("the queue " + queue_ + " did not take the job");
   return sink.job_id();
 }
 

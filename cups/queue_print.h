@@ -4,34 +4,43 @@
 // copied to a temporary file and memory does not grow with the document.
 //
 // A job is created only once the pipeline opens its spool job (after the document proved to be
-// PostScript); a job whose document fails on the way is cancelled, so it never prints.
+// PostScript); a job whose document fails on the way is cancelled, so it never prints. So is a
+// job whose print is interrupted (interruption_watch.h).
+//
+// The queue is reached over the default connection to the server, as lp reaches it
+// (print_server.h), never over one to the address the queue advertises.
 #pragma once
 
 #include <string>
 
+#include <memory>
+
 #include "cups/cups_handles.h"
+#include "cups/print_server.h"
 #include "cups/print_service.h"
 
 namespace tarken::cups {
 
 class QueuePrinter final : public QueueConnection {
  public:
-  // Finds the queue on libcups's default server and connects to it. Throws CupsError with the
-  // server's message when there is no such queue or the server cannot be reached.
+  // Finds the queue on libcups's default server. Throws CupsError "cannot reach the print server
+  // HOST: ...", "no queue named QUEUE on the print server HOST" or one naming the missing answer.
   explicit QueuePrinter(const std::string& queue);
   ~QueuePrinter() override;
   QueuePrinter(const QueuePrinter&) = delete;
   QueuePrinter& operator=(const QueuePrinter&) = delete;
 
-  int Print(host::PluginSession& session, host::PrintRequest request) override;
+  int Print(host::PluginSession& session, host::PrintRequest request,
+            const std::vector<std::pair<std::string, std::string>>& job_attributes) override;
+  int PrintAsIs(int input, const std::string& title,
+                const std::vector<std::pair<std::string, std::string>>& job_attributes) override;
 
  private:
   class JobSink;
-  void Connect();
 
   std::string queue_;
+  std::unique_ptr<ServerConnection> connection_;
   Destination destination_;
-  HttpConnection http_;
   DestinationInfo info_;
 };
 

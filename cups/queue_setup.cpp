@@ -10,24 +10,15 @@
 
 #include "cups/cups_error.h"
 #include "cups/cups_handles.h"
+#include "cups/print_server.h"
 #include "cups/queue_name.h"
 
 namespace tarken::cups {
 namespace {
 
-constexpr int kConnectTimeoutMs = 30000;
 // What lpadmin says when it gives a queue a printer description; the server only logs it.
 constexpr const char* kDriversDeprecated =
     "the print service says: printer drivers are deprecated and will stop working in a future version of CUPS";
-
-HttpConnection ConnectToServer() {
-  HttpConnection http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                   kConnectTimeoutMs, nullptr));
-  if (http == nullptr) {
-    throw CupsError("cannot reach the print server " + std::string(cupsServer()) + ": " + LastCupsError());
-  }
-  return http;
-}
 
 // A request about the queue, as the local server names it.
 IppMessage QueueRequest(ipp_op_t operation, const std::string& queue) {
@@ -43,10 +34,12 @@ IppMessage QueueRequest(ipp_op_t operation, const std::string& queue) {
 // Sends the request, with the contents of `document` (a descriptor, or -1 for none), and throws
 // unless the server did what it asked.
 void Send(IppMessage request, int document, const std::string& failure) {
-  const HttpConnection http = ConnectToServer();
+  const ServerConnection connection;
   // libcups frees the request.
-  const IppMessage response(cupsDoIORequest(http.get(), request.release(), "/admin/", document, -1));
-  if (cupsLastError() > IPP_STATUS_OK_CONFLICTING) throw CupsError(failure + ": " + LastCupsError());
+  const IppMessage response(cupsDoIORequest(connection.get(), request.release(), "/admin/", document, -1));
+  if (response == nullptr || cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
+    throw CupsError(failure + ": " + connection.FailureCause());
+  }
 }
 
 // The text in a file of memory only, read from its start.

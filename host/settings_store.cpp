@@ -45,6 +45,11 @@ constexpr const char* kCreateRegistryTable =
 constexpr const char* kCreateValueChecks =
     "CREATE TABLE IF NOT EXISTS value_checks ("
     "  printer TEXT PRIMARY KEY NOT NULL, checksum INTEGER NOT NULL) WITHOUT ROWID;";
+// Added with layout 2 as well: per queue printer, what the user's own options for the queue and the queue's
+// defaults were when tarken last brought the two sides in step (cli/queue_printers.h).
+constexpr const char* kCreateQueueSyncTable =
+    "CREATE TABLE IF NOT EXISTS queue_sync ("
+    "  printer TEXT PRIMARY KEY NOT NULL, state TEXT NOT NULL) WITHOUT ROWID;";
 
 constexpr const char* kDamaged = "the file is damaged";
 
@@ -151,7 +156,7 @@ enum class StoreContents { kNothing, kOlderTables, kOurTables };
 // before anything is written to it. `format` is the store's layout version.
 StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& format) {
   Statement tables(database, path,
-                   "SELECT count(*), total(name = 'store_format'), total(name = 'registry_texts')"
+                   "SELECT count(*), total(name = 'store_format'), total(name = 'queue_sync')"
                    " FROM sqlite_master WHERE type = 'table'");
   tables.Step();
   if (tables.Integer(0) == 0) return StoreContents::kNothing;
@@ -239,6 +244,7 @@ void CreateTables(SettingsStore& store, sqlite3* database, const std::string& pa
     for (const auto& [printer, values] : AllValues(database, path)) write.Bind(1, printer).Bind(2, ValueCheck(printer, values)).Run();
     Execute(database, path, "UPDATE store_format SET version = 2");
   }
+  Execute(database, path, kCreateQueueSyncTable);
   transaction.Commit();
 }
 
@@ -370,6 +376,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
   if (format_ == kStoreFormat) Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
+  Statement(database_, path_, "DELETE FROM queue_sync WHERE printer = ?1").Bind(1, printer).Run();
   transaction.Commit();
 }
 
@@ -412,6 +419,22 @@ void SettingsStore::SetRegistryTexts(const std::string& printer, const std::vect
     write.Bind(1, printer);
     for (const RegistryText& text : texts) write.Bind(2, text.path).Bind(3, text.name).Bind(4, text.text).Run();
   }
+  transaction.Commit();
+}
+
+std::optional<std::string> SettingsStore::QueueSyncState(const std::string& printer) {
+  Statement read(database_, path_, "SELECT state FROM queue_sync WHERE printer = ?1");
+  read.Bind(1, printer);
+  if (!read.Step()) return std::nullopt;
+  return read.Text(0);
+}
+
+void SettingsStore::SetQueueSyncState(const std::string& printer, const std::string& state) {
+  WriteTransaction transaction(*this);
+  Statement(database_, path_, "INSERT OR REPLACE INTO queue_sync (printer, state) VALUES (?1, ?2)")
+      .Bind(1, printer)
+      .Bind(2, state)
+      .Run();
   transaction.Commit();
 }
 

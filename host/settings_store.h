@@ -101,7 +101,7 @@ class TARKEN_API SettingsStore {
   PrinterValues ReadValues(const std::string& printer);
   // Writes all the values: afterwards every one of them is stored, or (when it throws) none of them.
   void Commit(const std::string& printer, const StoredValues& values);
-  // Removes the printer's values, its record and its registry texts.
+  // Removes the printer's values, its record, its registry texts and its queue sync state.
   void ForgetPrinter(const std::string& printer);
 
   // The printer's record, nothing when the printer was never added.
@@ -115,6 +115,12 @@ class TARKEN_API SettingsStore {
   std::vector<RegistryText> RegistryTexts(const std::string& printer);
   // Stores the texts, replacing earlier ones of the same path and name.
   void SetRegistryTexts(const std::string& printer, const std::vector<RegistryText>& texts);
+
+  // For a printer that is a queue of the print service: the state of the last synchronisation of
+  // its record with the user's own options for the queue, as the command line wrote it (an opaque
+  // text here); nothing when there was none. Forgotten with the printer.
+  std::optional<std::string> QueueSyncState(const std::string& printer);
+  void SetQueueSyncState(const std::string& printer, const std::string& state);
 
   // Counts the outermost write transactions begun and ended, so that what was read before one
   // began, or inside one that has ended, is known to be out of date (printer_settings.h).

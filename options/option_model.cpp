@@ -31,7 +31,7 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
   option.ticket_words = rule.has_words() ? &rule.words : nullptr;
   for (std::size_t i = 0; i < rule.choices.size(); ++i) {
     option.choices.push_back({rule.choices[i].value, std::string(NameOfChoice(rule, i).view()),
-                              std::string(LabelOfChoice(rule, i))});
+                              std::string(LabelOfChoice(rule, i)), std::string(AliasOfChoice(rule, i).view())});
   }
   option.minimum = kSmallestNumber;
   option.maximum = kLargestNumber;
@@ -72,6 +72,7 @@ const char* PageName(Page page) {
 const Choice* Option::FindChoice(std::string_view choice_name) const {
   for (const Choice& choice : choices) {
     if (SameInAnyCase(choice.name, choice_name)) return &choice;
+    if (!choice.alias.empty() && SameInAnyCase(choice.alias, choice_name)) return &choice;
   }
   return nullptr;
 }

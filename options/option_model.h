@@ -8,8 +8,10 @@
 // model shows and the ticket does not name is a plain number.
 //
 // The one parser of `Field=Value` that every front end uses lives here too: field names and choice
-// names match in any case; a value is a choice's name, or a number in strict decimal syntax; a
-// checked value must be one of the field's choices or inside its range, a raw one any 16-bit value.
+// names match in any case; a value in strict decimal syntax is always that number (no choice is
+// named by another number), anything else a choice's name or alias; a checked value must be one of
+// the field's choices or inside its range, a raw one any 16-bit value. What `options show` prints
+// parses back to the same value.
 // Texts are measured in bytes and never cut inside a UTF-8 character.
 //
 // Stateless: an OptionModel is built from constant tables and may be used from any thread.
@@ -45,8 +47,9 @@ const char* PageName(Page page);
 
 struct Choice {
   uint16_t value;
-  std::string name;
+  std::string name;   // the printer description's keyword for it
   std::string label;
+  std::string alias;  // an older name that is also accepted; empty when there is none
 };
 
 struct Option {
@@ -63,7 +66,7 @@ struct Option {
   std::string default_text;  // the model's first-time default (texts)
   const WordTable* ticket_words;  // the words the ticket writes for this field on this model, or null
 
-  const Choice* FindChoice(std::string_view choice_name) const;  // in any case
+  const Choice* FindChoice(std::string_view choice_name) const;  // by name or alias, in any case
   const Choice* ChoiceOf(uint16_t value) const;
 };
 

@@ -64,9 +64,11 @@ Assignment OptionModel::ParseValue(const Option& option, std::string_view value,
     throw OptionError(std::string(option.name) +
                       " belongs to the record itself; only options set --raw changes it");
   }
-  // A choice's name wins over a number of the same spelling: Gamma=3 is the ticket's "3".
-  if (const Choice* choice = option.FindChoice(value)) return {option.field, choice->value, {}};
+  // A whole number is always the number; no choice is named by another one (option_rules.h).
   const std::optional<int32_t> number = ParseStrictInteger(value);
+  if (!number) {
+    if (const Choice* choice = option.FindChoice(value)) return {option.field, choice->value, {}};
+  }
   const bool has_choices = !option.choices.empty();
   if (mode == ParseMode::kRaw || !has_choices) {
     const int32_t low = mode == ParseMode::kRaw ? kSmallestRaw : option.minimum;

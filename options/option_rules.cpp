@@ -54,17 +54,21 @@ constexpr ChoiceSpec kStaplePositions[] = {{0, "None"},
                                            {2, "One Corner, Landscape"},
                                            {3, "Dual, Portrait"},
                                            {4, "Dual, Landscape"}};
-constexpr ChoiceSpec kDuplexes[] = {
-    {0, "No Duplex"}, {1, "Long Edge Binding"}, {2, "Short Edge Binding"}};
+// The printer description's standard Duplex and Collate keywords.
+constexpr ChoiceSpec kDuplexes[] = {{0, "No Duplex", "None"},
+                                    {1, "Long Edge Binding", "DuplexNoTumble"},
+                                    {2, "Short Edge Binding", "DuplexTumble"}};
+constexpr ChoiceSpec kCollates[] = {{0, nullptr, "False"}, {1, nullptr, "True"}};
 
 constexpr ChoiceSpec kColorModels[] = {{0, "Grayscale (1 Pass)"}, {1, "Color (4 Pass)"}};
 constexpr ChoiceSpec kScreenings[] = {{0, "Contone"}, {1, "Screened"}};
 constexpr ChoiceSpec kRenderingStyles[] = {{0, "Graphics"}, {1, "Photographic"}};
-constexpr ChoiceSpec kGammas[] = {{0, "Lightest (1.0)"},
-                                  {1, "Light (1.4)"},
-                                  {2, "Normal (1.8)"},
-                                  {3, "Dark (2.2)"},
-                                  {4, "Darkest (2.6)"}};
+// Named by their gamma, since the ticket's words 1 to 5 would read as the numbers 1 to 5.
+constexpr ChoiceSpec kGammas[] = {{0, "Lightest (1.0)", "1.0"},
+                                  {1, "Light (1.4)", "1.4"},
+                                  {2, "Normal (1.8)", "1.8"},
+                                  {3, "Dark (2.2)", "2.2"},
+                                  {4, "Darkest (2.6)", "2.6"}};
 constexpr ChoiceSpec kWhitePoints[] = {
     {0, "More Yellow (D50 Proofing)"}, {1, "Normal (D65)"}, {2, "More Blue (9300)"}};
 constexpr ChoiceSpec kPressProfiles[] = {
@@ -95,8 +99,9 @@ constexpr ChoiceSpec kSeparations[] = {{0, "Automatic"},
                                        {5, "PageMaker Style"},
                                        {6, "FreeHand Style"},
                                        {7, "Canvas Style"}};
-constexpr ChoiceSpec kHighResolutionDpis[] = {{0, "600"}, {1, "300"}, {2, "72"}};
-constexpr ChoiceSpec kLowResolutionDpis[] = {{0, "400"}, {1, "200"}, {2, "72"}};
+// Named as printer descriptions name resolutions, since "600" would read as the number 600.
+constexpr ChoiceSpec kHighResolutionDpis[] = {{0, "600", "600dpi"}, {1, "300", "300dpi"}, {2, "72", "72dpi"}};
+constexpr ChoiceSpec kLowResolutionDpis[] = {{0, "400", "400dpi"}, {1, "200", "200dpi"}, {2, "72", "72dpi"}};
 
 constexpr OptionRule Choice(Field field, ModelSet models, Page page, const char* label,
                             std::span<const ChoiceSpec> choices, WordTable words = {}) {
@@ -116,6 +121,9 @@ constexpr OptionRule Text(Field field, Page page, const char* label) {
 using F = Field;
 using P = Page;
 
+// Collate is a flag named by the description's Boolean keywords.
+constexpr OptionRule kCollateRule{F::Collate, kAll, OptionKind::kFlag, P::kTray, "Collate", kCollates, words::kOnOff};
+
 constexpr OptionRule kRules[] = {
     {F::JobOptionsTag, kAll, OptionKind::kReserved, P::kNone, "Record Tag"},
 
@@ -130,7 +138,7 @@ constexpr OptionRule kRules[] = {
     Number(F::Sorter, Models({9, 10}), "Use Sorter"),
     Choice(F::OutputBin, kOutputListModels, P::kTray, "Output", kOutputBins),
     Number(F::OutputBin, AllModelsBut({9, 10, 11}), "Output"),
-    Flag(F::Collate, kAll, P::kTray, "Collate"),
+    kCollateRule,
     Choice(F::PageOrder, kAll, P::kTray, "Page Order", kPageOrders, words::kPageOrder),
     Flag(F::OutputFaceUp, Models({2, 5, 9, 10, 11}), P::kTray, "Face Up"),
     Flag(F::OutputFaceUp, Models({1, 3, 4, 6, 7, 8}), P::kNone, "Face Up"),  // templates 110, 111
@@ -253,16 +261,36 @@ constexpr bool EveryFieldCoveredOnceOnEveryModel() {
 }
 static_assert(EveryFieldCoveredOnceOnEveryModel());
 
-// Within a rule, every choice has a name and a label, and no two choices share a value or a name.
+// Within a rule, every choice has a name and a label, no two choices share a value or a name
+// (aliases included), and no name is a whole number other than its own value's, so a number and a
+// name never meet. Each name is made once per rule, which keeps the check within the compiler's
+// budget for constant evaluation.
+constexpr std::size_t kMostChoices = 16;
+
+constexpr bool SameName(const ChoiceName& a, const ChoiceName& b) {
+  return a.size > 0 && SameInAnyCase(a.view(), b.view());
+}
+
 constexpr bool ChoicesNamedAndDistinct() {
   for (const OptionRule& rule : kRules) {
     const bool has_choices = rule.kind == OptionKind::kChoice || rule.kind == OptionKind::kFlag;
-    if (has_choices == rule.choices.empty()) return false;
+    if (has_choices == rule.choices.empty() || rule.choices.size() > kMostChoices) return false;
+    ChoiceName names[kMostChoices];
+    ChoiceName aliases[kMostChoices];
     for (std::size_t i = 0; i < rule.choices.size(); ++i) {
-      if (NameOfChoice(rule, i).size == 0 || LabelOfChoice(rule, i).empty()) return false;
+      names[i] = NameOfChoice(rule, i);
+      aliases[i] = AliasOfChoice(rule, i);
+      if (names[i].size == 0 || LabelOfChoice(rule, i).empty()) return false;
+      if (rules_detail::IsWholeNumber(names[i].view()) &&
+          !rules_detail::IsDecimalOf(names[i].view(), rule.choices[i].value)) {
+        return false;
+      }
       for (std::size_t j = 0; j < i; ++j) {
         if (rule.choices[i].value == rule.choices[j].value) return false;
-        if (SameInAnyCase(NameOfChoice(rule, i).view(), NameOfChoice(rule, j).view())) return false;
+        if (SameName(names[i], names[j]) || SameName(names[i], aliases[j]) || SameName(aliases[i], names[j]) ||
+            SameName(aliases[i], aliases[j])) {
+          return false;
+        }
       }
     }
   }
@@ -272,6 +300,8 @@ static_assert(ChoicesNamedAndDistinct());
 
 static_assert(NameOfChoice(kRules[1], 0).view() == "NormalPaper", "a number word yields to the caption");
 static_assert(NameOfChoice(kRules[1], 5).view() == "Postcard", "the ticket's own word");
+static_assert(NameOfChoice(kCollateRule, 1).view() == "True" && AliasOfChoice(kCollateRule, 1).view() == "on",
+              "the description's keyword, with the ticket's word as the alias");
 
 }  // namespace
 

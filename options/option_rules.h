@@ -15,10 +15,12 @@
 
 namespace options {
 
-// A choice's value and the caption that the page shows for it (null when no page shows one).
+// A choice's value, the caption that the page shows for it (null when no page shows one), and its
+// name where the printer description's standard keyword or the rule for numbers (below) fixes it.
 struct ChoiceSpec {
   uint16_t value;
   const char* caption;
+  const char* name = nullptr;
 };
 
 struct OptionRule {
@@ -35,9 +37,14 @@ struct OptionRule {
   constexpr bool has_words() const { return words.otherwise != nullptr; }
 };
 
-// A choice's name, made at compile time: the ticket's word for the value when it has one of its own
-// (not the "Unknown" of values it does not know, not just the value's own number where the page has
-// a caption, not a word an earlier choice took), else the caption's letters and digits.
+// A choice's name, made at compile time. It is the printer description's keyword for the choice,
+// so one name serves the command line, lp -o and the description: the name the rule gives
+// (`ChoiceSpec::name`) when it has one, else the ticket's word for the value when it has one of its
+// own (not the "Unknown" of values it does not know, not a whole decimal number other than the
+// value's own, not a word an earlier choice took), else the caption's letters and digits.
+//
+// Numbers and names never meet: a value written as a whole decimal number is always that number,
+// so no choice is named by a whole decimal number other than its own value (checked below).
 struct ChoiceName {
   char text[40] = {};
   std::size_t size = 0;
@@ -46,6 +53,16 @@ struct ChoiceName {
 };
 
 namespace rules_detail {
+
+// Whether the word is a whole decimal number in the strict syntax that ParseStrictInteger reads.
+constexpr bool IsWholeNumber(std::string_view word) {
+  if (!word.empty() && word.front() == '-') word.remove_prefix(1);
+  if (word.empty()) return false;
+  for (const char c : word) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
 
 constexpr bool IsDecimalOf(std::string_view word, int value) {
   char digits[8] = {};
@@ -77,7 +94,7 @@ constexpr const char* TicketWord(const OptionRule& rule, std::size_t index) {
   const ChoiceSpec& choice = rule.choices[index];
   const char* word = rule.words.WordFor(choice.value);
   if (std::string_view(word) == words::kUnknown) return nullptr;
-  if (choice.caption != nullptr && IsDecimalOf(word, choice.value)) return nullptr;
+  if (IsWholeNumber(word) && (choice.caption != nullptr || !IsDecimalOf(word, choice.value))) return nullptr;
   for (std::size_t earlier = 0; earlier < index; ++earlier) {
     if (std::string_view(rule.words.WordFor(rule.choices[earlier].value)) == word) return nullptr;
   }
@@ -87,11 +104,19 @@ constexpr const char* TicketWord(const OptionRule& rule, std::size_t index) {
 }  // namespace rules_detail
 
 constexpr ChoiceName NameOfChoice(const OptionRule& rule, std::size_t index) {
-  if (const char* word = rules_detail::TicketWord(rule, index)) {
-    return rules_detail::FromText(word, false);
-  }
+  if (const char* name = rule.choices[index].name) return rules_detail::FromText(name, false);
+  if (const char* word = rules_detail::TicketWord(rule, index)) return rules_detail::FromText(word, false);
   const char* caption = rule.choices[index].caption;
   return caption == nullptr ? ChoiceName{} : rules_detail::FromText(caption, true);
+}
+
+// The choice's other name, which the parser also accepts: the ticket's word where the rule names
+// the choice otherwise (Collate's "on" beside "True"); empty when there is none (a whole number
+// is never a name).
+constexpr ChoiceName AliasOfChoice(const OptionRule& rule, std::size_t index) {
+  const char* word = rules_detail::TicketWord(rule, index);
+  if (rule.choices[index].name == nullptr || word == nullptr) return {};
+  return rules_detail::FromText(word, false);
 }
 
 // The label of a choice: the page's caption, else the ticket's word.

@@ -26,7 +26,8 @@ for file in bin/tarken bin/tarken-properties bin/tarken-printer-app "$filter_dir
             "$libdir/tarken/libtarken-print-service.so" \
             share/man/man1/tarken.1 share/man/man1/tarken-properties.1 share/man/man8/tarken-cups-filter.8 \
             share/man/man1/tarken-printer-app.1 lib/systemd/system/tarken-printer-app.service \
-            share/bash-completion/completions/tarken \
+            share/bash-completion/completions/tarken share/zsh/vendor-completions/_tarken \
+            share/fish/vendor_completions.d/tarken.fish \
             share/applications/org.tarken.Properties.desktop share/metainfo/org.tarken.Properties.metainfo.xml \
             share/icons/hicolor/scalable/apps/org.tarken.Properties.svg \
             share/icons/hicolor/48x48/apps/org.tarken.Properties.png \

@@ -16,6 +16,7 @@ packages=(
   desktop-file-utils appstream
   cups-core-drivers cups-filters ghostscript poppler-utils
   libpappl-dev chromium chromium-driver python3-selenium
+  zsh fish
 )
 packaging_packages=(build-essential debhelper lintian)
 [ "${1:-}" = packaging ] && packages+=("${packaging_packages[@]}")

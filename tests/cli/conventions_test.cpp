@@ -61,6 +61,30 @@ TEST_F(ConventionsTest, ValuesOfCommandOptionsAndWordsAfterADoubleDashAreTheComm
   EXPECT_NE(Tarken({"options", "show"}).out.find("DocOwner=\"-v\"\n"), std::string::npos);
 }
 
+TEST_F(ConventionsTest, HelpNamesACommandsUsageAndAMistypedCommandGetsASuggestion) {
+  for (const char* command : {"print", "options", "printers", "queue"}) {
+    const ProgramResult help = RunProgram(TarkenPath(), {"help", command});
+    EXPECT_EQ(help.exit_code, 0) << command;
+    EXPECT_EQ(help.out, RunProgram(TarkenPath(), {command, "--help"}).out) << command;
+    EXPECT_NE(help.out.find(std::string(command) + " "), std::string::npos) << help.out;
+  }
+  const struct {
+    std::vector<std::string> line;
+    const char* error;
+  } refused[] = {
+      {{"prnt", "x.ps"}, "tarken: no command is named 'prnt'; did you mean 'print'?\n"},
+      {{"optoins", "list"}, "tarken: no command is named 'optoins'; did you mean 'options'?\n"},
+      {{"zzz"}, "tarken: no command is named 'zzz' (the commands: see tarken --help)\n"},
+      {{"help", "nothing"}, "tarken: no command is named 'nothing' (the commands: see tarken --help)\n"},
+      {{"help", "print", "options"}, "tarken: help takes one COMMAND\n"},
+  };
+  for (const auto& r : refused) {
+    const ProgramResult result = RunProgram(TarkenPath(), r.line);
+    EXPECT_EQ(result.exit_code, 2) << r.line[0];
+    EXPECT_EQ(result.err, r.error);
+  }
+}
+
 TEST_F(ConventionsTest, AGlobalOptionWithoutItsValueIsBadUsage) {
   for (const std::vector<std::string>& line :
        std::vector<std::vector<std::string>>{{"ticket", "-d"}, {"ticket", "--printer"}, {"ticket", "--printer="}}) {
@@ -131,11 +155,32 @@ TEST_F(ConventionsTest, ALogThatCannotBeWrittenLosesNoMessageAndFailsNothing) {
 }
 
 // What the bash completion offers after the words of a line, one candidate a line.
-std::string Completions(const std::vector<std::string>& line) {
+// The replies of the bash completion for the line's last word. Bash hands the function the line
+// split at the characters of COMP_WORDBREAKS, "=" among them ("Gamma=2" as "Gamma" "=" "2"), and
+// each reply replaces the last of those pieces; `split_at_equals` splits so.
+std::string Completions(const std::vector<std::string>& line, bool split_at_equals = false) {
+  std::vector<std::string> pieces;
+  for (const std::string& word : line) {
+    if (!split_at_equals) {
+      pieces.push_back(word);
+      continue;
+    }
+    std::size_t start = 0;
+    for (std::size_t equals = word.find('='); equals != std::string::npos; equals = word.find('=', start)) {
+      if (equals > start) pieces.push_back(word.substr(start, equals - start));
+      pieces.push_back("=");
+      start = equals + 1;
+    }
+    if (start < word.size() || word.empty() || word.back() == '=') pieces.push_back(word.substr(start));
+  }
+  // A word that ends in "=" under the cursor is the "=" itself in bash.
+  if (split_at_equals && pieces.size() > 1 && pieces.back().empty() && pieces[pieces.size() - 2] == "=") {
+    pieces.pop_back();
+  }
   std::string words = "tarken";
-  for (const std::string& word : line) words += " '" + word + "'";
+  for (const std::string& piece : pieces) words += " '" + piece + "'";
   const std::string script = "source '" TARKEN_SOURCE_DIR "/completions/tarken'; PATH='" TARKEN_BINARY_DIR
-                             "':$PATH; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(line.size()) +
+                             "':$PATH; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(pieces.size()) +
                              "; _tarken; for c in \"${COMPREPLY[@]}\"; do echo \"$c\"; done";
   return RunProgram("/bin/bash", {"-c", script}).out;
 }
@@ -152,7 +197,52 @@ TEST_F(ConventionsTest, BashCompletionOffersCommandsOptionsAndFieldNames) {
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "DocOwner="}), "") << "a text has no choices";
   EXPECT_EQ(Completions({"--store", store_, "options", "reset", "Doc"}), "DocumentMode\nDocOwner\nDocComment\n");
   ASSERT_EQ(Tarken({"printers", "add", "Two words"}).exit_code, 0);
-  EXPECT_EQ(Completions({"--store", store_, "print", "-d", "Tw"}), "Two words\n");
+  EXPECT_EQ(Completions({"--store", store_, "print", "-d", "Tw"}), "Two\\ words\n") << "quoted for the shell";
+  EXPECT_EQ(Completions({"--store", store_, "printers", "default", "Two"}), "Two\\ words\n");
+  EXPECT_EQ(Completions({"help", "pri"}), "print\nprinters\n");
+}
+
+// As bash splits the line: the reply replaces the piece after the last "=".
+TEST_F(ConventionsTest, BashCompletionOfAssignmentsAsBashSplitsThem) {
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "ColorModel=G"}, true), "Gray\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}, true), "=Gray\n=CMYK\n");
+  EXPECT_EQ(Completions({"--store", store_, "print", "-o", "Duplex=Duplex"}, true), "DuplexNoTumble\nDuplexTumble\n");
+  EXPECT_EQ(Completions({"--store=" + store_, "options", "set", "Gam"}, true), "Gamma=\n")
+      << "a global option's value after = is joined back too";
+}
+
+// The zsh completion's candidates for the line's last word, with compadd and compset stood in
+// for by functions that print what the completion offers (zsh itself then keeps the ones that
+// match the word).
+std::string ZshCandidates(const std::vector<std::string>& line) {
+  std::string words = "tarken";
+  for (const std::string& word : line) words += " '" + word + "'";
+  const std::string script =
+      "compadd() { local -a out; while (($#)); do case $1 in -S) shift 2;; -a) out+=(${(P)2}); shift 2;; --) shift;;"
+      " *) out+=($1); shift;; esac; done; print -l -- $out; }\n"
+      "compset() { PREFIX=${PREFIX#*=}; }\n_files() { print FILES; }\n"
+      "PATH='" TARKEN_BINARY_DIR "':$PATH; words=(" + words + "); CURRENT=${#words}; PREFIX=${words[CURRENT]}\n"
+      "source '" TARKEN_SOURCE_DIR "/completions/_tarken'\n";
+  return RunProgram("/usr/bin/zsh", {"-f", "-c", script}).out;
+}
+
+// What fish offers for the line, as `complete -C` asks it.
+std::string FishCompletions(const std::string& line) {
+  const std::string script = "set PATH '" TARKEN_BINARY_DIR "' $PATH; source '" TARKEN_SOURCE_DIR
+                             "/completions/tarken.fish'; complete -C '" + line + "' | string replace -r '\\t.*' ''";
+  return RunProgram("/usr/bin/fish", {"--no-config", "-c", script}).out;
+}
+
+TEST_F(ConventionsTest, ZshAndFishCompleteCommandsAssignmentsAndPrinterNames) {
+  if (!fs::exists("/usr/bin/zsh") || !fs::exists("/usr/bin/fish")) GTEST_SKIP() << "zsh or fish is not installed";
+  ASSERT_EQ(Tarken({"printers", "add", "Two words"}).exit_code, 0);
+  EXPECT_EQ(ZshCandidates({"--store", store_, "options", "set", "ColorModel="}), "Gray\nCMYK\n");
+  EXPECT_EQ(ZshCandidates({"--store", store_, "-d", "Tw"}), "Tarken Colour Copier 10\nTwo words\n");
+  EXPECT_EQ(ZshCandidates({"help", "pr"}), "ticket\noptions\nprint\nsheet\nabout\nprinters\nppd\nqueue\nhelp\n");
+  EXPECT_EQ(FishCompletions("tarken --store " + store_ + " options set ColorModel="), "ColorModel=CMYK\nColorModel=Gray\n");
+  EXPECT_EQ(FishCompletions("tarken --store " + store_ + " print -o Dup"), "Duplex=\nDuplexFlag=\n");
+  EXPECT_EQ(FishCompletions("tarken --store " + store_ + " -d Tw"), "Two words\n");
+  EXPECT_EQ(FishCompletions("tarken help pri"), "print\nprinters\n");
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ class OptionNamesTest : public test_support::TarkenStoreTest {
   std::string letter_ = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
 };
 
-TEST_F(OptionNamesTest, ListMarksTheStoredValueAndStarsTheDefault) {
+TEST_F(OptionNamesTest, ListStarsTheStoredValueAndNamesTheDefault) {
   ASSERT_EQ(Tarken({"options", "set", "colormodel=gray", "Gamma=1", "Collate=ON", "DocOwner=Ann Lee"}).exit_code, 0);
   ASSERT_EQ(Tarken({"options", "set", "--raw", "Bypass=16"}).exit_code, 0);
   const ProgramResult listed = Tarken({"options", "list"});
@@ -61,13 +61,13 @@ TEST_F(OptionNamesTest, ListMarksTheStoredValueAndStarsTheDefault) {
     const char* field;
     const char* line;
   } cases[] = {
-      {"ColorModel", "ColorModel/Color Model: [Gray] *CMYK"},
-      {"Gamma", "Gamma/Gamma: [1] 2 3 *4 5"},
-      {"Collate", "Collate/Collate: *off [on]"},
-      {"Bypass", "Bypass/Bypass Tray: *NormalPaper HeavyWeightPaper TransparencyInterleave Transparency "
-                 "ExtraHeavyWeight Postcard [16]"},
-      {"QualityMode", "QualityMode/Quality Mode: (number from -32768 to 65535) [*1]"},
-      {"JobOptionsTag", "JobOptionsTag/Record Tag: (reserved) [*12345]"},
+      {"ColorModel", "ColorModel/Color Model: *Gray CMYK (default CMYK)"},
+      {"Gamma", "Gamma/Gamma: 1.0 *1.4 1.8 2.2 2.6 (default 2.2)"},
+      {"Collate", "Collate/Collate: False *True (default False)"},
+      {"Bypass", "Bypass/Bypass Tray: NormalPaper HeavyWeightPaper TransparencyInterleave Transparency "
+                 "ExtraHeavyWeight Postcard *16 (default NormalPaper)"},
+      {"QualityMode", "QualityMode/Quality Mode: (number from -32768 to 65535) *1 (default 1)"},
+      {"JobOptionsTag", "JobOptionsTag/Record Tag: (reserved) *12345 (default 12345)"},
       {"DocOwner", "DocOwner/Owner: (text of at most 23 bytes)"},
   };
   for (const auto& c : cases) EXPECT_EQ(ListedLine(listed.out, c.field), c.line);
@@ -117,13 +117,40 @@ TEST_F(OptionNamesTest, ShowNamesChoicesAndJsonKeepsItsShape) {
   ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "DocOwner=Zo\xC3\xAB", "AccountNumber=\xE9t\xC3\xA9"}).exit_code, 0);
   const ProgramResult shown = Tarken({"options", "show"});
   EXPECT_NE(shown.out.find("ColorModel=0 (Gray)\n"), std::string::npos) << shown.out;
-  EXPECT_NE(shown.out.find("Gamma=3 (4)\n"), std::string::npos);
+  EXPECT_NE(shown.out.find("Gamma=3 (2.2)\n"), std::string::npos);
   EXPECT_NE(shown.out.find("QualityMode=1\n"), std::string::npos) << "a plain number has no name";
   const ProgramResult json = Tarken({"options", "show", "--json"});
   EXPECT_NE(json.out.find("\"ColorModel\": 0, "), std::string::npos) << json.out;
   EXPECT_NE(json.out.find("\"DocOwner\": \"Zo\xC3\xAB\""), std::string::npos) << "UTF-8 stays UTF-8";
   EXPECT_NE(json.out.find("\"AccountNumber\": \"\\u00e9t\xC3\xA9\""), std::string::npos)
       << "a byte that is no UTF-8 is the character of its number";
+}
+
+// What options show prints, options set stores unchanged: on every model, after values that are
+// choices, numbers that are no choice and a text, setting every shown line again (as the shell
+// passes it: a text without its quotes) leaves the record byte for byte as it was.
+TEST_F(OptionNamesTest, WhatShowPrintsSetStoresUnchanged) {
+  for (int model = 1; model <= 11; ++model) {
+    const std::string printer = "Model " + std::to_string(model);
+    ASSERT_EQ(Tarken({"printers", "add", printer, "--model", std::to_string(model)}).exit_code, 0);
+    ASSERT_EQ(Tarken({"--printer", printer, "options", "set", "--raw", "Gamma=4", "Bypass=16", "QualityMode=-2",
+                      "DocOwner=Ann Lee"}).exit_code, 0);
+    const std::string before = Tarken({"--printer", printer, "options", "export", "-"}).out;
+    std::vector<std::string> assignments = {"--printer", printer, "options", "set", "--raw"};
+    for (std::string line : LinesOf(Tarken({"--printer", printer, "options", "show"}).out)) {
+      if (const std::size_t name = line.find(" ("); name != std::string::npos) line.erase(name);
+      if (const std::size_t quote = line.find("=\""); quote != std::string::npos) {
+        line = line.substr(0, quote + 1) + line.substr(quote + 2, line.size() - quote - 3);
+      }
+      assignments.push_back(line);
+    }
+    const ProgramResult set = Tarken(assignments);
+    ASSERT_EQ(set.exit_code, 0) << set.err;
+    EXPECT_EQ(Tarken({"--printer", printer, "options", "export", "-"}).out, before) << printer;
+    // Without --raw the same holds for the values that are the field's own.
+    ASSERT_EQ(Tarken({"--printer", printer, "options", "set", "Gamma=3"}).exit_code, 0);
+    EXPECT_NE(Tarken({"--printer", printer, "options", "show"}).out.find("Gamma=3 ("), std::string::npos);
+  }
 }
 
 TEST_F(OptionNamesTest, ResetOfSingleFields) {
@@ -136,9 +163,9 @@ TEST_F(OptionNamesTest, ResetOfSingleFields) {
 
   ASSERT_EQ(Tarken({"options", "reset", "gamma", "DocOwner"}).exit_code, 0);
   const std::string shown = Tarken({"options", "show"}).out;
-  EXPECT_NE(shown.find("Gamma=3 (4)\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("Gamma=3 (2.2)\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("DocOwner=\"\"\n"), std::string::npos);
-  EXPECT_NE(shown.find("Collate=1 (on)\n"), std::string::npos) << "other fields keep their values";
+  EXPECT_NE(shown.find("Collate=1 (True)\n"), std::string::npos) << "other fields keep their values";
 }
 
 TEST_F(OptionNamesTest, PrintWithJobOptionsLeavesTheStoreAsItWas) {
@@ -168,7 +195,7 @@ TEST_F(OptionNamesTest, PrintWithJobOptionsLeavesTheStoreAsItWas) {
 
 TEST_F(OptionNamesTest, SeveralFilesAreSeveralJobs) {
   const std::string brochure = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "brochure.ps").string();
-  const ProgramResult printed = Tarken({"print", letter_, brochure, "-o", "Gamma=5"});
+  const ProgramResult printed = Tarken({"print", letter_, brochure, "-o", "Gamma=2.6"});
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   const std::vector<std::string> paths = LinesOf(printed.out);
   ASSERT_EQ(paths.size(), 2u);

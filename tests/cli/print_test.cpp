@@ -265,4 +265,52 @@ TEST_F(PrintCommandTest, KilledPrintsLeaveNoFinishedJobAndTheNextPrintRemovesThe
   EXPECT_EQ(Entries(spool_).size(), 1u);
 }
 
+// lp's everyday options on a local print: what the ticket can say is set in it, the rest is
+// refused with the reason, and nothing is printed.
+TEST_F(PrintCommandTest, LpsOptionsSetTheTicketOrAreRefusedWithTheReason) {
+  const std::string letter = (fs::path(TARKEN_SOURCE_DIR) / "examples" / "letter.ps").string();
+  ASSERT_EQ(Tarken({"printers", "add", "Three", "--model", "3"}).exit_code, 0);
+  const struct {
+    std::vector<std::string> words;
+    const char* line;
+  } set[] = {
+      {{"-o", "sides=two-sided-long-edge"}, "%%TARKEN: Duplex LongEdgeBinding\r\n"},
+      {{"-o", "sides=two-sided-short-edge"}, "%%TARKEN: Duplex ShortEdgeBinding\r\n"},
+      {{"-o", "sides=one-sided", "-o", "Duplex=DuplexTumble"}, "%%TARKEN: Duplex off\r\n"},
+      {{"-d", "Three", "-o", "sides=two-sided-long-edge"}, "%%TARKEN: Duplex LongEdgeBinding\r\n"},
+      {{"-o", "collate=true"}, "%%TARKEN: Collate on\r\n"},
+      {{"-o", "Collate=True"}, "%%TARKEN: Collate on\r\n"},
+      {{"-o", "print-color-mode=monochrome"}, "%%TARKEN: ColorModel Gray\r\n"},
+      {{"-t", "Title", "-o", "Duplex=DuplexNoTumble"}, "%%TARKEN: Duplex LongEdgeBinding\r\n"},
+  };
+  for (const auto& c : set) {
+    std::vector<std::string> words = {"print", letter, "--output", "-"};
+    words.insert(words.end(), c.words.begin(), c.words.end());
+    const ProgramResult printed = Tarken(words);
+    ASSERT_EQ(printed.exit_code, 0) << c.words.back() << ": " << printed.err;
+    EXPECT_NE(printed.out.find(c.line), std::string::npos) << c.words.back();
+  }
+  const struct {
+    std::vector<std::string> words;
+    const char* error;
+  } refused[] = {
+      {{"-n", "2"}, "tarken: -n is carried out by the print service's chain"},
+      {{"-n", "0"}, "tarken: -n takes a number of copies from 1 to 9999"},
+      {{"-o", "media=A4"}, "tarken: -o media is carried out by the print service's chain"},
+      {{"-o", "page-ranges=1-2"}, "tarken: -o page-ranges is carried out"},
+      {{"-o", "number-up=2"}, "tarken: -o number-up is carried out"},
+      {{"-o", "sides=sideways"}, "tarken: -o sides takes no value 'sideways'"},
+      {{"-d", "Three", "-o", "sides=two-sided-short-edge"},
+       "tarken: -o sides=two-sided-short-edge: copier model 3 binds two-sided jobs on the long edge only"},
+  };
+  for (const auto& r : refused) {
+    std::vector<std::string> words = {"print", letter};
+    words.insert(words.end(), r.words.begin(), r.words.end());
+    const ProgramResult result = Tarken(words);
+    EXPECT_EQ(result.exit_code, 2) << r.error;
+    EXPECT_EQ(result.err.rfind(r.error, 0), 0u) << result.err;
+    EXPECT_EQ(result.out, "");
+  }
+}
+
 }  // namespace

@@ -28,15 +28,15 @@ TEST_F(PrintersCommandTest, PrintersAreAddedForAModelListedAndRemoved) {
 
   const ProgramResult listed = Tarken({"printers", "list"});
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
-  EXPECT_EQ(listed.out, "Annex\tmodel 10\nLobby\tmodel 3\nZoë's room\tmodel 11\n");
+  EXPECT_EQ(listed.out, "Annex\tmodel 10\tlocal\nLobby\tmodel 3\tlocal\nZoë's room\tmodel 11\tlocal\n");
   EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
-            "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Lobby\", \"model\": 3}, "
-            "{\"name\": \"Zoë's room\", \"model\": 11}]\n");
+            "[{\"name\": \"Annex\", \"model\": 10, \"kind\": \"local\", \"default\": false}, {\"name\": \"Lobby\", \"model\": 3, \"kind\": \"local\", \"default\": false}, "
+            "{\"name\": \"Zoë's room\", \"model\": 11, \"kind\": \"local\", \"default\": false}]\n");
 
   ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=SingleStepTransfer"}).exit_code, 0);
   EXPECT_EQ(Tarken({"printers", "remove", "Lobby"}).exit_code, 0);
   EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
-            "[{\"name\": \"Annex\", \"model\": 10}, {\"name\": \"Zoë's room\", \"model\": 11}]\n");
+            "[{\"name\": \"Annex\", \"model\": 10, \"kind\": \"local\", \"default\": false}, {\"name\": \"Zoë's room\", \"model\": 11, \"kind\": \"local\", \"default\": false}]\n");
   ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
   EXPECT_NE(Tarken({"--printer", "Lobby", "options", "show"}).out.find("Bypass=0 (NormalPaper)\n"), std::string::npos)
       << "removed with its options";
@@ -44,7 +44,7 @@ TEST_F(PrintersCommandTest, PrintersAreAddedForAModelListedAndRemoved) {
 
 TEST_F(PrintersCommandTest, TheDefaultPrinterNeedsNoSetUpAndAnyOtherMustBeInstalled) {
   EXPECT_EQ(Tarken({"ticket"}).out, test_support::ReadTestData("model10_defaults.ticket"));
-  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\n");
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n");
 
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"--printer", "Nowhere", "ticket"}, {"--printer", "Nowhere", "options", "reset"},
@@ -55,7 +55,7 @@ TEST_F(PrintersCommandTest, TheDefaultPrinterNeedsNoSetUpAndAnyOtherMustBeInstal
     EXPECT_EQ(refused.out, "");
   }
   EXPECT_NE(Tarken({"--printer", "Nowhere", "ticket"}).err.find("tarken printers list"), std::string::npos);
-  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\n") << "nothing installed";
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n") << "nothing installed";
 }
 
 TEST_F(PrintersCommandTest, PrinterNamesTheDefaultPrinterUnlessPrinterIsGiven) {
@@ -140,7 +140,7 @@ TEST_F(PrintersCommandTest, BadRequestsAreRefusedAndChangeNothing) {
     EXPECT_EQ(refused.exit_code, 2) << c.message;
     EXPECT_NE(refused.err.find(c.message), std::string::npos) << refused.err;
   }
-  EXPECT_EQ(Tarken({"printers", "list"}).out, "Lobby\tmodel 3\n");
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Lobby\tmodel 3\tlocal\n");
   const ProgramResult help = Tarken({"printers", "--help"});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_NE(help.out.find("add NAME [--model N]"), std::string::npos);

@@ -57,7 +57,7 @@ TEST(QueueCommands, AServerThatDoesNotAnswerIsNamedAndExitsWithOne) {
     std::string error;
   };
   const Case cases[] = {
-      {{"--store", store, "print", "--queue", "copier", document}, "no queue named copier on the print server"},
+      {{"--store", store, "print", "--queue", "copier", document}, "cannot reach the print server"},
       {{"queue", "add", "copier", "--device", "ipp://localhost/ipp/print"}, "cannot reach the print server"},
       {{"queue", "remove", "copier"}, "cannot reach the print server"},
   };

@@ -161,10 +161,11 @@ TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJo
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
-  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "Password=-", "DocOwner=Ann"}, "secret").exit_code, 0);
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "ColorModel=Gray", "Password=-", "DocOwner=Ann"}, "secret").exit_code,
+            0);
   const std::string document = Document("Brochure");
   const std::string file = WriteDocument("brochure.ps", document);
-  const ProgramResult local = Tarken({"print", file, "-o", "Gamma=2", "--output", "-"});
+  const ProgramResult local = Tarken({"-d", kQueue, "print", file, "-o", "Gamma=2", "--output", "-"});
   ASSERT_EQ(local.exit_code, 0) << local.err;
   const ProgramResult queued = Tarken({"print", "--queue", kQueue, "-oGamma=2", file});
   ASSERT_EQ(queued.exit_code, 0) << queued.err;
@@ -181,7 +182,7 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   EXPECT_EQ(service_.WaitForJob(std::stoi(piped.out.substr(prefix.size()))), IPP_JSTATE_COMPLETED);
   EXPECT_EQ(CarriedTicket(service_.Received(2)[1]), local_ticket) << "from standard input";
   EXPECT_NE(local.out.find("%%TARKEN: Password secret\r\n"), std::string::npos);
-  EXPECT_NE(local.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos);
+  EXPECT_NE(local.out.find("%%TARKEN: Gamma 3\r\n"), std::string::npos);
 }
 
 TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
@@ -198,7 +199,7 @@ TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
   std::vector<std::string> received = service_.Received(2);
   if (received[0].find("Second") != std::string::npos) std::swap(received[0], received[1]);
   EXPECT_EQ(OneTicket(received[0]), TicketFor({{"DocOwner", UserName()}}));
-  EXPECT_EQ(CarriedTicket(received[1]), cups_test::AsCopiedByPstops(TicketFor({})));
+  EXPECT_EQ(CarriedTicket(received[1]), cups_test::AsCopiedByPstops(TicketFor({{"DocOwner", UserName()}})));
 }
 
 TEST_F(PrintServiceTest, QueueErrorsExitWithTheServersMessage) {

@@ -104,6 +104,21 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
   }
 }
 
+// The description's standard keywords are the option model's own names, on every model that has
+// the field as a choice, so one name serves lp -o, lpoptions -l and tarken.
+TEST(PrinterDescription, ItsStandardChoicesAreTheOptionModelsNames) {
+  for (int model = 1; model <= options::kModelCount; ++model) {
+    const options::OptionModel option_model(model);
+    for (const tarken::cups::StandardChoice& standard : tarken::cups::kStandardChoices) {
+      const options::Option& option = option_model.Get(standard.field);
+      if (option.choices.empty()) continue;
+      const options::Choice* choice = option.ChoiceOf(standard.value);
+      ASSERT_NE(choice, nullptr) << "model " << model << " " << option.name;
+      EXPECT_EQ(choice->name, standard.name) << "model " << model << " " << option.name;
+    }
+  }
+}
+
 TEST(PrinterDescription, AnUnreadableDescriptionIsNamed) {
   try {
     tarken::cups::ReadPrinterDescription("/nonexistent/queue.ppd");

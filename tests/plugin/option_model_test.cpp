@@ -98,8 +98,8 @@ TEST(OptionModel, ChoicesOfModel10) {
   const Case cases[] = {
       {Field::ColorModel, "Gray CMYK", "Grayscale (1 Pass)"},
       {Field::Screening, "off on", "Contone"},
-      {Field::Gamma, "1 2 3 4 5", "Lightest (1.0)"},
-      {Field::RenderingStyle, "1 2", "Graphics"},
+      {Field::Gamma, "1.0 1.4 1.8 2.2 2.6", "Lightest (1.0)"},
+      {Field::RenderingStyle, "Graphics Photographic", "Graphics"},
       {Field::WhitePoint, "MoreYellowD50Proofing NormalD65 MoreBlue9300", "More Yellow (D50 Proofing)"},
       {Field::Bypass, "NormalPaper HeavyWeightPaper TransparencyInterleave Transparency ExtraHeavyWeight Postcard",
        "Normal Paper"},
@@ -107,14 +107,14 @@ TEST(OptionModel, ChoicesOfModel10) {
                          "MailboxBin6 MailboxBin7 MailboxBin8 MailboxBin9 MailboxBin10", "Default Catch Tray"},
       {Field::StaplePosition, "StapleOff StapleOnePortrait StapleOneLandscape StapleDualPortrait "
                               "StapleDualLandscape", "None"},
-      {Field::Duplex, "off LongEdgeBinding ShortEdgeBinding", "No Duplex"},
+      {Field::Duplex, "None DuplexNoTumble DuplexTumble", "No Duplex"},
       {Field::Spool, "Delete Save Hold Preflight RipOnly", "Delete"},
       {Field::RasterHandling, "SaveRaster DeleteRaster DeleteJob", "Save Image File"},
       {Field::ImageFileHandling, "SaveImageFile DeleteImageFile DeleteJob", "Save Image File"},
-      {Field::SaveAsDPI, "600 300 72", "600"},
+      {Field::SaveAsDPI, "600dpi 300dpi 72dpi", "600"},
       {Field::PressProfile, "SWOP Euroscale Enhanced Custom1 Custom2 Custom3 Custom4 Custom5 Custom6 "
                             "Custom7 Custom8 Custom9 Custom10", "SWOP"},
-      {Field::Collate, "off on", "off"},
+      {Field::Collate, "False True", "off"},
   };
   for (const Case& c : cases) {
     const options::Option& option = model.Get(c.field);
@@ -123,6 +123,15 @@ TEST(OptionModel, ChoicesOfModel10) {
     EXPECT_EQ(names, c.names) << option.name;
     EXPECT_EQ(option.choices.front().label, c.label_of_first) << option.name;
   }
+  // Today's names of the choices that the printer description's keywords renamed stay accepted.
+  const std::pair<Field, const char*> aliases[] = {
+      {Field::Duplex, "off LongEdgeBinding ShortEdgeBinding"}, {Field::Collate, "off on"}};
+  for (const auto& [field, expected] : aliases) {
+    std::string names;
+    for (const options::Choice& choice : model.Get(field).choices) names += (names.empty() ? "" : " ") + choice.alias;
+    EXPECT_EQ(names, expected);
+  }
+  EXPECT_EQ(model.Get(Field::Gamma).choices.front().alias, "") << "a whole number is never an alias";
   EXPECT_EQ(model.Get(Field::Collate).kind, OptionKind::kFlag);
   EXPECT_EQ(model.Get(Field::Collate).page, options::Page::kTray);
   EXPECT_EQ(model.Get(Field::QualityMode).kind, OptionKind::kNumber) << "no page, no ticket line";
@@ -146,7 +155,7 @@ TEST(OptionModel, OtherModelsOfferWhatTheirPagesAndTicketOffer) {
       {1, Field::Bypass, OptionKind::kChoice, options::Page::kTray, "TackFilm"},
       {5, Field::Bypass, OptionKind::kChoice, options::Page::kNone, "31"},
       {5, Field::PressProfile, OptionKind::kChoice, options::Page::kNone, "2"},
-      {1, Field::SaveAsDPI, OptionKind::kChoice, options::Page::kExtras, "400"},
+      {1, Field::SaveAsDPI, OptionKind::kChoice, options::Page::kExtras, "400dpi"},
       {1, Field::Sharpness, OptionKind::kChoice, options::Page::kExtras, "Sharpest"},
       {2, Field::Sharpness, OptionKind::kNumber, options::Page::kNone, nullptr},
       {1, Field::OriginalType, OptionKind::kChoice, options::Page::kExtras, "Photo"},
@@ -217,7 +226,10 @@ TEST_F(OptionModelTest, EveryChoiceNameRoundTripsIntoTheTicket) {
           if (&earlier == &choice) break;
           taken = taken || line->words->WordFor(earlier.value) == written;
         }
-        EXPECT_TRUE(written == "Unknown" || written == std::to_string(choice.value) || taken) << written;
+        // The description's keyword names the choice where it has one; the ticket's word is then its
+        // alias, unless it is a whole number, which always reads as the number.
+        const bool renamed = choice.alias == written || written.find_first_not_of("0123456789") == std::string::npos;
+        EXPECT_TRUE(written == "Unknown" || written == std::to_string(choice.value) || taken || renamed) << written;
       }
     }
   }
@@ -232,9 +244,12 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
   };
   const Case accepted[] = {
       {"ColorModel=gray", Field::ColorModel, 0},   {"colormodel=CMYK", Field::ColorModel, 1},
-      {"Gamma=3", Field::Gamma, 2},                {"Gamma=0", Field::Gamma, 0},
+      {"Gamma=3", Field::Gamma, 3},                {"Gamma=0", Field::Gamma, 0},
+      {"Gamma=2.2", Field::Gamma, 3},              {"Duplex=DuplexNoTumble", Field::Duplex, 1},
+      {"Duplex=longedgebinding", Field::Duplex, 1}, {"Duplex=None", Field::Duplex, 0},
+      {"Collate=True", Field::Collate, 1},         {"Collate=false", Field::Collate, 0},
       {"Bypass=5", Field::Bypass, 5},              {"Bypass=transparency", Field::Bypass, 5},
-      {"SaveAsDPI=72", Field::SaveAsDPI, 2},       {"Collate=on", Field::Collate, 1},
+      {"SaveAsDPI=72dpi", Field::SaveAsDPI, 2},    {"SaveAsDPI=2", Field::SaveAsDPI, 2},       {"Collate=on", Field::Collate, 1},
       {"Collate=0", Field::Collate, 0},            {"QualityMode=-32768", Field::QualityMode, 0x8000},
       {"QualityMode=65535", Field::QualityMode, 0xFFFF}, {"PressProfile=3", Field::PressProfile, 3},
   };
@@ -258,6 +273,8 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
       {"Bypass=+5", "Bypass has no choice '+5'"},
       {"ColorModel=Grey", "ColorModel has no choice 'Grey'; did you mean 'Gray'? (choices: Gray CMYK)"},
       {"Collate=2", "Collate has no choice '2'"},
+      {"SaveAsDPI=600", "SaveAsDPI has no choice '600'"},
+      {"Gamma=5", "Gamma has no choice '5'"},
       {"QualityMode=65536", "QualityMode takes a whole number from -32768 to 65535, not '65536'"},
       {"QualityMode=", "QualityMode takes a whole number from -32768 to 65535, not ''"},
       {"QualityMode=1.5", "QualityMode takes a whole number"},
@@ -276,7 +293,9 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
   EXPECT_EQ(model.ParseAssignment("Bypass=999", ParseMode::kRaw).number, 999);
   EXPECT_EQ(model.ParseAssignment("Bypass=-1", ParseMode::kRaw).number, 0xFFFF);
   EXPECT_EQ(model.ParseAssignment("JobOptionsTag=7", ParseMode::kRaw).number, 7);
-  EXPECT_EQ(model.ParseAssignment("Gamma=3", ParseMode::kRaw).number, 2) << "a name is a name";
+  // --raw N always stores N, and a name stays a name.
+  EXPECT_EQ(model.ParseAssignment("Gamma=5", ParseMode::kRaw).number, 5);
+  EXPECT_EQ(model.ParseAssignment("Gamma=2.2", ParseMode::kRaw).number, 3);
   EXPECT_EQ(ErrorOf(model, "Bypass=65536", ParseMode::kRaw),
             "Bypass takes a whole number from -32768 to 65535, not '65536'");
 }

@@ -1,0 +1,47 @@
+// The connection to the print server, bounded in time: connecting and each wait for an answer
+// last at most PrintServerTimeout() seconds, and a failure says which of the two happened.
+//
+// The server is libcups's default one ($CUPS_SERVER, else the client configuration, else the
+// local server), reached as lp reaches it: requests about a queue go over this connection, never
+// over a new one to the address the queue advertises.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "cups/cups_handles.h"
+
+namespace tarken::cups {
+
+// The bound in seconds: $TARKEN_PRINT_SERVER_TIMEOUT when it is a whole number from 1 to 3600,
+// else 30.
+int PrintServerTimeout();
+
+// The server's name for messages: "HOST:PORT", or the socket's path.
+std::string PrintServerName();
+
+class ServerConnection {
+ public:
+  // Connects; throws CupsError "cannot reach the print server HOST: ..." when the server does not
+  // take the connection within the bound.
+  ServerConnection();
+  ~ServerConnection();
+  ServerConnection(const ServerConnection&) = delete;
+  ServerConnection& operator=(const ServerConnection&) = delete;
+
+  http_t* get() const { return http_.get(); }
+  // Whether a request gave up because the server did not answer within the bound; libcups then
+  // reports no error of its own, or a misleading one ("The printer or class does not exist").
+  bool timed_out() const { return timed_out_; }
+  // The cause of the last failed request, for the end of a message: "no answer within N s" when
+  // the server took longer than the bound, else libcups's error.
+  std::string FailureCause() const;
+
+ private:
+  static int OnTimeout(http_t* http, void* connection);
+
+  bool timed_out_ = false;
+  HttpConnection http_;
+};
+
+}  // namespace tarken::cups

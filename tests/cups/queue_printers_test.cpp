@@ -1,0 +1,337 @@
+// The print service's queues as tarken's printers, in a private print system: a queue made by
+// `tarken queue add` is listed and printed to by name, and lp and tarken print the same ticket for
+// one user whichever side changed the options.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/cups/print_service.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using cups_test::PrintService;
+using test_support::ProgramResult;
+using test_support::TarkenPath;
+
+constexpr const char* kQueue = "copier";
+
+std::string Document(const std::string& title) {
+  return "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\nshowpage\n%%EOF\n";
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string UserName() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return user != nullptr ? user->pw_name : "";
+}
+
+// The ticket's lines of a received document.
+std::string TicketOf(const std::string& received) {
+  std::string ticket;
+  for (std::size_t at = received.find("%%TARKEN:"); at != std::string::npos; at = received.find("%%TARKEN:", at + 1)) {
+    ticket += received.substr(at, received.find('\n', at) + 1 - at);
+  }
+  return ticket;
+}
+
+class QueuePrintersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const ProgramResult added = service_.Run(service_.driver_tarken(), {"queue", "add", kQueue, "--device",
+                                                                        service_.PrinterUri(), "--model", "3"});
+    ASSERT_EQ(added.exit_code, 0) << added.err;
+  }
+
+  ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) const {
+    arguments.insert(arguments.begin(), {"--store", store_});
+    return service_.Run(TarkenPath(), arguments, input);
+  }
+
+  std::string WriteDocument(const std::string& name) const {
+    const std::string path = folder_.path() + "/" + name;
+    std::ofstream(path, std::ios::binary) << Document(name);
+    return path;
+  }
+
+  // The job id of "request id is QUEUE-N (1 file(s))".
+  static int RequestId(const ProgramResult& printed) {
+    const std::string prefix = std::string("request id is ") + kQueue + "-";
+    EXPECT_EQ(printed.out.rfind(prefix, 0), 0u) << printed.out << printed.err;
+    EXPECT_NE(printed.out.find(" (1 file(s))\n"), std::string::npos) << printed.out;
+    return printed.out.rfind(prefix, 0) == 0 ? std::stoi(printed.out.substr(prefix.size())) : 0;
+  }
+
+  // Prints with lp and with tarken and returns the two tickets the printer received.
+  std::pair<std::string, std::string> TicketsOfLpAndTarken(const std::string& name) {
+    const std::size_t before = service_.ReceivedCount();
+    const int by_lp = service_.Submit(kQueue, {WriteDocument(name + "-lp.ps")});
+    EXPECT_EQ(service_.WaitForJob(by_lp), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const int by_tarken = RequestId(Tarken({"-d", kQueue, "print", WriteDocument(name + "-tarken.ps")}));
+    EXPECT_EQ(service_.WaitForJob(by_tarken), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const std::vector<std::string> received = service_.Received(before + 2);
+    return {TicketOf(received[before]), TicketOf(received[before + 1])};
+  }
+
+  test_support::TemporaryFolder folder_;
+  std::string store_ = folder_.path() + "/settings.db";
+  PrintService service_;
+};
+
+TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestId) {
+  ASSERT_EQ(Tarken({"printers", "add", "Desk copier", "--model", "7"}).exit_code, 0);
+  ProgramResult listed = Tarken({"printers", "list"});
+  ASSERT_EQ(listed.exit_code, 0) << listed.err;
+  EXPECT_EQ(listed.out, "copier\tmodel 3\tqueue\nDesk copier\tmodel 7\tlocal\n");
+
+  ASSERT_EQ(Tarken({"printers", "default", kQueue}).exit_code, 0);
+  listed = Tarken({"printers", "list", "--json"});
+  EXPECT_EQ(listed.out,
+            "[{\"name\": \"copier\", \"model\": 3, \"kind\": \"queue\", \"default\": true}, "
+            "{\"name\": \"Desk copier\", \"model\": 7, \"kind\": \"local\", \"default\": false}]\n");
+  EXPECT_NE(service_.Run("lpstat", {"-d"}).out.find("copier"), std::string::npos) << "lp's default too";
+
+  // Without -d the default queue gets the job, as with lp; the job is the user's.
+  const int job = RequestId(Tarken({"print", WriteDocument("paper.ps")}));
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string ticket = TicketOf(service_.Received(1)[0]);
+  EXPECT_NE(ticket.find("%%TARKEN: DocOwner " + UserName() + "\r"), std::string::npos) << ticket;
+  EXPECT_EQ(ticket.find("%%TARKEN: DocOwner", ticket.find("DocOwner") + 1), std::string::npos) << "one ticket";
+
+  // A record already in step is only read: while another process holds the store's write lock,
+  // the queue's ticket is still written (a writer would wait and then fail).
+  const std::string fifo = folder_.path() + "/sql";
+  const ProgramResult locked = service_.Run(
+      "/bin/bash", {"-c", "mkfifo '" + fifo + "'; sqlite3 '" + store_ + "' < '" + fifo + "' > '" + fifo +
+                              ".out' & exec 3> '" + fifo + "'; echo \"BEGIN IMMEDIATE; SELECT 'locked';\" >&3\n"
+                              "until grep -q locked '" + fifo + ".out'; do sleep 0.02; done\n'" + TarkenPath() +
+                              "' --store '" + store_ + "' -d " + kQueue + " ticket > /dev/null; echo $?\n"
+                              "echo 'ROLLBACK;' >&3; exec 3>&-; wait"});
+  EXPECT_EQ(locked.out, "0\n") << locked.err;
+
+  // A local printer still prints into its spool folder.
+  const ProgramResult local = Tarken({"-d", "Desk copier", "print", WriteDocument("local.ps")});
+  ASSERT_EQ(local.exit_code, 0) << local.err;
+  EXPECT_NE(local.out.find(".ps"), std::string::npos) << local.out;
+  EXPECT_EQ(Tarken({"printers", "default", "Desk copier"}).exit_code, 2);
+  const ProgramResult unknown = Tarken({"-d", "nosuch", "ticket"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("nosuch"), std::string::npos) << unknown.err;
+}
+
+TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOptions) {
+  // The administrator's default is the user's first-time default.
+  ASSERT_EQ(service_.Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"}).exit_code, 0);
+  auto [lp, tarken] = TicketsOfLpAndTarken("first");
+  EXPECT_NE(lp.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << lp;
+  EXPECT_EQ(lp, tarken);
+
+  // A change through tarken reaches lp ...
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=secret"}).exit_code, 0);
+  const std::string own = service_.Run("lpoptions", {"-p", kQueue}).out;
+  EXPECT_NE(own.find("Gamma=1.4"), std::string::npos) << own;
+  EXPECT_EQ(own.find("secret"), std::string::npos) << "the password stays in the store";
+  EXPECT_EQ(own.find("ColorModel"), std::string::npos) << "only what differs from the queue's defaults";
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("tarken-side");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 2\r"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Password secret\r"), std::string::npos) << tarken;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+
+  // ... and a later change with lpoptions reaches tarken.
+  ASSERT_EQ(service_.Run("lpoptions", {"-p", kQueue, "-o", "Gamma=2.6"}).exit_code, 0);
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "show"}).out.find("Gamma=4 (2.6)\n"), std::string::npos);
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("lpoptions-side");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 5\r"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Gamma 5\r"), std::string::npos) << tarken;
+
+  // A sheet's OK reaches lp too.
+  ASSERT_EQ(Tarken({"-d", kQueue, "sheet", "do", "click", "Color", "Screened", "ok"}).exit_code, 0);
+  EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("Screening=on"), std::string::npos);
+
+  // A change that only the store got (as the property window stores it: here with the server out
+  // of reach, so that the queue's record is changed as a local printer's) wins over lpoptions'
+  // unchanged side at the next read, and reaches lpoptions then.
+  const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
+  const ProgramResult offline = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_,
+                                                              "-d", kQueue, "options", "set", "Gamma=1.0"});
+  ASSERT_EQ(offline.exit_code, 0) << offline.err;
+  ASSERT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 0) << "the next read";
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("store-side");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 1\r"), std::string::npos) << lp;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+
+  // The administrator's later default applies to what the user did not change.
+  ASSERT_EQ(service_.Run("lpadmin", {"-p", kQueue, "-o", "CorrectCMYK=on"}).exit_code, 0);
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("new-default");
+  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\r"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Gamma 1\r"), std::string::npos) << tarken;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+
+  // A reset leaves the user none of their own.
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset"}).exit_code, 0);
+  EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("Gamma="), std::string::npos);
+  std::tie(lp, tarken) = TicketsOfLpAndTarken("reset");
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 4\r"), std::string::npos) << "the queue's default again";
+  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\r"), std::string::npos) << "the administrator's default";
+  EXPECT_EQ(lp, tarken);
+}
+
+TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnlyTheChainDoes) {
+  // 127.0.0.1 reaches the server only by that address: the queue's advertised one is not used.
+  std::string server = service_.Environment().at("CUPS_SERVER");
+  server.replace(0, server.find(':'), "127.0.0.1");
+  const ProgramResult printed =
+      service_.Run("/usr/bin/env", {"CUPS_SERVER=" + server, TarkenPath(), "--store", store_, "print", "--queue", kQueue,
+                                    "-n", "2", "-t", "Two copies", "-o", "print-color-mode=monochrome", "-o",
+                                    "collate=true", WriteDocument("lp-options.ps")});
+  const int job = RequestId(printed);
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string ticket = TicketOf(service_.Received(1)[0]);
+  EXPECT_NE(ticket.find("%%TARKEN: Collate on\r"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << ticket;
+
+  // One vocabulary: lp takes the names that tarken takes and shows, and lpoptions -l lists them.
+  const int by_lp = service_.Submit(kQueue, {"-o", "Collate=True", "-o", "Gamma=1.4", "-o", "SaveAsDPI=200dpi",
+                                             WriteDocument("lp-names.ps")});
+  EXPECT_EQ(service_.WaitForJob(by_lp), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string lp_ticket = TicketOf(service_.Received(2)[1]);
+  for (const char* line : {"%%TARKEN: Collate on\r", "%%TARKEN: Gamma 2\r", "%%TARKEN: SaveAsDPI 200\r"}) {
+    EXPECT_NE(lp_ticket.find(line), std::string::npos) << line << "\n" << lp_ticket;
+  }
+  const std::string listed_by_lp = service_.Run("lpoptions", {"-p", kQueue, "-l"}).out;
+  const std::string listed_by_tarken = Tarken({"-d", kQueue, "options", "list"}).out;
+  for (const char* field : {"Collate", "Gamma", "SaveAsDPI", "ColorModel"}) {
+    const auto choices = [field](const std::string& listing) {
+      const std::size_t line = listing.find(std::string(field) + "/");
+      std::string words = listing.substr(listing.find(": ", line) + 2, listing.find('\n', line) - listing.find(": ", line) - 2);
+      words = words.substr(0, words.find(" ("));
+      words.erase(std::remove(words.begin(), words.end(), '*'), words.end());
+      return words;
+    };
+    EXPECT_EQ(choices(listed_by_lp), choices(listed_by_tarken)) << field;
+  }
+
+  ASSERT_EQ(Tarken({"printers", "add", "Local"}).exit_code, 0);
+  const ProgramResult refused = Tarken({"-d", "Local", "print", "-n", "2", WriteDocument("n.ps")});
+  EXPECT_EQ(refused.exit_code, 2);
+  EXPECT_NE(refused.err.find("-n is carried out by the print service's chain"), std::string::npos) << refused.err;
+  EXPECT_EQ(Tarken({"-d", "Local", "print", "-o", "sides=sideways", WriteDocument("s.ps")}).exit_code, 2);
+}
+
+TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocalPrintersStillWork) {
+  // A closed port: the server cannot be reached.
+  const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
+  ProgramResult down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print",
+                                                     "--queue", kQueue, WriteDocument("down.ps")});
+  EXPECT_EQ(down.exit_code, 1);
+  EXPECT_NE(down.err.find("cannot reach the print server " + closed), std::string::npos) << down.err;
+  // Local printers still work without a server.
+  down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
+  EXPECT_EQ(down.exit_code, 0) << down.err;
+
+  // A listener that takes connections and never answers: the bound ends the wait and says so.
+  const int port = cups_test::FreePort();
+  cups_test::Daemon silent({"python3", "-c",
+                            "import socket\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
+                            "s.bind(('127.0.0.1'," + std::to_string(port) + "))\ns.listen(8)\nprint('listening',flush=True)\n"
+                            "c=[]\nwhile True: c.append(s.accept())\n"},
+                           {}, folder_.path() + "/silent.log");
+  const std::string listener = "127.0.0.1:" + std::to_string(port);
+  while (ReadFile(folder_.path() + "/silent.log").find("listening") == std::string::npos) {
+    ASSERT_TRUE(silent.Running());
+    ::usleep(10000);
+  }
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"print", "--queue", kQueue, "-"},
+                                                  std::vector<std::string>{"queue", "remove", kQueue}}) {
+    std::vector<std::string> arguments = {"CUPS_SERVER=" + listener, "TARKEN_PRINT_SERVER_TIMEOUT=1", TarkenPath(),
+                                          "--store", store_};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const ProgramResult silent_result = service_.Run("/usr/bin/env", arguments, Document("silent"));
+    EXPECT_EQ(silent_result.exit_code, 1) << command[0];
+    EXPECT_NE(silent_result.err.find("no answer within 1 s"), std::string::npos) << silent_result.err;
+  }
+  silent.Stop();
+
+  const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+}
+
+// A print to a queue that is interrupted while its document is on the way cancels its job on the
+// server, and the process ends by the signal.
+TEST_F(QueuePrintersTest, AnInterruptedPrintCancelsItsJobOnTheServer) {
+  for (const char* signal_name : {"INT", "TERM"}) {
+    const std::string fifo = folder_.path() + "/document-" + signal_name;
+    const std::string script =
+        "set -m\nmkfifo '" + fifo + "'\n'" + TarkenPath() + "' --store '" + store_ + "' print --queue " + kQueue +
+        " - < '" + fifo + "' > /dev/null 2>&1 &\ntarken=$!\nexec 3> '" + fifo + "'\n"
+        "printf '%%!PS-Adobe-3.0\\n%%%%Title: interrupted\\n%%%%EndComments\\n' >&3\n"
+        "for i in $(seq 300); do job=$(lpstat -o " + kQueue + " | sed -n 's/^" + kQueue + "-\\([0-9]*\\) .*/\\1/p')\n"
+        "  [ -n \"$job\" ] && break; sleep 0.05; done\n"
+        "kill -" + signal_name + " $tarken\nwait $tarken\necho \"$job $?\"\n";
+    const ProgramResult run = service_.Run("/bin/bash", {"-c", script});
+    std::istringstream words(run.out);
+    int job = 0;
+    int status = 0;
+    ASSERT_TRUE(words >> job >> status) << run.out << run.err;
+    EXPECT_EQ(status, 128 + (std::string(signal_name) == "INT" ? SIGINT : SIGTERM)) << "ended by the signal";
+    EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_CANCELED) << signal_name;
+  }
+  EXPECT_EQ(service_.ReceivedCount(), 0u);
+}
+
+// A document that does not begin as PostScript does goes to a queue as it is, with the record's
+// options as job attributes for the server's filter, the password left out with a warning; a
+// local printer refuses it with a hint.
+TEST_F(QueuePrintersTest, ADocumentThatIsNotPlainPostScriptGoesAsItIsWithTheOptionsAsAttributes) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=secret"}).exit_code, 0);
+  // PostScript behind a ^D, as some applications write it: the server recognises it, tarken does not.
+  const std::string path = folder_.path() + "/control-d.ps";
+  std::ofstream(path, std::ios::binary) << "\x04" << Document("control-d");
+  const ProgramResult printed = Tarken({"-d", kQueue, "print", "-o", "ColorModel=Gray", path});
+  const int job = RequestId(printed);
+  EXPECT_NE(printed.err.find("the account password is left out"), std::string::npos) << printed.err;
+
+  ASSERT_EQ(Tarken({"printers", "add", "Local"}).exit_code, 0);
+  const ProgramResult local = Tarken({"-d", "Local", "print", path});
+  EXPECT_EQ(local.exit_code, 2);
+  EXPECT_NE(local.err.find("print it to a queue of the print service, which converts it"), std::string::npos)
+      << local.err;
+
+  // The server's own chain (pstops, cups-filters' converters) reaches the filter only through a
+  // description whose filter takes what they produce.
+  if (Tarken({"ppd", "--model", "3"}).out.find("*cupsFilter2: \"application/vnd.cups-postscript") == std::string::npos) {
+    // The filter stops at the ^D; the server logs the options it was given.
+    service_.WaitForJob(job);
+    const std::string log = service_.ErrorLog();
+    const std::size_t given = log.find("argv[5]=\"");
+    ASSERT_NE(given, std::string::npos) << log;
+    const std::string options = log.substr(given, log.find('\n', given) - given);
+    for (const char* option : {" Gamma=1.4", "ColorModel=Gray", " DocOwner=" }) {
+      EXPECT_NE(options.find(option), std::string::npos) << option << "\n" << options;
+    }
+    EXPECT_EQ(options.find("Password"), std::string::npos) << options;
+    GTEST_SKIP() << "this build's printer description takes PostScript only, so no converter runs before the filter";
+  }
+  EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::string ticket = TicketOf(service_.Received(1)[0]);
+  for (const std::string& line : std::vector<std::string>{"%%TARKEN: Gamma 2\r", "%%TARKEN: ColorModel Gray\r", "%%TARKEN: Password \r",
+                                 "%%TARKEN: DocOwner " + UserName() + "\r"}) {
+    EXPECT_NE(ticket.find(line), std::string::npos) << line << "\n" << ticket;
+  }
+}
+
+}  // namespace
