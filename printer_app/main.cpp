@@ -83,6 +83,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
                                              (folder + "/spool").c_str(), log_file.c_str(),
                                              LogLevel(Option(count, options, "log-level", "info")), nullptr, false);
   if (system == nullptr) return nullptr;
+  context.SetSystem(system);
   if (!papplSystemAddListeners(system, address.c_str())) {
     papplSystemDelete(system);
     return nullptr;
