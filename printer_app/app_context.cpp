@@ -1,6 +1,7 @@
 #include "printer_app/app_context.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -15,10 +16,26 @@ AppContext::AppContext() {
   for (int model = 1; model <= options::kModelCount; ++model) {
     options_[static_cast<std::size_t>(model - 1)] = std::make_unique<IppOptions>(model);
   }
+  host_.Run([this] { platform::SetMessageBoxPresenter(&boxes_); });
 }
 
 AppContext::~AppContext() {
-  host_.Run([this] { printers_.clear(); });
+  host_.Run([this] {
+    printers_.clear();
+    platform::SetMessageBoxPresenter(nullptr);
+  });
+}
+
+int AppContext::LoggedMessageBoxes::Present(HWND, const char* text, const char* caption, UINT style) {
+  const pappl_loglevel_t level = (style & MB_ICONMASK) == MB_ICONSTOP ? PAPPL_LOGLEVEL_ERROR
+                                 : (style & MB_ICONMASK) == MB_ICONEXCLAMATION ? PAPPL_LOGLEVEL_WARN
+                                                                                                  : PAPPL_LOGLEVEL_DEBUG;
+  if (pappl_system_t* logged = system.load()) {
+    papplLog(logged, level, "%s: %s", caption != nullptr ? caption : "", text != nullptr ? text : "");
+  } else if (level != PAPPL_LOGLEVEL_DEBUG) {
+    std::fprintf(stderr, "%s: %s\n", caption != nullptr ? caption : "", text != nullptr ? text : "");
+  }
+  return IDOK;
 }
 
 host::InMemoryPrinter& AppContext::Printer(int model) {

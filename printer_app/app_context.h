@@ -1,6 +1,8 @@
 // What the printer application's callbacks share: each copier model's IPP face, and the host's
 // thread with one in-memory printer per model that has printed (host/in_memory_printer.h), which
-// only that thread touches.
+// only that thread touches. The plug-in's message boxes (such as the notice that opens every job)
+// go to the system's log once there is a system: a stop icon as an error, an exclamation mark as a
+// warning, any other at the debug level.
 #pragma once
 
 #include <array>
@@ -12,7 +14,12 @@
 #include <memory>
 #include <string>
 
+#include <pappl/pappl.h>
+
+#include <atomic>
+
 #include "host/in_memory_printer.h"
+#include "platform/message_box.h"
 #include "options/job_options.h"
 #include "printer_app/host_thread.h"
 #include "printer_app/ipp_options.h"
@@ -33,6 +40,8 @@ class AppContext {
   // The printer of the model, made on first use. Only on the host's thread.
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
+  // The system whose log takes the message boxes.
+  void SetSystem(pappl_system_t* system) { boxes_.system = system; }
 
   // PAPPL 1.3.1 starts a printer's jobs on threads of their own without waiting until the one
   // before has marked itself as printing: jobs that arrive close together print side by side, and
@@ -60,12 +69,18 @@ class AppContext {
   ClaimResult Claim(int printer_id, int job_id);
 
  private:
+  struct LoggedMessageBoxes final : platform::MessageBoxPresenter {
+    int Present(HWND owner, const char* text, const char* caption, UINT style) override;
+    std::atomic<pappl_system_t*> system{nullptr};
+  };
+
   static constexpr std::size_t kKeptClaims = 1024;
   std::mutex claims_mutex_;
   std::map<std::pair<int, int>, std::shared_ptr<JobClaim>> claims_;
   std::deque<std::pair<int, int>> claim_order_;
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
+  LoggedMessageBoxes boxes_;
   HostThread host_;
 };
 

@@ -10,6 +10,7 @@
 // is $STATE_DIRECTORY (systemd's StateDirectory=), else /var/lib/tarken-printer-app for root, else
 // $XDG_STATE_HOME/tarken-printer-app (~/.local/state/tarken-printer-app). SIGTERM stops it
 // cleanly: PAPPL finishes its current work and saves the state.
+#include <malloc.h>
 #include <pappl/pappl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,10 @@ using tarken::printer_app::AppContext;
 
 constexpr const char* kName = "tarken-printer-app";
 constexpr int kDefaultPort = 8631;
+// PAPPL runs each job on a thread of its own, many at once when jobs come back to back; with an
+// allocator arena for each of them the resident memory crept up with every burst of jobs. Two
+// arenas keep it flat, and cost nothing that shows: the jobs take turns on the host's thread.
+constexpr int kMallocArenas = 2;
 
 std::string Option(int count, cups_option_t* options, const char* name, const std::string& fallback) {
   const char* value = cupsGetOption(name, count, options);
@@ -78,6 +83,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
                                              (folder + "/spool").c_str(), log_file.c_str(),
                                              LogLevel(Option(count, options, "log-level", "info")), nullptr, false);
   if (system == nullptr) return nullptr;
+  context.SetSystem(system);
   if (!papplSystemAddListeners(system, address.c_str())) {
     papplSystemDelete(system);
     return nullptr;
@@ -102,6 +108,7 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  mallopt(M_ARENA_MAX, kMallocArenas);
   AppContext context;
   std::vector<pappl_pr_driver_t>& drivers = tarken::printer_app::CopierDrivers();
   return papplMainloop(argc, argv, TARKEN_VERSION, tarken::printer_app::FooterHtml(), static_cast<int>(drivers.size()), drivers.data(),
