@@ -156,7 +156,8 @@ enum class StoreContents { kNothing, kOlderTables, kOurTables };
 // before anything is written to it. `format` is the store's layout version.
 StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& format) {
   Statement tables(database, path,
-                   "SELECT count(*), total(name = 'store_format'), total(name = 'queue_sync')"
+                   "SELECT count(*), total(name = 'store_format'),"
+                   " total(name IN ('registry_texts', 'value_checks', 'queue_sync'))"
                    " FROM sqlite_master WHERE type = 'table'");
   tables.Step();
   if (tables.Integer(0) == 0) return StoreContents::kNothing;
@@ -166,7 +167,10 @@ StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& forma
     throw StoreError(path, "the settings store has a layout this program does not know");
   }
   format = version.Integer(0);
-  return tables.Integer(2) == 0 || format == kUncheckedFormat ? StoreContents::kOlderTables : StoreContents::kOurTables;
+  // Each table that a later layout added is made where it is missing.
+  constexpr int64_t kAddedTables = 3;
+  return tables.Integer(2) != kAddedTables || format == kUncheckedFormat ? StoreContents::kOlderTables
+                                                                         : StoreContents::kOurTables;
 }
 
 // The write-ahead log lets readers go on while another process commits, and a commit cut short by

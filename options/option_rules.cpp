@@ -59,6 +59,8 @@ constexpr ChoiceSpec kDuplexes[] = {{0, "No Duplex", "None"},
                                     {1, "Long Edge Binding", "DuplexNoTumble"},
                                     {2, "Short Edge Binding", "DuplexTumble"}};
 constexpr ChoiceSpec kCollates[] = {{0, nullptr, "False"}, {1, nullptr, "True"}};
+// The models whose duplex is on or off describe it as the standard Duplex too.
+constexpr ChoiceSpec kDuplexFlags[] = {{0, nullptr, "None"}, {1, nullptr, "DuplexNoTumble"}};
 
 constexpr ChoiceSpec kColorModels[] = {{0, "Grayscale (1 Pass)"}, {1, "Color (4 Pass)"}};
 constexpr ChoiceSpec kScreenings[] = {{0, "Contone"}, {1, "Screened"}};
@@ -155,7 +157,7 @@ constexpr OptionRule kRules[] = {
     Choice(F::Duplex, kThreeWayDuplexModels, P::kTray, "Duplex", kDuplexes, words::kDuplex),
     Number(F::Duplex, static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), "Duplex"),
     Choice(F::DuplexFlag, static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), P::kTray,
-           "Manual Duplex", kTwoValues, words::kDuplexFlag),
+           "Manual Duplex", kDuplexFlags, words::kDuplexFlag),
     Number(F::DuplexFlag, kThreeWayDuplexModels, "Manual Duplex"),
     Flag(F::ProductionMode, Models({2}), P::kNone, "Production Mode"),
     Number(F::ProductionMode, AllModelsBut({2}), "Production Mode"),

@@ -60,7 +60,7 @@ TEST_F(HostileInputsTest, BadWordsAreRefusedWithTheirCauseAndChangeNothing) {
   }
   EXPECT_EQ(RunProgram(TarkenPath(), {"--store", "", "ticket"}).err,
             "tarken: --store needs a value, not an empty word: the settings store's path\n");
-  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\n") << "a printer was added";
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n") << "a printer was added";
 }
 
 TEST_F(HostileInputsTest, ANamedPipeAmongTheFilesIsReadOnceByItsJob) {

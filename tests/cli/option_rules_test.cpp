@@ -23,18 +23,18 @@ struct ModelCase {
 };
 
 const ModelCase kModels[] = {
-    {1, "StaplePosition=1", "Collate=off", "", false},
-    {2, "Staple=on", "Collate=off", "Collate=on, because Staple=on", false},
-    {3, "Sorter=on", "Collate=off", "Collate=on, because Sorter=on", true},
-    {4, "Sorter=on", "Collate=off", "Collate=on, because Sorter=on", true},
-    {5, "StaplePosition=1", "Collate=off", "", false},
-    {6, "Sorter=on", "Collate=off", "", false},
-    {7, "StaplePosition=1", "Collate=off", "", false},
-    {8, "Sorter=on", "Collate=off", "", false},
-    {9, "StaplePosition=1", "Collate=off", "", false},
-    {10, "StaplePosition=StapleOnePortrait", "Collate=off", "Collate=on, because StaplePosition=StapleOnePortrait",
+    {1, "StaplePosition=1", "Collate=False", "", false},
+    {2, "Staple=on", "Collate=False", "Collate=True, because Staple=on", false},
+    {3, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
+    {4, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
+    {5, "StaplePosition=1", "Collate=False", "", false},
+    {6, "Sorter=on", "Collate=False", "", false},
+    {7, "StaplePosition=1", "Collate=False", "", false},
+    {8, "Sorter=on", "Collate=False", "", false},
+    {9, "StaplePosition=1", "Collate=False", "", false},
+    {10, "StaplePosition=StapleOnePortrait", "Collate=False", "Collate=True, because StaplePosition=StapleOnePortrait",
      true},
-    {11, "StaplePosition=1", "Collate=off", "", false},
+    {11, "StaplePosition=1", "Collate=False", "", false},
 };
 
 class OptionRulesTest : public test_support::TarkenStoreTest {
@@ -61,7 +61,7 @@ TEST_F(OptionRulesTest, SetSettlesOrRefusesAsTheTrayPageDoes) {
       EXPECT_TRUE(Has(both.err, c.forcing + " and " + c.conflicting + " cannot be chosen together (the Tray page: "))
           << both.err;
       EXPECT_TRUE(Has(both.err, "nothing was stored"));
-      EXPECT_TRUE(Has(Shown(c), "Collate=0 (off)")) << "nothing stored";
+      EXPECT_TRUE(Has(Shown(c), "Collate=0 (False)")) << "nothing stored";
     } else {
       EXPECT_EQ(both.exit_code, 0) << both.err;
       EXPECT_EQ(both.err, "") << "the page lets the user choose both";
@@ -71,11 +71,11 @@ TEST_F(OptionRulesTest, SetSettlesOrRefusesAsTheTrayPageDoes) {
     EXPECT_EQ(alone.exit_code, 0) << alone.err;
     if (c.settled.empty()) {
       EXPECT_EQ(alone.err, "");
-      EXPECT_TRUE(Has(Shown(c), "Collate=0 (off)"));
+      EXPECT_TRUE(Has(Shown(c), "Collate=0 (False)"));
       continue;
     }
     EXPECT_TRUE(Has(alone.err, "tarken: set " + c.settled + " (the Tray page: ")) << alone.err;
-    EXPECT_TRUE(Has(Shown(c), "Collate=1 (on)"));
+    EXPECT_TRUE(Has(Shown(c), "Collate=1 (True)"));
     // The forced option given another value afterwards.
     const ProgramResult later = On(c, {"options", "set", c.conflicting});
     if (c.model == 10) {
@@ -85,7 +85,7 @@ TEST_F(OptionRulesTest, SetSettlesOrRefusesAsTheTrayPageDoes) {
       EXPECT_EQ(later.err, "") << "the page checks Collate once and lets it be unchecked";
     } else {
       EXPECT_EQ(later.exit_code, 0) << later.err;
-      EXPECT_TRUE(Has(later.err, "tarken: set Sorter=off, because Collate=off")) << later.err;
+      EXPECT_TRUE(Has(later.err, "tarken: set Sorter=off, because Collate=False")) << later.err;
     }
     EXPECT_EQ(On(c, {"options", "reset", "Collate"}).exit_code, later.exit_code) << "reset names the field too";
   }
@@ -129,7 +129,7 @@ TEST_F(OptionRulesTest, ABrokenRecordIsRefusedByImportAndPrintAndReportedByCheck
     EXPECT_TRUE(Has(imported.err, "nothing was stored (options import --raw stores it as it is)")) << imported.err;
 
     // print -o mends the record for its job only; the store keeps what it had.
-    const std::string mend = c.model == 10 ? "Collate=on" : "Sorter=off";
+    const std::string mend = c.model == 10 ? "Collate=True" : "Sorter=off";
     const ProgramResult mended = On(c, {"print", "--output", "-", "-o", mend}, document);
     EXPECT_EQ(mended.exit_code, 0) << mended.err;
     EXPECT_EQ(On(c, {"options", "check"}).exit_code, 1);

@@ -47,7 +47,7 @@ TEST_F(SheetConflictCommandTest, EachAnswerOfTheDialog) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(Broken(), c.broken_after) << c.steps[1];
   }
-  EXPECT_NE(Shown().find("Collate=1 (on)"), std::string::npos);
+  EXPECT_NE(Shown().find("Collate=1 (True)"), std::string::npos);
 }
 
 TEST_F(SheetConflictCommandTest, AnUnansweredDialogOrAnAnswerItDoesNotOfferStopsTheRun) {

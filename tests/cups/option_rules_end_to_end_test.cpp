@@ -32,9 +32,9 @@ class OptionRulesPrintServiceTest : public ::testing::Test {
 };
 
 TEST_F(OptionRulesPrintServiceTest, LpsOptionsAreSettledOrTheJobIsStopped) {
-  const int refused = service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", "-o", "Collate=off", document_});
+  const int refused = service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", "-o", "Collate=False", document_});
   EXPECT_EQ(service_.WaitForJob(refused), IPP_JSTATE_STOPPED);
-  EXPECT_NE(service_.ErrorLog().find("StaplePosition=StapleDualPortrait and Collate=off cannot be chosen together"),
+  EXPECT_NE(service_.ErrorLog().find("StaplePosition=StapleDualPortrait and Collate=False cannot be chosen together"),
             std::string::npos)
       << service_.ErrorLog();
   EXPECT_EQ(service_.ReceivedCount(), 0u);
@@ -55,7 +55,7 @@ TEST_F(OptionRulesPrintServiceTest, LpsOptionsAreSettledOrTheJobIsStopped) {
   ASSERT_NE(collate, std::string::npos) << ticket;
   const std::string line = ticket.substr(collate, ticket.find('\n', collate) + 1 - collate);
   EXPECT_NE(received.find(line), std::string::npos) << line << received;
-  EXPECT_NE(service_.ErrorLog().find("set Collate=on, because StaplePosition=StapleDualPortrait"), std::string::npos);
+  EXPECT_NE(service_.ErrorLog().find("set Collate=True, because StaplePosition=StapleDualPortrait"), std::string::npos);
 }
 
 }  // namespace

@@ -156,18 +156,18 @@ struct FilterCase {
 
 TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
   const FilterCase cases[] = {
-      {1, "StaplePosition=1", "Collate=off", "", false},
-      {2, "Staple=on", "Collate=off", "Collate=on, because Staple=on", false},
-      {3, "Sorter=on", "Collate=off", "Collate=on, because Sorter=on", true},
-      {4, "Sorter=on", "Collate=off", "Collate=on, because Sorter=on", true},
-      {5, "StaplePosition=1", "Collate=off", "", false},
-      {6, "Sorter=on", "Collate=off", "", false},
-      {7, "StaplePosition=1", "Collate=off", "", false},
-      {8, "Sorter=on", "Collate=off", "", false},
-      {9, "StaplePosition=1", "Collate=off", "", false},
+      {1, "StaplePosition=1", "Collate=False", "", false},
+      {2, "Staple=on", "Collate=False", "Collate=True, because Staple=on", false},
+      {3, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
+      {4, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
+      {5, "StaplePosition=1", "Collate=False", "", false},
+      {6, "Sorter=on", "Collate=False", "", false},
+      {7, "StaplePosition=1", "Collate=False", "", false},
+      {8, "Sorter=on", "Collate=False", "", false},
+      {9, "StaplePosition=1", "Collate=False", "", false},
       {10, "StaplePosition=StapleDualPortrait", "OutputFaceUp=on",
-       "Collate=on, because StaplePosition=StapleDualPortrait", true},
-      {11, "StaplePosition=1", "Collate=off", "", false},
+       "Collate=True, because StaplePosition=StapleDualPortrait", true},
+      {11, "StaplePosition=1", "Collate=False", "", false},
   };
   test_support::TemporaryFolder folder;
   for (const FilterCase& c : cases) {
@@ -205,7 +205,7 @@ TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
     const ProgramResult marked = run("", broken_ppd);
     EXPECT_EQ(marked.exit_code, 1);
     EXPECT_NE(marked.err.find("ERROR: the job's options break the option rules:"), std::string::npos) << marked.err;
-    const ProgramResult mended = run(c.model == 10 ? "Collate=on" : "Sorter=off", broken_ppd);
+    const ProgramResult mended = run(c.model == 10 ? "Collate=True" : "Sorter=off", broken_ppd);
     EXPECT_EQ(mended.exit_code, 0) << mended.err;
   }
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/cups/print_service.h"
+#include "tests/cups/received_document.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -39,13 +40,15 @@ std::string UserName() {
   return user != nullptr ? user->pw_name : "";
 }
 
-// The ticket's lines of a received document.
+// The ticket's lines of a received document, as pstops passes a ticket on (each line without its
+// trailing spaces, ended by LF), so that a ticket that the filter wrote and one that came with the
+// document and went through pstops compare alike.
 std::string TicketOf(const std::string& received) {
   std::string ticket;
   for (std::size_t at = received.find("%%TARKEN:"); at != std::string::npos; at = received.find("%%TARKEN:", at + 1)) {
     ticket += received.substr(at, received.find('\n', at) + 1 - at);
   }
-  return ticket;
+  return cups_test::AsCopiedByPstops(ticket);
 }
 
 class QueuePrintersTest : public ::testing::Test {
@@ -108,7 +111,7 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
   const int job = RequestId(Tarken({"print", WriteDocument("paper.ps")}));
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string ticket = TicketOf(service_.Received(1)[0]);
-  EXPECT_NE(ticket.find("%%TARKEN: DocOwner " + UserName() + "\r"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("%%TARKEN: DocOwner " + UserName() + "\n"), std::string::npos) << ticket;
   EXPECT_EQ(ticket.find("%%TARKEN: DocOwner", ticket.find("DocOwner") + 1), std::string::npos) << "one ticket";
 
   // A record already in step is only read: while another process holds the store's write lock,
@@ -136,26 +139,26 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
   // The administrator's default is the user's first-time default.
   ASSERT_EQ(service_.Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=Gray"}).exit_code, 0);
   auto [lp, tarken] = TicketsOfLpAndTarken("first");
-  EXPECT_NE(lp.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << lp;
+  EXPECT_NE(lp.find("%%TARKEN: ColorModel Gray\n"), std::string::npos) << lp;
   EXPECT_EQ(lp, tarken);
 
   // A change through tarken reaches lp ...
-  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=secret"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=-"}, "secret").exit_code, 0);
   const std::string own = service_.Run("lpoptions", {"-p", kQueue}).out;
   EXPECT_NE(own.find("Gamma=1.4"), std::string::npos) << own;
   EXPECT_EQ(own.find("secret"), std::string::npos) << "the password stays in the store";
   EXPECT_EQ(own.find("ColorModel"), std::string::npos) << "only what differs from the queue's defaults";
   std::tie(lp, tarken) = TicketsOfLpAndTarken("tarken-side");
-  EXPECT_NE(lp.find("%%TARKEN: Gamma 2\r"), std::string::npos) << lp;
-  EXPECT_NE(tarken.find("%%TARKEN: Password secret\r"), std::string::npos) << tarken;
-  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 2\n"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Password secret\n"), std::string::npos) << tarken;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password"));
 
   // ... and a later change with lpoptions reaches tarken.
   ASSERT_EQ(service_.Run("lpoptions", {"-p", kQueue, "-o", "Gamma=2.6"}).exit_code, 0);
   EXPECT_NE(Tarken({"-d", kQueue, "options", "show"}).out.find("Gamma=4 (2.6)\n"), std::string::npos);
   std::tie(lp, tarken) = TicketsOfLpAndTarken("lpoptions-side");
-  EXPECT_NE(lp.find("%%TARKEN: Gamma 5\r"), std::string::npos) << lp;
-  EXPECT_NE(tarken.find("%%TARKEN: Gamma 5\r"), std::string::npos) << tarken;
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 5\n"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Gamma 5\n"), std::string::npos) << tarken;
 
   // A sheet's OK reaches lp too.
   ASSERT_EQ(Tarken({"-d", kQueue, "sheet", "do", "click", "Color", "Screened", "ok"}).exit_code, 0);
@@ -170,22 +173,22 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
   ASSERT_EQ(offline.exit_code, 0) << offline.err;
   ASSERT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 0) << "the next read";
   std::tie(lp, tarken) = TicketsOfLpAndTarken("store-side");
-  EXPECT_NE(lp.find("%%TARKEN: Gamma 1\r"), std::string::npos) << lp;
-  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 1\n"), std::string::npos) << lp;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password"));
 
   // The administrator's later default applies to what the user did not change.
   ASSERT_EQ(service_.Run("lpadmin", {"-p", kQueue, "-o", "CorrectCMYK=on"}).exit_code, 0);
   std::tie(lp, tarken) = TicketsOfLpAndTarken("new-default");
-  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\r"), std::string::npos) << lp;
-  EXPECT_NE(tarken.find("%%TARKEN: Gamma 1\r"), std::string::npos) << tarken;
-  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password "));
+  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\n"), std::string::npos) << lp;
+  EXPECT_NE(tarken.find("%%TARKEN: Gamma 1\n"), std::string::npos) << tarken;
+  EXPECT_EQ(lp, tarken.replace(tarken.find("Password secret"), 15, "Password"));
 
   // A reset leaves the user none of their own.
   ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset"}).exit_code, 0);
   EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("Gamma="), std::string::npos);
   std::tie(lp, tarken) = TicketsOfLpAndTarken("reset");
-  EXPECT_NE(lp.find("%%TARKEN: Gamma 4\r"), std::string::npos) << "the queue's default again";
-  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\r"), std::string::npos) << "the administrator's default";
+  EXPECT_NE(lp.find("%%TARKEN: Gamma 4\n"), std::string::npos) << "the queue's default again";
+  EXPECT_NE(lp.find("%%TARKEN: CorrectCMYK on\n"), std::string::npos) << "the administrator's default";
   EXPECT_EQ(lp, tarken);
 }
 
@@ -200,15 +203,15 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   const int job = RequestId(printed);
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string ticket = TicketOf(service_.Received(1)[0]);
-  EXPECT_NE(ticket.find("%%TARKEN: Collate on\r"), std::string::npos) << ticket;
-  EXPECT_NE(ticket.find("%%TARKEN: ColorModel Gray\r"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("%%TARKEN: Collate on\n"), std::string::npos) << ticket;
+  EXPECT_NE(ticket.find("%%TARKEN: ColorModel Gray\n"), std::string::npos) << ticket;
 
   // One vocabulary: lp takes the names that tarken takes and shows, and lpoptions -l lists them.
   const int by_lp = service_.Submit(kQueue, {"-o", "Collate=True", "-o", "Gamma=1.4", "-o", "SaveAsDPI=200dpi",
                                              WriteDocument("lp-names.ps")});
   EXPECT_EQ(service_.WaitForJob(by_lp), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string lp_ticket = TicketOf(service_.Received(2)[1]);
-  for (const char* line : {"%%TARKEN: Collate on\r", "%%TARKEN: Gamma 2\r", "%%TARKEN: SaveAsDPI 200\r"}) {
+  for (const char* line : {"%%TARKEN: Collate on\n", "%%TARKEN: Gamma 2\n", "%%TARKEN: SaveAsDPI 200\n"}) {
     EXPECT_NE(lp_ticket.find(line), std::string::npos) << line << "\n" << lp_ticket;
   }
   const std::string listed_by_lp = service_.Run("lpoptions", {"-p", kQueue, "-l"}).out;
@@ -297,7 +300,7 @@ TEST_F(QueuePrintersTest, AnInterruptedPrintCancelsItsJobOnTheServer) {
 // options as job attributes for the server's filter, the password left out with a warning; a
 // local printer refuses it with a hint.
 TEST_F(QueuePrintersTest, ADocumentThatIsNotPlainPostScriptGoesAsItIsWithTheOptionsAsAttributes) {
-  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=secret"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=-"}, "secret").exit_code, 0);
   // PostScript behind a ^D, as some applications write it: the server recognises it, tarken does not.
   const std::string path = folder_.path() + "/control-d.ps";
   std::ofstream(path, std::ios::binary) << "\x04" << Document("control-d");
@@ -328,8 +331,8 @@ TEST_F(QueuePrintersTest, ADocumentThatIsNotPlainPostScriptGoesAsItIsWithTheOpti
   }
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string ticket = TicketOf(service_.Received(1)[0]);
-  for (const std::string& line : std::vector<std::string>{"%%TARKEN: Gamma 2\r", "%%TARKEN: ColorModel Gray\r", "%%TARKEN: Password \r",
-                                 "%%TARKEN: DocOwner " + UserName() + "\r"}) {
+  for (const std::string& line : std::vector<std::string>{"%%TARKEN: Gamma 2\n", "%%TARKEN: ColorModel Gray\n", "%%TARKEN: Password\n",
+                                 "%%TARKEN: DocOwner " + UserName() + "\n"}) {
     EXPECT_NE(ticket.find(line), std::string::npos) << line << "\n" << ticket;
   }
 }

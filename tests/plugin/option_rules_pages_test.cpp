@@ -42,10 +42,10 @@ TEST_F(OptionRulesPagesTest, EachRuleDoesWhatItsPageDoes) {
       {"Use Sorter", 3, 111, {}, [](HWND page, test_support::HostedPage&) { ClickBox(page, kSorter); }, "Sorter=on"},
       {"Use Sorter", 4, 111, {}, [](HWND page, test_support::HostedPage&) { ClickBox(page, kSorter); }, "Sorter=on"},
       {"Collate unchecked under Use Sorter", 3, 111, {{Field::Sorter, 1}, {Field::Collate, 1}},
-       [](HWND page, test_support::HostedPage&) { ClickBox(page, kCollate); }, "Collate=off"},
+       [](HWND page, test_support::HostedPage&) { ClickBox(page, kCollate); }, "Collate=False"},
       {"Staple", 2, 103, {}, [](HWND page, test_support::HostedPage&) { ClickBox(page, kStapleBox); }, "Staple=on"},
       {"Collate unchecked after Staple", 2, 103, {{Field::Staple, 1}, {Field::Collate, 1}},
-       [](HWND page, test_support::HostedPage&) { ClickBox(page, kCollate); }, "Collate=off"},
+       [](HWND page, test_support::HostedPage&) { ClickBox(page, kCollate); }, "Collate=False"},
       {"Production Mode, hidden: set as a program sets it", 2, 103, {},
        [](HWND page, test_support::HostedPage& hosted) {
          CheckDlgButton(page, kProductionMode, 1);

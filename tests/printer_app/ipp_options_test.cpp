@@ -74,20 +74,20 @@ TEST(IppOptionsTest, AJobRecordLayersDefaultsJobValuesStandardAttributesAndTheOw
   const options::OptionModel& model = ipp.model();
   options::JobOptions defaults;
   const options::JobOptions record = ipp.JobRecord(
-      defaults, {{"press-profile", "euroscale"}, {"gamma", "2"}}, {{"gamma", "5"}, {"doc-comment", "hello"}},
+      defaults, {{"press-profile", "euroscale"}, {"gamma", "2"}}, {{"gamma", "2.6"}, {"doc-comment", "hello"}},
       {{"print-color-mode", "monochrome"}, {"sides", "two-sided-long-edge"}, {"finishings", "staple"},
        {"output-bin", "mailbox-bin3"}, {"media-type", "postcard"}, {"multiple-document-handling", "separate-documents-collated-copies"}},
       "ann");
   const auto name = [&](Field field) { return options::OptionModel::ValueName(model.Get(field), record); };
   EXPECT_EQ(name(Field::PressProfile), "Euroscale");
-  EXPECT_EQ(name(Field::Gamma), "5");
+  EXPECT_EQ(name(Field::Gamma), "2.6");
   EXPECT_EQ(name(Field::DocComment), "hello");
   EXPECT_EQ(name(Field::ColorModel), "Gray");
-  EXPECT_EQ(name(Field::Duplex), "LongEdgeBinding");
+  EXPECT_EQ(name(Field::Duplex), "DuplexNoTumble");
   EXPECT_EQ(name(Field::StaplePosition), "StapleOnePortrait");
   EXPECT_EQ(name(Field::OutputBin), "MailboxBin3");
   EXPECT_EQ(name(Field::Bypass), "Postcard");
-  EXPECT_EQ(name(Field::Collate), "on");
+  EXPECT_EQ(name(Field::Collate), "True");
   EXPECT_EQ(name(Field::DocOwner), "ann");
 
   // "auto" leaves the colour model as the defaults have it.
