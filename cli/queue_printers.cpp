@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "cups/ppd_keywords.h"
+#include "cups/print_server_presence.h"
 #include "cups/print_service_library.h"
 #include "cups/queue_name.h"
 #include "host/host_error.h"
@@ -205,6 +206,9 @@ Synchronisation Synchronise(tarken::host::SettingsStore& store, tarken::host::Pr
 ChosenPrinter ChoosePrinter(const GlobalOptions& global) {
   ChosenPrinter chosen{global.printer, std::nullopt, {}};
   if (global.printer_named && !tarken::cups::IsQueueName(global.printer)) return chosen;
+  // Without a printer named, the user's default destination is asked for only where a server may
+  // answer: elsewhere the local default printer serves, and libcups is never loaded.
+  if (!global.printer_named && !tarken::cups::PrintServerMayAnswer()) return chosen;
   const tarken::cups::QueueLookup lookup =
       tarken::cups::LoadPrintService().FindQueue(global.printer_named ? global.printer : std::string());
   chosen.server_problem = lookup.problem;

@@ -148,3 +148,28 @@ TEST_F(PrintersCommandTest, BadRequestsAreRefusedAndChangeNothing) {
 }
 
 }  // namespace
+
+// Where no print server can answer, a command that names no printer uses the local default printer
+// without loading the print service library (and libcups with it), which would cost more than the
+// rest of a ticket; where one may answer, the default destination is asked for.
+TEST_F(PrintersCommandTest, NoPrintServiceIsLoadedWhereNoServerCanAnswer) {
+  const std::string server_root = root_ / "no-client-configuration";
+  std::filesystem::create_directory(server_root);
+  const std::map<std::string, std::string> nowhere = {
+      {"LD_DEBUG", "files"}, {"HOME", root_.string()}, {"CUPS_SERVERROOT", server_root}};
+  for (const char* socket : {"/run/cups/cups.sock", "/var/run/cups/cups.sock"}) {
+    if (std::filesystem::exists(socket)) GTEST_SKIP() << "a print server runs on this machine: " << socket;
+  }
+  const ProgramResult ticket = Tarken({"ticket"}, {}, nowhere);
+  ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
+  if (ticket.err.find("libtarken-print-service") != std::string::npos) {
+    GTEST_SKIP() << "something answers on the print server's port 631 here";
+  }
+  EXPECT_NE(ticket.out.find("%%TARKEN: "), std::string::npos);
+
+  std::map<std::string, std::string> named = nowhere;
+  named["CUPS_SERVER"] = "127.0.0.1:1";
+  const ProgramResult asked = Tarken({"ticket"}, {}, named);
+  EXPECT_NE(asked.err.find("libtarken-print-service"), std::string::npos) << "a named server is asked";
+  EXPECT_EQ(asked.exit_code, 0) << asked.err;
+}

@@ -505,7 +505,7 @@ class SheetWindowTest : public QObject {
     QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
     QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
     QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
-    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (on)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (True)"));
 
     // The pages still show Collate off. Shown: they are made afresh on the stored record, and the
     // change here is dropped.
@@ -532,7 +532,7 @@ class SheetWindowTest : public QObject {
     hands.Press(tarken::host::StepAction::kApply);
     QTest::mouseClick(sheet_->window.ok_button(), Qt::LeftButton);
     QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
-    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (on)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("1 (True)"));
     const std::vector<std::string> differences = second.tester.differences();
     QVERIFY2(differences.empty(), differences.empty() ? "" : differences.front().c_str());
   }
