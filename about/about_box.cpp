@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box: the host's template with a static text 1546, into which the box writes one line,
 // string 9511 followed by the driver's file and its data file as the registry lists them for the
 // printer's model. Every failure on the way is silent: it shortens the line or leaves the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box that the plug-in runs for the host: its dialog procedure and the record the host
 // hands it with WM_INITDIALOG.
 #pragma once

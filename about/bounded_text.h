@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts in fixed buffers: appending that never writes past the buffer.
 #pragma once
 

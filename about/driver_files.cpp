@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "about/driver_files.h"
 
 #include <algorithm>

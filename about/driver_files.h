@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver's files as the platform's printer-driver registry lists them: two values of the key
 // named after the printer's model under kPrinterDriversKey, each read as text into a fixed buffer.
 #pragma once

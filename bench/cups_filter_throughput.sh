@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The cost of tarken-cups-filter against the print service's own PostScript filter, pstops, both
 # with the queue's printer description from `tarken ppd`, in the same rounds:
 # - the fixed cost of a job: one run on a one-page document, each filter 50 times a round;

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Generated PostScript documents for the benchmark scripts, which source this file. $work is the
 # sourcing script's scratch folder.
 

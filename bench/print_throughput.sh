@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Throughput and peak memory of `tarken print` in each of its modes, against what this machine does
 # with the same document in the same round:
 #   --output - > /dev/null      against cat and dd bs=128K to /dev/null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One job-ticket build through the plug-in's export, on the recording host (keys in memory) and on
 // the real host (keys in the SQLite settings store).
 #include <benchmark/benchmark.h>

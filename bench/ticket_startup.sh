@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Start-up cost of `tarken ticket` as a whole process (load, open the store, open the printer's
 # session, read the record, write the ticket, end) against `cat` of an empty file, in the same run:
 # each round times RUNS runs of each, one after the other, both started by the same shell loop.

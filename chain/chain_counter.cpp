@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "chain/chain_counter.h"
 
 #include <fcntl.h>

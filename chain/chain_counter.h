@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken-chain-counter: a chained spool library that counts the pages and bytes of every job and
 // passes each call on unchanged, to the platform spooler when its count is 0 or 1, or else to the
 // next library of its chain. When a job closes it reports one line,

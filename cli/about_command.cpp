@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken about`: opens the printer's About box as the host does, with no display, and prints the
 // line that the plug-in shows in it.
 #include <iostream>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line's shared pieces: its global options, its errors and its exit codes.
 #pragma once
 

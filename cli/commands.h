@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands of `tarken`. Each takes the global options and the words after its name, writes its
 // output to standard output and returns the exit code; bad input throws UsageError, a failure of
 // the store or the host throws StoreError or HostError.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing JSON values: the command line's one way of quoting a text for JSON.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken: the command line of the copier's printer driver. The one place that turns a command's
 // outcome into an exit status: what it returns, the error it throws, and whether its output
 // reached standard output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken options`: the stored option record of a printer, listed with every field's choices, shown,
 // set and reset field by field by name, exported and imported as its raw 280 bytes.
 #include <fcntl.h>

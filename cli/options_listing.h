@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `tarken options show` and `tarken options list` print for a printer's stored record.
 #pragma once
 

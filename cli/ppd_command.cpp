@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken ppd`: writes the printer description (PPD) of a copier model for the print service.
 #include <algorithm>
 #include <iostream>

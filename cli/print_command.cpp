@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken print`: prints a PostScript document to the printer, through the plug-in and any chained
 // spool libraries, into the printer's spool directory, a file or standard output.
 #include <fcntl.h>

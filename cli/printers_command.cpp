@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken printers`: the printers of the settings store, each installed for one copier model.
 #include <algorithm>
 #include <iostream>

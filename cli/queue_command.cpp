@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken queue`: queues of the system's print service for the copiers, made with the model's
 // printer description and removed, as `lpadmin` makes and removes them.
 #include <iostream>

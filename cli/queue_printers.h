@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The print service's queues as tarken's printers. A printer is a queue of the print server whose
 // printer description is tarken's (its model read from that description), or a local printer of
 // the settings store, whose jobs go into its spool folder; a queue and a local printer of one name

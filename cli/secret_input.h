@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account password never stands on a command line, where every user of the machine can read
 // it (ps, /proc/PID/cmdline). A command takes it from standard input instead: `Password=-` in
 // `options set` and `print -o`, and the text "-" of a sheet's type or paste step. From a terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken sheet`: the printer's property sheet, scripted. Each call opens one sheet, runs its steps
 // in order (host/sheet_steps.h) and ends the sheet; a sheet still open at the end is cancelled, so what
 // no ok or apply took after the last change is not stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `tarken sheet show` writes: the sheet's pages with their living controls and whether the
 // sheet is marked changed, as lines of text or as one JSON object:
 //

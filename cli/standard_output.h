@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Standard output for every command: std::cout writes through this buffer straight to descriptor 1,
 // and the buffer keeps the cause of the first write that failed, so that the command line can end
 // a command whose output was lost with exit 1 and that cause (a full disk, a closed pipe), whenever

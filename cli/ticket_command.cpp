@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken ticket`: the job ticket that the plug-in writes into every job for the stored options.
 #include <iostream>
 

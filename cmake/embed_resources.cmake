@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # tarken_embed_files(OUTPUT_CPP SYMBOL file...): writes a C++ source that holds the files' bytes
 # verbatim as an array of platform::EmbeddedFile named SYMBOL, with SYMBOL_count beside it.
 # The files are read at configure time; editing one re-runs the configure step.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Where `cmake --install` puts things (GNUInstallDirs), and run paths relative to $ORIGIN, so the
 # installed programs find the project's libraries under any prefix without LD_LIBRARY_PATH.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Compiler settings shared by every target of our own. Warnings are errors only when asked for
 # (TARKEN_WERROR, as CI does), so a packager's compiler or flags never break the build.
 function(tarken_defaults target)

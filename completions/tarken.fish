@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # fish completion for tarken: commands, their options, printer names, and the option fields'
 # names and choices (as `tarken options list` gives them: "Name/Label: choice *current ...").
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog: names the two options in conflict and lists the entries of the
 // host's option array whose two options differ; the user answers OK (1), Cancel (2) or Ignore (5).
 // It is made from the template "OEM_UIC" with the caller's session as its initialisation value.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conflict dialog's list: one line for each entry of the option array whose two options
 // differ, with three columns between tab stops: the keyword, the option of the entry's first word
 // and the option of its second word. The first two columns are fitted to their widths.

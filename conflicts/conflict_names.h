@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names that the conflict dialog shows for keywords and their options: the plug-in's own
 // strings for the keywords it knows, the host's translations for the others.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option array that the host fills for the conflict check: one 32-bit entry per keyword, each
 // holding two option indices of its keyword, the first word (bytes 0 and 1) and the second word
 // (bytes 2 and 3). The host's conflict check writes the option chosen now into the first word and

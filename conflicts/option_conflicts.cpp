@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "conflicts/option_conflicts.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conflict check: asks the host to validate its option array and, when the host reports two
 // options in conflict, lets the user answer in the option-conflict dialog.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A failure of the print service or of a request to it; the message names the cause as the server
 // gave it.
 #pragma once

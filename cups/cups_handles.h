@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Owners of the objects that libcups hands out, each released by its own function, so that every
 // path out of a function that holds one releases it.
 #pragma once

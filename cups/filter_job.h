@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One job of the print service through the copiers' filter: the job's option record is made from
 // the model's first-time defaults, then the defaults that the queue's printer description marks,
 // then the job's own options; the plug-in runs with that record through the host, in memory (no

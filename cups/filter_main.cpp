@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken-cups-filter: the print service's filter for the copiers (filter_job.h).
 //
 //   tarken-cups-filter job-id user title copies options [file]

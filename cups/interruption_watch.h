@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cancels a queue's job on the server when the print is interrupted. While a watch lives, SIGINT,
 // SIGTERM and SIGHUP (those the process does not ignore) are taken by a thread of its own rather
 // than by the printing thread, which may be blocked reading its document or writing to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules on a print service job: the queue's marked defaults make the job's starting
 // record, and the job's own options are the change, settled or refused as `tarken options set`
 // settles or refuses it (options/option_constraints.h). A job whose record still breaks a rule

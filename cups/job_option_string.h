@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The options string that the print service passes a filter (argv[5]), read as libcups's
 // cupsParseOptions reads it, so that the filter need not load libcups: libcups and the libraries
 // it brings (TLS, Kerberos, DNS-SD, D-Bus) cost more to load than the rest of a job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules in a printer description: each rule that always holds (options/
 // option_constraints.h) as `*UIConstraints` lines, one for every forcing choice with every choice
 // of the forced option that it forbids, in both directions, so that print dialogs grey out the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How our printer descriptions spell the option model's fields and values where the description's
 // own rules differ from the model's names; the writer spells them so and the filter reads them back.
 //

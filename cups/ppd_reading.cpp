@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cups/ppd_reading.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the filter reads from the queue's printer description ($PPD): the copier model it was
 // written for and the defaults that it marks, which lpadmin and lpoptions change in place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cups/ppd_writer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer description (PPD) of a copier model for the print service. Its options are the
 // option model's: one PickOne option (a Boolean for Collate) per choice or flag field of the model,
 // keyed by the field's name, with the choices' names as option keywords (except where the print

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The connection to the print server, bounded in time: connecting and each wait for an answer
 // last at most PrintServerTimeout() seconds, and a failure says which of the two happened.
 //

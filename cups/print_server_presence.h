@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether a print server may be there to ask, found without loading libcups, which with the
 // libraries it brings costs a command more than the rest of a ticket or a short print. A command
 // that needs no named queue asks the server for the user's default destination only when this

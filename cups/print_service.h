@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What `tarken` asks of the system's print service, across the boundary of the one library that
 // links libcups, libtarken-print-service.so (print_service_library.h loads it). Only the commands
 // that talk to the server load it, so that no other tarken process pays for libcups and the

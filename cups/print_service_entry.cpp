@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The print service library's export: the service of queue_setup.h, queue_print.h and
 // queue_directory.h.
 #include "cups/cups_error.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cups/print_service_library.h"
 
 #include <dlfcn.h>

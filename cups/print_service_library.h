@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loads the print service library (print_service.h) from the host library's folder, where it is
 // built and installed beside the other libraries, the first time a command needs it. It stays
 // loaded for the rest of the process: libcups keeps per-thread data whose destructors live in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the print server knows of its queues for tarken: which queues use a tarken printer
 // description (with the copier model and the defaults that it marks, which the administrator sets
 // with lpadmin -o), lp's default destination, and the user's own defaults for a queue (what

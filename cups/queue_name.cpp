@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cups/queue_name.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names that can name a queue of the print service, checked before anything asks the server.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing to a queue of the print service through libcups's destination API. Each document goes
 // through the host's print pipeline, so the job ticket of the session's options is inserted on the
 // way, and the pipeline's spool job streams straight into the job's document request: nothing is

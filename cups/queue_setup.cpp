@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "cups/queue_setup.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Queues of the print service for the copiers, made and removed through libcups as lpadmin makes
 // and removes them: `lpadmin -p QUEUE -E -v URI -P FILE` and `lpadmin -x QUEUE`.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The PostScript header scanner fed a document in random pieces, as the print pipeline feeds it:
 // whatever the pieces, it reports the same events at the same places as for the whole document
 // at once, every byte of the document passes through once and in order, and the header ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `options import` on any input: the record reader takes exactly 280 bytes or refuses with
 // OptionError; a record it takes is stored whole, reads back byte for byte, and makes a ticket and
 // a named value for every field of every model.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The parsers of numbers that users type: a numeric size field's text (inches or millimetres, with
 // the locale's separator), the strict decimal syntax of option values, and Field=Value on every
 // copier model. None may crash or accept what its rule refuses.

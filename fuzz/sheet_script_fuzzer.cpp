@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `sheet do` scripts on any words: a script is read, checked against the sheet and run on one open
 // sheet as the command line runs it, or refused with SheetStepError; whatever it does, the
 // record it leaves stored still makes a whole ticket.

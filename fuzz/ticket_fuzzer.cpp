@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job ticket of any 280-byte record, on every copier model: the ticket stays inside its
 // buffer and is made of whole "%%TARKEN: keyword value" lines, none broken by a CR or LF.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gui/control_widgets.h"
 
 #include <QAbstractItemView>

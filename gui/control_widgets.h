@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The widgets that stand for the tree's controls: one Qt widget class a control kind, each showing a
 // ShownState and forwarding the user's gestures on it to the platform's user input. No widget
 // changes what it shows of its own accord: a click, a keystroke, a choice in a list go to the

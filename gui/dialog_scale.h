@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A dialog's template font on this screen, and the dialog's layout in it. The platform turns a
 // template's dialog units into pixels by the base units that the old platform gave the template's
 // font; here the template's font is mapped to a near system font, whose own base units (its average

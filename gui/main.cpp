@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken-properties: the printer's property sheet in a window.
 //
 //   tarken-properties [GLOBAL OPTIONS]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer that the window showed last, remembered for the next time it opens without a printer
 // named: one line in $XDG_CONFIG_HOME/tarken/tarken-properties.conf (else under ~/.config), written
 // whole under a temporary name and renamed into place. A file that cannot be read or written is

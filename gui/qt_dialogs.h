@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform's message boxes and modal dialogs on screen. While installed, a message box is a Qt
 // message box and a modal dialog a Qt dialog box that mirrors the dialog (window_view.h) and runs
 // until the dialog ends or the user closes the box, which the platform takes as the dialog's close

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hands that run sheet steps (host/sheet_steps.h) on the sheet window as a person at it would, with
 // Qt's mouse and key events sent to the widgets as Qt Test sends them: a step's page is brought up
 // by a click on its tab, a button clicked, a list opened and an entry chosen from it with the keys,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer's property sheet in a window: captioned with the printer's name, one tab per page in
 // page order (each page the view's mirror of the page's dialog), the sheet's OK, Cancel and Apply
 // buttons, and About, which opens the printer's About box as a Qt dialog. Apply is enabled only

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a control's widget shows, as one value: what the window tree says it must show (StateOf) and
 // what a widget does show (each widget's Read) are compared field by field by the view's tester, and
 // the view brings a widget to a state with the widget's Show.

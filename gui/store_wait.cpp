@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "gui/store_wait.h"
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Waiting for another program's hold on the settings store, where the user sees it: a small modal
 // box ("Waiting for another program to finish with the settings store PATH...") with a busy bar
 // and a Cancel, which tries the store's write lock every kStoreRetryMilliseconds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A check of the view: after every announcement of the window tree, it compares every mirrored
 // window's widget with what the tree holds (what it shows, enabled, visible, place, focus) and every
 // control of a mirrored dialog with its widget, and keeps a line for each difference it finds. A

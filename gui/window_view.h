@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window tree on screen: a passive view that mirrors dialogs of the platform's window tree as Qt
 // widgets, one widget a window, and forwards the user's gestures on them to the platform's user
 // input (user_input.h). A widget shows what the tree holds and nothing else: the view brings it

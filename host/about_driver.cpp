@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "host/about_driver.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer's About box as the host runs it: modally, on the host's own template ("ABOUT", with
 // the static text 1546 that the plug-in fills), run by the plug-in's OEMABOUTDLG with the host's
 // About record. Once the box is open, the host reads the line that text 1546 shows; with no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the host's callbacks act on for one host context: the printer's settings of one session and
 // its description. The callbacks are C functions called by the plug-in and must not throw, so a
 // store failure met inside one is kept here for the session to raise once the plug-in has returned.

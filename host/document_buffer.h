@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document's bytes as the print pipeline's scanner sees them: one span of memory, which each
 // step moves on by at most a chunk of new bytes, after the few bytes the scanner left of the last.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Whether the ticket lines in a document's header are a whole job ticket, which a print service
 // keeps (a job that comes ticketed from a client), or only lines that look like one.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The data sections that a PostScript document declares: "%%BeginData: COUNT [TYPE [Bytes|Lines]]"
 // or "%%BeginBinary: COUNT", followed by COUNT bytes (or lines) of data that may hold anything,
 // lines that look like structuring comments included. The section starts after the line end of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A streaming scanner of a PostScript document's structuring comments. It is fed the document in
 // pieces of any size and reports, in document order, the document's bytes, the end of its header
 // (the host's injection point for the job ticket) and the start of every page after the first.

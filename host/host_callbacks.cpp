@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 18 callbacks that the host offers the plug-in, exported by name. The settings callbacks read
 // and write the session's printer settings; the keyword callbacks answer from the option keywords
 // of the printer's description, whose chosen options are printer settings too (option_check.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A failure of the host outside its store: the plug-in does not load, refuses the handshake or the
 // session. The message names the cause.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's own resources (its About template), compiled into the host library.
 #pragma once
 

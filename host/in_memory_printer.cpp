@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "host/in_memory_printer.h"
 
 namespace tarken::host {

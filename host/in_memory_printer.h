@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A printer that lives only in memory, for front ends that take each job's options from its own
 // request rather than from a user's settings store (the print service's filter, the printer
 // application): an in-memory settings store holds one printer of the copier model, installed with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "host/mapped_window_watch.h"
 
 #include <sys/mman.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Keeps a file that is cut short while it is mapped from killing the process.
 //
 // Touching a mapped page that lies past a file's end raises SIGBUS, and a document can be cut

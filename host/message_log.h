@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The log of the messages that the plug-in shows in message boxes while a command runs, such as
 // the notice that opens every job. It is the file "tarken.log" beside the settings store, so each
 // store keeps its own, next to its spool folders.

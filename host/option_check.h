@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's check of the options chosen for its keywords, for the plug-in's conflict dialog.
 // The option chosen for a keyword is its field's value in the printer's record, or for a keyword
 // without a field the printer setting under the keyword's id (an option the keyword does not have

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog as the host runs it when the user presses OK or Apply on the sheet:
 // the plug-in's conflict check on the printer's session (conflicts/option_conflicts.h), with the
 // plug-in's own "OEM_UIC" template, strings and dialog procedure OEMUICDLG. The check asks the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One session of the host with the plug-in: loads the plug-in through the platform, makes the
 // version handshake and opens a session whose callbacks act on one printer's settings. The session
 // and the libraries are ended cleanly whatever fails in between.

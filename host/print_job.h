@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's print pipeline: streams a PostScript document through the plug-in into a spool job.
 //
 // The document is taken a chunk at a time (at most 4 MiB of new bytes: a window of a mapped file,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A printer of the settings store in use: its settings, a session with its model's plug-in on them,
 // and the plug-in's answers that the front ends ask for.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the host knows of a copier model: the name it installs the printer under, the plug-in library
 // that serves it and the option keywords of its printer description, whose counts the plug-in reads
 // at the start of every session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option keywords of a copier model's printer description, as the host keeps them for the
 // plug-in's keyword callbacks and conflict check: each keyword's id, display name and options, and
 // the pairs of options that cannot be chosen together.

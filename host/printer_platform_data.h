@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer as the platform shows it to the plug-in: its model name as printer data value 2, and
 // its driver's files in the registry under the key of its model. The platform keeps neither
 // beyond the process, so the host writes the registry texts into the store when it installs the

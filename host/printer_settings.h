@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The settings one host session sees for one printer: a pending layer of values set in this session
 // over a snapshot of the values committed in the store.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's settings store: one SQLite database file holding, per printer, the committed 32-bit
 // values of the plug-in's keys, the printer's record and the registry texts installed for it.
 // Several processes may use one store at once.

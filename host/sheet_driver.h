@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer's property sheet as the host drives it: on the printer's plug-in session it asks
 // OEMGETPROPERTYPAGES for the page records, opens the platform's sheet on them and, when the
 // driver ends with the sheet still open, cancels it as closing the sheet's window does, so that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The steps of a scripted property sheet (`tarken sheet do`, `tarken-properties --screenshot`),
 // run on one open sheet in order. Each step acts as a person at the sheet does:
 //

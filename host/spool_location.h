@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a printer's jobs go when the user names no output: a folder of the printer's own beside
 // the settings store.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one error of the settings store: what() names the store's file and the cause, for example
 // "/home/ann/.local/share/tarken/settings.db: file is not a database".
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Makes the settings store's file ready before the database engine opens it: missing folders are
 // created readable by their owner only (0700), a missing file likewise (0600), because the store
 // holds the job password. An existing file is only checked, never changed. A symbolic link on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where the settings store lives when nobody names it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Captions made fit for showing as plain text: their mnemonic marks and colons taken out.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host keywords that the keyword controls are bound to, by control number.
 #pragma once
 

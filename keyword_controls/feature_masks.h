@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The features that a keyword control of each type offers, as a mask of bits, from the session's
 // host word and the host's settings and keywords.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The owner-drawn icon list of the options of keyword 3400 (control 1502): each item shows its
 // paper's icon, its name under the icon, a dotted frame when the list has the focus on it, and
 // the host's constrained mark over the icon when the host says that the option is constrained.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "keyword_controls/keyword_host.h"
 
 namespace keyword_controls {

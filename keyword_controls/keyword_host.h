@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host callbacks that the keyword controls use, each called through the session with its host
 // context first. The results are the host's own.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numeric size fields: a run of consecutive edit controls, each showing one size (held in points,
 // 1/72 inch) as inches with two decimals or millimetres with one, with a spin control beside each.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The paper table: the sizes of the platform's paper numbers in points (1/72 inch), each with the
 // icon that shows it, and the matching of a size to its icon.
 #pragma once

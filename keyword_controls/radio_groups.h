@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Two radio groups bound to host settings: buttons 890 to 892 to setting 23 (values 2 to 4) and
 // buttons 901 to 903 to setting 24 (values 0 to 2), the first button of a group for its first value.
 #pragma once

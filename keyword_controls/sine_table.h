@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Rotation of points by a table of sines. Angles are in tenths of a degree; a sine or cosine is a
 // fraction packed in 32 bits: the numerator (signed) in the low word, the denominator in the high
 // word. The table's fractions all have the denominator 255.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // JobOptions: the plug-in's 280-byte option record, byte-exact and little-endian. The host stores
 // it as 70 slots of 4 bytes under the keys 4305 upward. Its fields are named after their ticket
 // keywords; the field table gives each one's place, width and kind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Sets of copier models (1 to 11), as the option tables and the ticket's lines name them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Tray page's rules between options, as data beside the option model: which choice forces
 // which value of another field, one table per copier model, each row naming the page behaviour it
 // stands for. Every path that changes options (options set and import, print -o, the print

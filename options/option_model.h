@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option model: what every field of the option record is on one copier model, for the command
 // line, the printer description and the property window, which all read it from here.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parsing Field=Value against the option model: the one parser of the command line, the printer
 // service's filter and the property window.
 #include <limits>

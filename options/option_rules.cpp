@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "options/option_rules.h"
 
 #include "options/text_match.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option model's tables: for every field, one rule per group of copier models saying what the
 // field is on those models. OptionModel builds each model's view from them; they check themselves at
 // compile time (every field covered once on every model, choice values and names unique).

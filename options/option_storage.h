@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option record's storage through the host: each user loads a fresh copy and, when it changes
 // options, stores all 70 slots back. Nothing is cached between calls.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The words that the job ticket writes for option values: one table per field (and, where the words
 // differ by model, per group of models). The ticket's lines render values with them and the option
 // model names its choices with them, so a choice's name is the ticket's word for it.

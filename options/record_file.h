@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a whole option record from a file or a pipe, as `options import` takes it.
 #pragma once
 

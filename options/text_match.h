@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Matching names as users type them: in any case, and the nearest name for a near miss.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Account dialog: the account number alone, on a page that no page set installs; the host may
 // open it by its export name. Unlike the Info page it never marks the sheet changed, and its
 // Defaults id (which its template lacks) empties the number without marking either.

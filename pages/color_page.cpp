@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Color page: colour or grayscale printing, contone or screened output, RGB monitor colour
 // correction with its rendering style, gamma and white point, press simulation, CMYK press colour
 // correction with its press profile, and composite spot colour correction, that is the Color block

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Extras page: separations, saving the job as a TIFF file and at which resolution, progressives,
 // the control strip, automatic grayscale detection and the output-quality switches, that is the
 // Extra block of the option record less the File page's fields.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Controls bound to fields of the option record, for pages that describe their controls as a table
 // and walk it: check boxes, radio buttons that each stand for one value of a field, drop-down lists
 // whose entry index gives the field, and edit controls. A control that the page's template lacks is

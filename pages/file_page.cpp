@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The File page (the Spool Options page on models other than 10): what the print server does with
 // the job. It edits Spool, RasterHandling and ImageFileHandling.
 #include <optional>

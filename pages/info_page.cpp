@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Info page: the document information that the job ticket carries, the owner, a job password, a
 // comment and an account number. An edit marks the sheet changed only when the texts differ from
 // the stored record, so that filling the edits at WM_INITDIALOG (setting an edit's text notifies)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in's pages as the page protocol runs them, for the exports and for tests that run a
 // page of any copier model.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page and dialog procedures that the plug-in exports; the page set finds them by name.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message handling that every page of the plug-in shares. A page plugs in its own pieces
 // (FillLists, ShowOptions, ReadOptions, its command table and its Defaults) and hands every message
 // to RunPageProtocol:

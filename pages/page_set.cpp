@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages/page_set.h"
 
 #include "options/option_storage.h"

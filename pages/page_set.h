@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The pages that the plug-in adds to the printer's property sheet, by copier model.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Quality page: the five output-quality switches of a job, which model 10 shows on its Extras page
 // under the same control ids. The procedure is exported, but no model's page set installs it.
 #include "options/option_storage.h"

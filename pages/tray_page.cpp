@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Tray page: the medium in the bypass tray, output bin, collation, face-up output, page order,
 // stapling, duplex, rotation and 2-up imposition, that is the Tray block of the option record.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "pages/tray_tables.h"
 
 #include <cassert>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Tray page's tables: the control ids that every tray template shares, the media buttons with
 // their Bypass codes, the list texts, the staple pictures, and one row per copier model saying which
 // lists the page fills, which control it removes, how each field of the Tray block is shown and read,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Colours as the old platform packed them: red in the low byte, then green, then blue.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a control answers the messages sent to it: check state of buttons, entries and selection of
 // combo boxes, text limit, selection and tab stops of edit controls. Internal to the platform library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Points and sizes in pixels, and the turning of a point between a window's client area and the
 // screen. Windows have no frames (window_tree.h), so a window's client area starts at the screen
 // position of its rectangle.

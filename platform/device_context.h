@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device contexts: what text is measured and drawn with. A window's context draws into the
 // window's display list (display_list.h), in the window's client coordinates; a memory context
 // holds a bitmap and is only a source for BitBlt. Every context measures with the system font

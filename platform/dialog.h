@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Modeless dialogs made from templates (dialog_template.h): the dialog window, one child window per
 // control in template order, then WM_INITDIALOG to the dialog procedure. Positions and sizes turn
 // from dialog units into pixels by the base units of the template's font. No control takes the focus

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Operations on a dialog's controls by control id. The control is the dialog's first child with that
 // id, in template order; an id that the dialog does not hold (or whose control was destroyed) makes
 // the operation do nothing and return 0, FALSE or an empty text, so that pages may address controls

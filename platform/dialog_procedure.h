@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The shape of a dialog procedure, shared by dialogs, property-sheet pages and their records.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog templates, kept as text among a module's resources ("117.dlg", "OEM_UIC.dlg") and parsed
 // when a dialog is made from them. One statement a line; blank lines and lines starting with "#" are
 // ignored; words are separated by blanks; texts are in double quotes, with \" and \\ inside.

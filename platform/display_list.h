@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Each window's display list: the drawing calls made on its device contexts, in order, as tests
 // read them and a view paints them. A window's list goes with the window.
 #pragma once

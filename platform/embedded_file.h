@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A data file compiled into a module verbatim (see cmake/embed_resources.cmake).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Error values that the registry and printer-data queries return, the old platform's numbers.
 #pragma once
 

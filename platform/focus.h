@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The focus as a program moves it: SetFocus does what tabbing to the control does (user_input.h),
 // with the same notifications, and answers as the old platform did.
 #pragma once

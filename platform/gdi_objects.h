@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Drawing objects behind 16-bit handles: pens, which lines are drawn with, and bitmaps, which a
 // memory device context holds and BitBlt copies from. The headless platform records what is drawn
 // (display_list.h) rather than making pixels, so a bitmap keeps its size and format, not its bits.

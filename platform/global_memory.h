@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Global memory: movable blocks behind 16-bit handles, as the old platform gave them out. A block is
 // reached only through GlobalLock, which counts; a freed handle stops resolving at once.
 #pragma once

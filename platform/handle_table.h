@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A table of objects behind 16-bit handles. Handle 0 never names anything. Handles are handed out
 // round-robin above a floor, so a freed handle stops resolving at once and is not reused soon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Icons: a module's icon resources are text files among its resources ("138.icon" for id 138), each
 // holding one or more images of the same picture in 16 colours. Blank lines and lines starting with
 // "#" are ignored.

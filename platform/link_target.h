@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a path that may be a symbolic link leads, and which links the process may follow.
 //
 // Links planted by others: in a sticky folder that everyone may write (/tmp), any user can make a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "platform/message_beep.h"
 
 #include "platform/single_thread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The warning sound. The headless platform has no speaker: it counts the beeps, so that tests can
 // tell that one was given.
 #pragma once

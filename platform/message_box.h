@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message boxes go to one presenter. The default, for the command line, writes "caption: text" to
 // standard error and answers OK; a GUI installs a real dialog, tests install a recorder.
 #pragma once

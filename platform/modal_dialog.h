@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Modal dialogs, headless. DialogBoxParam makes the dialog from its template as CreateDialogParam
 // does (WM_INITDIALOG included), shows it and runs it until EndDialog ends it; then it destroys the
 // dialog and returns the result that EndDialog gave.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Modules: shared libraries loaded by file name and looked up by export name, with reference counts.
 // Module handles of loaded libraries are above 32; smaller values are LoadLibrary's error codes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Owner-drawn list items: the request a list makes of its dialog when an item must be drawn, and
 // what the request says about the item.
 #pragma once

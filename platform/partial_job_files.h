@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hidden files of jobs being written: ".tarken-job-XXXXXXXX.partial", beside the job's final
 // name. A job holds an exclusive flock on its partial file from its creation until it stands under
 // its final name (or is removed), so a partial file whose lock can be taken belongs to a writer

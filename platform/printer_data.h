@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printer data: values that the platform keeps for each printer by name, each a type and some bytes,
 // under predefined value numbers. The host fills them when it opens a printer; the plug-in reads
 // them with DRVGETPRINTERDATA.

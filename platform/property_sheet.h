@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A property sheet made from page records (property_sheet_page.h). The sheet is a window of its own;
 // every page is a child dialog of it, all made at once when the sheet opens, each from its record's
 // module and template and run by its record's procedure, whose WM_INITDIALOG carries a pointer to the

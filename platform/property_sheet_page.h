@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The property-sheet page record: one page of a sheet described by its dialog template, its dialog
 // procedure and a value handed to that procedure. A sheet is made from an array of these records.
 #pragma once

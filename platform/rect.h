@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A rectangle in pixels: left and top inside, right and bottom just outside.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The registry: an in-memory tree of keys, each holding named values of a type and some bytes,
 // under predefined root keys. The plug-in only opens keys and reads values; the host fills the tree
 // (SetRegistryValue) from what it keeps, since nothing of the tree outlives the process.

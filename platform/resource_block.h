@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loaded resources: a copy of one of a module's resource files in a global memory block, handed out
 // by its handle, as the old platform loaded a resource into memory and let its holder release it.
 // Only FreeResource releases such a block; other blocks are not resources and it leaves them alone.

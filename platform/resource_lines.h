@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The line-by-line walk that the resource texts (dialog templates, icons) share: blank lines and
 // lines whose first character after blanks is '#' are passed over.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Resource names: a resource is named either by a text or by an integer id carried in the name
 // pointer itself (the pointer's value is the id), as the old platform passed them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Spin controls: the pair of arrows beside a numeric field, holding a position inside a range.
 // Templates do not make them; a dialog creates its spin controls beside their fields.
 #pragma once

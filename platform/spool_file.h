@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file a spool job writes, and the operating-system calls behind it.
 //
 // Each byte is copied once in user space at most, and the bytes that the caller lends are not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A job's destination outside the process, such as a print service, in place of a file: the caller
 // routes an output name to a sink before the job opens, and a job opened on that name writes into
 // the sink through the same buffering as a file job. The name is taken as a route before any file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The spooler: print jobs written to a file the caller names, to standard output, or by default
 // into the printer's spool directory, behind 16-bit job handles.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // String resources: each module's string table, a text file "strings.txt" among its resources with
 // one entry a line, "ID<TAB>text" (the text runs to the end of the line, exactly as shown).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system font: the one font that every device context measures and draws with. Its metrics are
 // a built-in table, so that text measures the same on every machine: a width for each character,
 // the average character width and the height of a line.

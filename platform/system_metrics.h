@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's fixed measures and colours, as a display of the old platform reported them.
 #pragma once
 

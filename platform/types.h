@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Basic types of the old 16-bit platform as this port represents them: handles are 16-bit values
 // from the platform's tables, far pointers are native pointers, and the widths are the documented ones.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The user's input: one function per gesture, each doing to the controls what the old platform did
 // and then sending the dialog WM_COMMAND with the control id and the notification code. The command
 // line's sheet driver, the view and the tests all go through these functions.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting texts to a size in bytes without splitting a UTF-8 character. Texts are 8-bit: a byte that
 // is not part of a well-formed UTF-8 sequence counts as a character of its own, so 8-bit texts of
 // other encodings are cut where they always were.

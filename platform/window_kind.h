@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a window is (a dialog, a sheet, or one of the control kinds) and the style flags that refine
 // it. Dialog templates name kinds and flags by the same words that enumeration reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Message numbers, notification codes, window-long indexes and show commands of the window layer, in
 // one place so that every value stays distinct and documented. Where pages and hosts exchange a value
 // across the plug-in boundary the value is the old platform's.

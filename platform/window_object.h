@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window table behind HWND, inside the platform library: each window's state, its place in the
 // tree, the focus, the announcing of changes and the taking down of a window with its children.
 // The public operations over it are in window_tree.h, dialog_items.h, dialog.h, user_input.h and

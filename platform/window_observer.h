@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Observers of the window tree: every change of a window's state is announced, after it is made, so
 // that a view can mirror the tree without polling. Observers only read the tree; they must not change
 // it from inside a notification (debug builds assert it).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The headless window tree: dialogs and their controls behind 16-bit handles, with the old platform's
 // operations on windows and the enumeration that views and the command line use to show the tree.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library, handshake and session exports, and the entry points that answer without work.
 #include "plugin/oem_exports.h"
 

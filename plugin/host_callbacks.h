@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 18 callbacks of the host driver, as the plug-in calls them. Each takes the session's host
 // context first. The host exports them by these names; the plug-in finds them in the host's module.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "plugin/library_start.h"
 
 #include "platform/embedded_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in's exports, as the host calls them. Arguments that the plug-in does not use keep their
 // place and size, unnamed, so every export keeps the host's call shape. The export list in
 // resources/exports.txt names those that the library exports, with their ordinals.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The session block that the host opens with OEMBEGINSESSION and names by a 16-bit handle in every
 // later call: the host's context, its 18 callbacks, the ticket buffer and the option array.
 //

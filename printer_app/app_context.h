@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the printer application's callbacks share: each copier model's IPP face, and the host's
 // thread with one in-memory printer per model that has printed (host/in_memory_printer.h), which
 // only that thread touches. The plug-in's message boxes (such as the notice that opens every job)

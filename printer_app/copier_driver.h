@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer application's drivers: one for each copier model, named "tarken-copier-N". A
 // printer made with one of them offers its model's options as IPP attributes (ipp_options.h):
 // the standard ones in PAPPL's driver data, the vendor ones as NAME-supported and NAME-default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one thread that the host and the plug-in run on. The platform under them is single-threaded
 // (platform/single_thread.h) while PAPPL prints each job on a thread of its own: every job hands its
 // host work to this thread and waits for it, so jobs reach the plug-in one at a time, in the order

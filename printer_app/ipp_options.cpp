@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "printer_app/ipp_options.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How the option model of a copier model appears over IPP, and how a job's IPP attributes become
 // the option record that the plug-in prints with. No PAPPL here: the printer application's driver
 // (copier_driver.h) and its request checks read these tables.

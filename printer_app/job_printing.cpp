@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "printer_app/job_printing.h"
 
 #include <fcntl.h>

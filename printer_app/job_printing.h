@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One job of a copier printer. Its option record comes from its attributes and the printer's
 // defaults (ipp_options.h); a PDF document becomes PostScript first (pdf_to_postscript.h); the
 // plug-in writes the job through the host, on the host's thread, into a file beside the job's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken-printer-app: an IPP Everywhere printer application for the copiers, on PAPPL.
 //
 //   tarken-printer-app server [-o server-port=PORT] [-o listen-address=HOST] [-o log-level=LEVEL]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // PDF, what driverless clients and the print service send, becomes PostScript for the plug-in with
 // poppler's pdftops: it keeps the document's fonts as fonts and its pages at their own sizes, writes
 // a header that ends in %%EndComments and one %%Page comment a page, and on small documents takes a

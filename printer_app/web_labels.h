@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The labels of the property pages on PAPPL's options page. PAPPL 1.3.1 shows a vendor attribute
 // by its IPP name and takes labels only from localization strings, and a system that has any adds
 // one more copy of printer-strings-languages-supported to a printer's attributes at every

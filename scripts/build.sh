@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds tarken into BUILD_DIR (default build/), with sanitizers when SANITIZE=1 and with warnings
 # as errors when WERROR=1. The build's progress goes to BUILD_DIR/build.log; only a failure shows it.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs a built tree (BUILD_DIR, the first argument) into a fresh temporary prefix, moves the
 # prefix elsewhere to show that nothing depends on where it was installed, and checks the layout:
 # the files a user and a desktop look for, the private libraries in LIBDIR/tarken and none in the

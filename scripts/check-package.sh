@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages (debian/) as a distribution would, from a copy of the tree, and checks
 # them as a user gets them: lintian finds no error, and each of its warnings is one that
 # docs/packaging.md explains; apt installs them with their dependencies; the installed programs run

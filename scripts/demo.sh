@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is needed, builds tarken and runs its main job on the default settings store and
 # the printer's spool directory: prints an example document and shows the ticket lines that the
 # plug-in put into the spooled job.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the fuzz targets with Clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
 # BUILD_DIR (default build-fuzz/) and runs each for FUZZ_SECONDS (default 30) from its seed corpus
 # in fuzz/corpus/. New inputs stay in a temporary folder; an input that fails is kept in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the system packages that building and testing tarken need, from Debian's archive; with
 # the argument "packaging", also the tools that build and check its Debian packages
 # (scripts/check-package.sh). Packages already installed are left alone, so a prepared machine does

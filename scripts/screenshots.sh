@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Regenerates the pictures of the property sheet in docs/screenshots/, without a display: every
 # page of the default printer (model 10) as it opens on a fresh store, and one picture of each
 # template that only the other models use, and the option-conflict dialog.

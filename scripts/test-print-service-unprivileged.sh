@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs the print service's tests as an unprivileged user when run as root: as root the private
 # print server runs its filters as the user lp, unprivileged as the user who started it, and both
 # must pass. The user is `nobody`, who must reach the build; when it cannot (the checkout lies in

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs what is needed, builds tarken and runs the whole test suite. Every test's result goes to
 # BUILD_DIR/test.log; this prints the failing tests' output and the summary.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chain of spool stages that a host describes to OEMOPENJOB, and the six entry points that a
 // chained spool library exports. Every stage takes the same calls: it passes them to the platform
 // spooler when its count is 0 or 1, or else loads the library that its chain record names and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The six spool exports: each wraps the job in the plug-in's job block and passes the call on to
 // the chained spool library, when the job has one, or to the platform spooler.
 #include "spool/spool_job.h"

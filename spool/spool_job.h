@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job block that the plug-in wraps around every spool job. The host holds only the block's
 // handle; the block holds the next stage's job value and, when the job goes through a chained spool
 // library, that library's module and its six entry points.

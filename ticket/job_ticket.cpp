@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ticket/job_ticket.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Builds the job ticket, the block of ticket lines for the stored options, in the session's buffer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "ticket/ticket_format.h"
 
 #include <cstring>

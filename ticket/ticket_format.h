@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one place where ticket lines are made: "%%TARKEN: ", the keyword, a space, the value, CR LF,
 // appended to the session's ticket buffer.
 #pragma once

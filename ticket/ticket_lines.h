@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job ticket's lines: one rule per line, in the order they are written, with the models that
 // write it, the option field it reads and how its value is rendered. The ticket builder walks it.
 // The words written for values are the option model's (options/option_words.h), so a choice's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one unit that differs between the model plug-ins: each library links this file compiled for
 // its own copier model, so the rest of the plug-in is compiled once for all eleven.
 #include "options/option_storage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken about` as a user runs it, on a store of its own: the line of the About box, as text and
 // as JSON, naming the files of the host and the plug-in that installed the printer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many `tarken` processes on one store at once, as users and scripts run them: writers of different
 // fields lose none of them, readers never see a mix of two records, and a writer killed at any
 // moment leaves a sound store holding one whole record.

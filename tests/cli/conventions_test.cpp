@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The conventions every command shares: global options anywhere on the line, --version, output
 // that cannot be written, and the log of the plug-in's messages.
 #include <gtest/gtest.h>

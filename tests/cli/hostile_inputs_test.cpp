@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Inputs a careless or hostile user gives: each is refused with a message that names it, or
 // handled so that nothing half-done is left.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A print interrupted while its job is being written: the signal ends it with the conventional
 // status and its partial file goes with it.
 #include <fcntl.h>

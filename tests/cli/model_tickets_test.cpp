@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job ticket of each copier model for records of random field values, imported into a printer of
 // that model as a user imports them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Options by name on the command line: `options list`, set and reset by name, per-job options of
 // `print -o`, several files printed as several jobs, and the record's export and import.
 #include <fcntl.h>

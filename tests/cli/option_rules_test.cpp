@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules on every path of the command line, on each of the eleven models: options set and
 // reset settle or refuse, import refuses a record that breaks a rule unless --raw, print -o
 // settles or refuses for its jobs only, and options check and show report a stored record that

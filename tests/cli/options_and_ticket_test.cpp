@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken ticket` and `tarken options` as a user runs them, on a store of their own.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Many `tarken print` and `tarken options export` processes writing into one folder at once, as
 // scripts run them: each job's sweep of abandoned partial files must never take another job's live
 // one, so every job ends as a finished file and none fails.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The account password never on a command line: it is read from standard input (`Password=-`, a
 // sheet step's text "-"), from a terminal without echo, and refused with a hint when it is given
 // in the arguments, where every user of the machine can read it.

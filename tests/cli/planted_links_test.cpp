@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Symbolic links that another user planted in a shared sticky folder (/tmp): every file the
 // command line writes refuses to follow them, as the kernel's protected-symlinks rule has it, and
 // the target they name stays as it was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken print` as a user runs it: the examples printed to a file, to the spool directory and to
 // standard output, through chained libraries, refused input and failures, and a killed print.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken printers` as a user runs it: printers added for a copier model, listed and removed, the
 // default printer that needs no set-up, and the printer that --printer or $PRINTER names.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog as `tarken sheet do` and `tarken-properties --screenshot` answer it with
 // their conflict step: what it showed, what each answer stored, and the runs that it stops.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // `tarken sheet` as a user runs it, on a store of its own: what the steps store, what show shows,
 // and that a bad step stores nothing.
 #include <gtest/gtest.h>

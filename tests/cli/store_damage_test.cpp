@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A store whose content was overwritten while its pages stayed sound is refused as damage, never
 // printed; a store of the older layout, without value checks, still opens; and a store that may
 // only be read serves every command that only reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands on a store that has met a fault: a damaged file is refused by name, and a full disk
 // still lets the commands that only read do their work.
 #include <gtest/gtest.h>

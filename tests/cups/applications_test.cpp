@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing from applications through the print service's own chain: documents of every kind that
 // a desktop sends (PDF, text, images, PostScript of several generators) reach the copier through
 // CUPS's converters and pstops, with the standard options that print dialogs and IPP send, and

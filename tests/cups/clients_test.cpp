@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Real clients of the print service: a Qt application that prints through QPrinter, and a client
 // machine's own print server that adds the shared queue driverlessly (`lpadmin -m everywhere`),
 // as desktops do. Each job reaches the copier with one ticket and the options the client asked.

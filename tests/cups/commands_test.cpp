@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line's print service commands where no server is needed or none answers.
 #include <gtest/gtest.h>
 

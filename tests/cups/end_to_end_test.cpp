@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver in a real print system: queues made by `tarken queue add` on a private print server
 // that sends to an IPP printer keeping what it receives. What reaches the printer is the document
 // as the print service's chain (pstops) writes it, with the job ticket of the job's options once,

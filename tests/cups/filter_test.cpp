@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The filter on its own, run as the print service runs it: the job's record from the marked
 // defaults and the job's options, the document on standard output with its ticket, progress and
 // errors on standard error, cancellation, and the exit status that stops a wrong job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the filter takes from a ticketed document and from the queue's description: only a whole
 // ticket is kept (anything that only looks like one stays text, and the job gets its own, with a
 // warning in the log), and a description without a usable model number stops the job.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The filter's reader of the print service's options string gives what libcups's
 // cupsParseOptions gives, for every form the service and users write.
 #include "cups/job_option_string.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every example of the manual page runs, as written, against a private print system: the page's
 // EXAMPLES are taken from docs/tarken.1, the copier's address replaced by the test printer's,
 // and run one after another by the shell with the built tarken first on PATH.

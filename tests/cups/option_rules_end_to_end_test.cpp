@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules in a real print system: lp's options on a queue of model 10 settle as the Tray
 // page settles them, and a job that asks for what the page forbids is stopped with the filter's
 // error, nothing printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules in the print service: every model's printer description carries them as
 // constraints that libcups's own conflict check finds and resolves, and the filter settles or
 // refuses a job's options by them, stopping a job whose record would break one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A private print system on loopback for end-to-end tests: a D-Bus system bus of its own, an IPP
 // Everywhere printer (ippeveprinter) that keeps every document it receives, and a print server
 // (cupsd) with its own configuration, all in one temporary folder. Each process is started here,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The printer descriptions of the eleven models: the print service's own checker passes each one,
 // its options are the option model's, and what the filter reads back from one is what was written.
 #include <gtest/gtest.h>

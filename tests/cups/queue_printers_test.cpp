@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The print service's queues as tarken's printers, in a private print system: a queue made by
 // `tarken queue add` is listed and printed to by name, and lp and tarken print the same ticket for
 // one user whichever side changed the options.

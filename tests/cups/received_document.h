@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the end-to-end tests check in a document that the printer received: where its job tickets
 // are, its pages in order, and whether Ghostscript renders it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The two front ends side by side: the same steps through `tarken sheet do` and through
 // `tarken-properties --screenshot` store the same record, byte for byte; the window's pictures are
 // written one per page; bad steps store nothing.

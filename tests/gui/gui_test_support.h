@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the GUI tests share: the stored options of a printer as the command line reads them, in a
 // process of its own, and the programs of the build.
 #pragma once

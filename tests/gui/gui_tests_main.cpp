@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The GUI's tests, one Qt Test class a run: `tarken-gui-tests CLASS [Qt Test arguments]`, or every
 // class without one.
 #include <QApplication>

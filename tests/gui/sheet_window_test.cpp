@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The sheet window with the real plug-in and host on a store of its own, driven with Qt's mouse and
 // key events: what the widgets forward reaches the platform, what the platform does shows in the
 // widgets (the view tester re-compares them after every change), and the sheet's buttons apply,

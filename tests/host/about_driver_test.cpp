@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box under the real host: the driver files written at install, kept in the store and
 // handed to the platform whenever a printer opens, and the box that the host runs and reads.
 #include "host/about_driver.h"

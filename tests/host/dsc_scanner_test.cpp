@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The document scanner: where the header ends and pages start, what data sections hide, with every
 // line ending and every way of cutting the document into pieces.
 #include "host/dsc_scanner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The watch over a mapped window: a page lost inside it reads as zeros and is noted; a bus error
 // anywhere else ends the process as it would without the watch; one window is watched at a time.
 #include "host/mapped_window_watch.h"

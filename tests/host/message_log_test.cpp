@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message log: one line per message at the level its box's icon gives, errors and warnings
 // also on standard error.
 #include "host/message_log.h"

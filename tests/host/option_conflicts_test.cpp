@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's option keywords and its conflict check, and the plug-in's conflict dialog run on
 // them: the host fills the option array in the order the dialog lists it, names what the plug-in
 // does not, and resolves the conflict when the user chooses OK.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's print pipeline with the real plug-in: what reaches the spool job, how it is cut into
 // pages and writes, where the job goes, and what a failure leaves behind.
 #include "host/print_job.h"

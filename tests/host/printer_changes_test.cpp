@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A printer removed or installed again by another process while a command has it open: every read
 // of its record sees the printer whole or refuses, and never gives a record of zeros.
 #include <gtest/gtest.h>

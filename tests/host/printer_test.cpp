@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real host with the real plug-in: install on first use, the callbacks on the settings store.
 #include <dlfcn.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog on the sheet: OK and Apply on a record whose options break the
 // description's constraints open the plug-in's dialog, naming the two options and listing the
 // differing keywords, and each answer does what the host gives it to do: OK resolves and stores,

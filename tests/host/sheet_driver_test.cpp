@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The host's property-sheet driver with the real plug-in on a store of its own: the pages it opens,
 // and what its end, Apply, Ok and a failing store leave stored.
 #include <gtest/gtest.h>

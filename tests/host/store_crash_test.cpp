@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A process killed at any moment while it commits leaves the store holding one whole earlier
 // commit: never a mix of two, never a part of one.
 #include "host/settings_store.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Helpers for the settings store's tests: a scratch folder per test, child processes that act as
 // other users of the store, and the SQLite shell as a foreign client that can hold the write lock.
 #pragma once

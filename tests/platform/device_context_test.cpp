@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device contexts, the system font's metrics, drawing into display lists, window coordinates, spin
 // controls and the list entries' values.
 #include "platform/device_context.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers for the window layer: a dialog procedure that records what it receives, an observer
 // that records what is announced, and a dialog that goes away with its scope.
 #pragma once

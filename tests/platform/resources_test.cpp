@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in's resources as the platform reads them: the string table, the page templates and the
 // staple pictures, loaded from the source tree into a module of their own.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Observers of the window tree: one removed, and deleted, while a change goes round is not told of
 // it; one added meanwhile hears the next change; an observer that changes the tree from inside a
 // notification is a programming error.

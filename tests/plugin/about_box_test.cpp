@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About box run by OEMABOUTDLG on a host template, as a host runs it: modally, with a record
 // naming the printer and a loaded resource for the box to release, and the printer data and the
 // registry filled as the host fills them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Account dialog on template 112, opened outside any sheet as a host would: it edits the account
 // number alone and never marks the sheet changed.
 #include <gtest/gtest.h>

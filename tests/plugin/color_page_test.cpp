@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Color page, clicked as a user clicks it: its lists, the enabling rule of the two correction
 // boxes, Apply reading disabled controls, out-of-range stored values, Defaults, and the other models'
 // page without "Press Simulation" on a template made like theirs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog and the conflict check, on the plug-in's own template and strings,
 // with the recording host's option array, conflict and translations.
 #include "conflicts/option_conflicts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in library exports exactly the names of its export list, and nothing else.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Extras page, clicked as a user clicks it: its lists, the hidden "Single-Page Separations" box,
 // Save As TIFF and its DPI list, the fields that model 10 never changes, out-of-range stored values,
 // Defaults, and the other models' rows on a template made like theirs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The File page and the page protocol it runs on, clicked as a user clicks it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A page of the plug-in made outside any property sheet, as a host may open one, from a plug-in's
 // own template, with a parent window that counts the page's change marks (PSM_CHANGED), which a
 // sheet only shows as changed or not.

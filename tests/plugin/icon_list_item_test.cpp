@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The owner-drawn icon list item, drawn on the recording host's answers and read back from the
 // list's display list.
 #include "keyword_controls/icon_list_item.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Info page, typed into as a user types: text limits, the change test against the stored record,
 // reading back with each field's width, and Defaults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option record's slots, its storage through the host and the first-time defaults.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job ticket: its lines for the stored options, through the export and for every model.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The keyword control helpers: paper matching, the sine table and rotation, feature masks, caption
 // clean-up, control keywords, the host wrappers and the radio groups, on the recording host.
 #include <gtest/gtest.h>

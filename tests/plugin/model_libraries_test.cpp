@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The eleven model libraries, each run through its own exports on the recording host: the page
 // records it fills, the first-time defaults it stores and the job ticket of those defaults.
 #include <gtest/gtest.h>

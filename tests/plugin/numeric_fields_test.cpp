@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numeric size fields: sizes shown in inches and millimetres, read back into points, refused when
 // they are not numbers or too large, and their spin controls following them.
 #include "keyword_controls/numeric_fields.h"

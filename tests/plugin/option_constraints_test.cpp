@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules of each copier model: what a change that names some fields settles, refuses or
 // leaves alone, and what a stored record breaks.
 #include "options/option_constraints.h"

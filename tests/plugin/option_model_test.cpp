@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option model of every copier model: its fields, choices and defaults, its agreement with the
 // ticket's lines, and the one parser of Field=Value.
 #include "options/option_model.h"

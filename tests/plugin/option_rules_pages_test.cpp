@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The option rules are the Tray page's: on each model's page, the gesture that makes a choice stores
 // the same record that the rules make of the same choice given by name.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The page records that OEMGETPROPERTYPAGES fills, and its first-time defaults.
 #include <gtest/gtest.h>
 

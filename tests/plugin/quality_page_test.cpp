@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Quality page, which no page set installs, opened from its template as a host may open it and
 // clicked as a user clicks it: its five boxes, Apply keeping every other field, and Defaults.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The library's handshake, the session's opening and closing, and the exports that do no work,
 // driven through the real plug-in library on the recording host.
 #include <gtest/gtest.h>

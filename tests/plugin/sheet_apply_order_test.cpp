@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every page applies on its own: it loads the record afresh, overwrites only its own fields and
 // stores all 70 slots. So the pages of a sheet, and the pages a host opens beside it, may apply one
 // after another in any order, each keeping every other page's fields (and the fields no page shows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The spool exports through the real plug-in library: jobs that go to the platform spooler, jobs
 // that go through a chained spool library, opens that fail, and handles that name no usable job.
 #include <gtest/gtest.h>

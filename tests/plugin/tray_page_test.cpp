@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Tray page, clicked as a user clicks it: media buttons, lists, the staple rule with its
 // pictures, Defaults, and the other models' rows on their own templates.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The IPP face of the option model: names, which fields are standard and which vendor attributes,
 // and the record a job's attributes make.
 #include "printer_app/ipp_options.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Measures tarken-printer-app of a build on loopback: the time from its start until it takes IPP
 # requests, the time per job (PostScript and PDF, sent back to back by one client), and its
 # resident memory over three rounds of jobs. Fails when the memory after the third round is more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken-printer-app of this build, run for a test: in user mode on 127.0.0.1 at a free port, with
 // its state, spool and log in a temporary folder, started here and stopped by its process id. Each
 // printer added prints to a socket:// device of its own, a JobSink on 127.0.0.1 that keeps what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // tarken-printer-app end to end, through real clients on loopback: ipptool with CUPS's own test
 // files and ours, a private print server with a driverless queue, parallel clients.
 #include <cups/cups.h>

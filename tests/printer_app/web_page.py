@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Drives the printer application's web page in headless Chromium, as a user does.
 
     web_page.py BASE_URL PRINTER ATTRIBUTE VALUE SCREENSHOT

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/support/plugin_under_test.h"
 
 #include <gtest/gtest.h>

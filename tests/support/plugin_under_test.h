@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real plug-in library loaded through the platform, with a session opened on the recording
 // host, for tests that drive the plug-in through its exports.
 #pragma once

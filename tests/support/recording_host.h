@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recording host: a library that exports the 18 host callbacks, keeps its keys in memory and
 // logs every call in order, for tests of the plug-in.
 #pragma once

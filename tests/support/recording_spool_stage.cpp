@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/support/recording_spool_stage.h"
 
 #include "spool/spool_chain.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The recording spool stage: a library that exports the six entry points of a chained spool
 // library, logs every call with its arguments and answers with values of its own, for tests of the
 // plug-in's chain. Variants of it, built from the same source, each lack one of the six.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A test fixture with the real plug-in loaded and one session open on the recording host, resolved
 // for the test's length, so tests can call the plug-in's inner operations on it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 #include "tests/support/sheet_under_test.h"
 
 #include "options/option_storage.h"

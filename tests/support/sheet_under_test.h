@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The plug-in's property sheet on the recording host: a session, the page records that
 // OEMGETPROPERTYPAGES fills, and the platform's sheet made from them, so tests can click the
 // pages as a user would.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The fixture of the command line's tests: a fresh folder with a settings store of its own, and the
 // build's `tarken` run on that store. The store lies in a folder of its own, so that what tarken
 // keeps beside it (the spool folders, the log) is found in one place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files of tests/data, shared by the tests of several layers.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A print dialog's client as a desktop application is one: prints one page through QPrinter to a
 // queue of the print service ($CUPS_SERVER), long-edge duplex, A4, with the copies asked.
 //
