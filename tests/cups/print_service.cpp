@@ -25,6 +25,8 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/loopback.h"
+
 namespace cups_test {
 namespace {
 
@@ -44,16 +46,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
 
 template <typename Ready>
 void WaitUntil(Ready ready, Daemon& daemon, const std::string& what, const std::string& log) {
@@ -319,7 +311,7 @@ void PrintService::StartPrinter() {
                      folder_ + "/received", "-f", "application/postscript,application/octet-stream", "-c",
                      folder_ + "/printer-command", "-r", "off", "Tarken Test Printer"},
                     {}, log);
-  WaitUntil([this] { return Accepts(printer_port_); }, printer_, "the IPP printer", log);
+  WaitUntil([this] { return test_support::LoopbackPortAccepts(printer_port_); }, printer_, "the IPP printer", log);
 }
 
 void PrintService::StartServer() { server_ = StartPrintServer(folder_ + "/server", Environment()); }

@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/loopback.h"
+
 namespace printer_app_test {
 namespace {
 
@@ -31,16 +33,6 @@ std::string TestFile(const std::string& name) { return std::string(TARKEN_SOURCE
 
 namespace {
 
-bool Accepts(int port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
-}
 
 // In a sanitizer build, PAPPL's own leaks are not the application's.
 std::string LeakSuppressions() { return "suppressions=" + TestFile("lsan.supp"); }
@@ -141,7 +133,7 @@ PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
     _exit(127);
   }
   const auto limit = Clock::now() + kStartLimit;
-  while (!Accepts(port_)) {
+  while (!test_support::LoopbackPortAccepts(port_)) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
