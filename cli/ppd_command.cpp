@@ -51,9 +51,10 @@ int RunPpdCommand(const GlobalOptions&, const std::vector<std::string>& words) {
     return kExitSuccess;
   }
   // Through the spooler, as every file the command line writes: replaced only when whole, and no
-  // link that another user planted in a shared folder is followed.
+  // link that another user planted in a shared folder is followed. A description holds no secret,
+  // and the print service's own user reads it: a new one is readable as any file the user writes.
   const int16_t job = OpenJob(output.c_str(), "ppd", 0);
-  bool written = job > 0;
+  bool written = job > 0 && platform::MakeJobReadableAsAnyFile(job);
   for (std::size_t at = 0; written && at < text.size(); at += kLargestSpoolWrite) {
     const auto piece = static_cast<uint16_t>(std::min(kLargestSpoolWrite, text.size() - at));
     written = WriteSpool(job, text.data() + at, piece) >= 0;

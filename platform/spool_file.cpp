@@ -224,6 +224,14 @@ int SpoolFile::Fail(int error) {
   return error;
 }
 
+void SpoolFile::MakeReadableAsAnyFile() {
+  if (replaces_) return;
+  // The mask can only be read by setting it; the process has one thread while it spools.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  final_mode_ = 0666 & ~mask;
+}
+
 int SpoolFile::Write(const void* data, std::size_t length, Bytes bytes) {
   if (failure_ != 0) return failure_;
   if (length == 0) return 0;
@@ -321,11 +329,12 @@ int SpoolFile::CommitSink() {
 
 int SpoolFile::CommitFile() {
   // The job is private while it is written; a file it replaces keeps its own permissions, and its
-  // owner and group where the process may give them (root may; others may keep a group of theirs).
+  // owner and group where the process may give them (root may; others may keep a group of theirs),
+  // and a new one that need not be private gets its mode now, just before it gets its name.
   if (replaces_) {
     [[maybe_unused]] const int kept_owner = ::fchown(fd_, final_owner_, final_group_);
-    if (::fchmod(fd_, final_mode_) != 0) return Fail(errno);
   }
+  if ((replaces_ || final_mode_ != kJobFileMode) && ::fchmod(fd_, final_mode_) != 0) return Fail(errno);
   if (const int error = Sync(fd_)) return Fail(error);
   // The descriptor, and with it the lock that marks the partial file as a live job's, is kept
   // until the file stands under its final name: a partial file that another job's sweep can lock

@@ -77,6 +77,11 @@ class SpoolFile {
   // A file job finishes with mode 0600 even where it replaces a file with wider permissions: for
   // output that holds a secret, which must never stand under its final name readable by others.
   void KeepPrivate() { final_mode_ = 0600; }
+  // A new file job finishes readable as the process's file mask allows (0666 less the mask), as a
+  // file that any program writes: for output that holds no secret and that others must read, such
+  // as a printer description that the print service's own user reads. A job that replaces a file
+  // keeps taking that file's permissions.
+  void MakeReadableAsAnyFile();
 
   // An unfinished file job is removed here, an unfinished sink job abandoned; pending bytes of a
   // stream are dropped.

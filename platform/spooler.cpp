@@ -317,6 +317,13 @@ bool KeepJobPrivate(int16_t handle) {
   return true;
 }
 
+bool MakeJobReadableAsAnyFile(int16_t handle) {
+  Job* job = FindJob(handle);
+  if (job == nullptr) return false;
+  job->file->MakeReadableAsAnyFile();
+  return true;
+}
+
 SpooledJob LastSpooledJob() { return last_spooled; }
 
 }  // namespace platform

@@ -86,6 +86,11 @@ TARKEN_API void SetSpoolDirectory(const std::string& folder);
 // permissions; jobs that are not files are left as they are. False for an unknown job.
 TARKEN_API bool KeepJobPrivate(int16_t job);
 
+// Makes the open job's finished file, where it is a new file, readable as any file the process
+// writes (0666 less the file mask) instead of private; a job that replaces a file keeps that
+// file's permissions, and jobs that are not files are left as they are. False for an unknown job.
+TARKEN_API bool MakeJobReadableAsAnyFile(int16_t job);
+
 // The cause of the last failure, for example "No space left on device: /path/job.ps".
 TARKEN_API std::string LastSpoolError();
 

@@ -16,6 +16,7 @@ packages=(
   cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
   desktop-file-utils appstream
   cups-core-drivers cups-filters ghostscript poppler-utils
+  cups
   libpappl-dev chromium chromium-driver python3-selenium
   zsh fish
 )

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The command line's print service commands where no server is needed or none answers.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,6 +31,13 @@ TEST(PpdCommand, WritesTheModelsDescriptionToStandardOutputOrAFile) {
   EXPECT_EQ(RunProgram(TarkenPath(), {"ppd", "--model=3", "--output", file}).exit_code, 0);
   std::ifstream written(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>()), shown.out);
+  // A description holds no secret, and the print service's own user reads it: a new one is
+  // readable as any file the user writes, not private as a job is.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat status {};
+  ASSERT_EQ(::stat(file.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0666 & ~mask);
   EXPECT_NE(RunProgram(TarkenPath(), {"ppd"}).out.find("*cupsModelNumber: 10\n"), std::string::npos);
 
   for (const auto& [arguments, error] : std::initializer_list<std::pair<std::vector<std::string>, std::string>>{
