@@ -314,7 +314,9 @@ void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
   const bool occupied = std::exchange(occupied_, true);
   try {
     if (use_ == WindowUse::kOnScreen && button != &tarken::host::SheetDriver::Cancel) {
-      WithStoreWaits(this, printer_.settings().store(), windowTitle(), [&] { (driver_.*button)(); });
+      // The driver itself is captured, not this window: GCC's vptr check misreads a member reached
+      // through a captured `this` once the operation runs again after a caught exception.
+      WithStoreWaits(this, printer_.settings().store(), windowTitle(), [&driver = driver_, button] { (driver.*button)(); });
     } else {
       (driver_.*button)();
     }
