@@ -29,8 +29,8 @@ using options::JobOptions;
 
 constexpr const char* kUsage =
     "usage: tarken [--store PATH] [--printer NAME] options COMMAND\n"
-    "  list [--json]               every option with its choices: the default starred, the\n"
-    "                              stored value in brackets (ColorModel/Color Model: Gray [*CMYK])\n"
+    "  list [--json]               every option with its choices, the stored one starred and the\n"
+    "                              default in parentheses (ColorModel/Color Model: *Gray CMYK (default CMYK))\n"
     "  show [--json]               every option with its stored value\n"
     "  set [--raw] NAME=VALUE...   store options by name, all in one commit: a choice's name or\n"
     "                              number, a number in its range, a text of at most its bytes;\n"
