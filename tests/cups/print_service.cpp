@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +36,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 constexpr auto kPoll = std::chrono::milliseconds(20);
 constexpr auto kStartLimit = std::chrono::seconds(20);
+// The ports the tests' services listen on: below Linux's ephemeral ports (32768 on).
+constexpr int kFirstTestPort = 20000;
+constexpr int kLastTestPort = 32000;
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -179,18 +184,36 @@ std::string SystemServerBin() {
 }
 
 int FreePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
-    ::close(fd);
-    throw std::runtime_error(std::string("no free port: ") + std::strerror(errno));
+  // A port below the machine's range of ephemeral ports, so that no client connection takes it as
+  // its source port, and claimed by a lock file that this process holds to its end, so that no
+  // other test process, which picks the same way, takes it before the daemon binds it.
+  static std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(kFirstTestPort, kLastTestPort);
+  const fs::path locks = fs::temp_directory_path() / "tarken-test-ports";
+  std::error_code error;
+  if (fs::create_directory(locks, error)) {
+    // Shared by the tests of every user, as the temporary folder is.
+    fs::permissions(locks, fs::perms::all | fs::perms::sticky_bit, error);
   }
-  ::close(fd);
-  return ntohs(address.sin_port);
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    const int port = pick(random);
+    const int lock = ::open((locks / std::to_string(port)).c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+    if (lock < 0) continue;
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+      ::close(lock);
+      continue;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    if (free) return port;  // the lock stays held: its descriptor is never closed
+    ::close(lock);
+  }
+  throw std::runtime_error("no free port from " + std::to_string(kFirstTestPort) + " to " + std::to_string(kLastTestPort));
 }
 
 PrintService::PrintService() {

@@ -46,7 +46,8 @@ class Daemon {
 // The full path of a program on PATH; throws when there is none.
 std::string SystemProgram(const std::string& name);
 
-// A port on 127.0.0.1 that nothing listens on just now.
+// A port on 127.0.0.1 that nothing listens on just now and that no other test process of the
+// machine is handed while this one runs.
 int FreePort();
 
 // The system's folder of the print server's programs (`cups-config --serverbin`).
