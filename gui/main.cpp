@@ -5,7 +5,9 @@
 //   tarken-properties [GLOBAL OPTIONS] --screenshot DIR [STEP...]
 //
 // The global options are tarken's (cli/command_line.h), so the store and the printer are found
-// as tarken finds them.
+// as tarken finds them: a print service's queue that uses a tarken printer description is opened
+// on the record kept in step with the user's lpoptions for it (cli/queue_printers.h), and what an
+// Apply or OK stores is written to those lpoptions at once (never the password).
 // The second form runs without a display: it performs the steps (those of `tarken sheet do`) with
 // mouse and key events on the widgets, writes one picture per page as DIR/N-Title.png (as the
 // pages show just before an ok or cancel closes the sheet, else after the last step) and exits; a
@@ -36,6 +38,7 @@
 #include "gui/store_wait.h"
 #include "gui/window_view.h"
 #include "cli/command_line.h"
+#include "cli/queue_printers.h"
 #include "host/host_error.h"
 #include "host/message_log.h"
 #include "host/printer.h"
@@ -61,7 +64,8 @@ constexpr const char* kUsage =
     "  --store PATH       the settings store (default $TARKEN_STORE, else\n"
     "                     $XDG_DATA_HOME/tarken/settings.db, else ~/.local/share/tarken/settings.db)\n"
     "  --printer NAME, -d NAME\n"
-    "                     an installed printer (default $PRINTER, else the default printer)\n"
+    "                     a print queue or an installed printer (default $LPDEST or $PRINTER,\n"
+    "                     else the default destination as lp finds it, else the default printer)\n"
     "  -v, --verbose      with --screenshot, also show on standard error the messages that go to\n"
     "                     the log\n"
     "  --version          print the version\n";
@@ -74,7 +78,7 @@ struct Arguments {
   std::optional<std::string> screenshot_folder;
   std::vector<std::string> steps;
   bool help = false;
-  bool names_printer = false;  // on the command line or in $PRINTER
+  bool names_printer = false;  // on the command line, in $LPDEST or in $PRINTER
 };
 
 // The global options as tarken reads them, then --screenshot DIR and the steps.
@@ -86,6 +90,8 @@ Arguments ParseArguments(int argc, char** argv) {
     return first == kScreenshotOption ? std::span<const std::string_view>(kValueOptions)
                                       : std::span<const std::string_view>();
   });
+  // $LPDEST names a printer too, as for tarken.
+  arguments.names_printer = arguments.names_printer || arguments.invocation.options.printer_named;
   const std::vector<std::string>& words = arguments.invocation.words;
   if (words.empty()) return arguments;
   const std::string& first = words[0];
@@ -147,24 +153,32 @@ void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& d
 }
 
 // The window, on one printer after another as the user chooses them; the printer shown last is
-// remembered.
-int RunWindow(tarken::host::SettingsStore& store, std::string printer_name) {
+// remembered. A queue's printer writes what each Apply or OK stores to the user's lpoptions.
+int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
+  const QString title = QStringLiteral("tarken-properties");
   while (true) {
-    // Opening may install the default printer, which waits for the store like Apply.
-    const auto opened = gui::WithStoreWaits(nullptr, store, QStringLiteral("tarken-properties"), [&] {
-      return std::make_unique<tarken::host::Printer>(store, printer_name);
-    });
+    const cli::ChosenPrinter chosen = cli::ChoosePrinter(choice);
+    // Opening may install the printer or bring a queue's record in step, which waits for the
+    // store like Apply.
+    const auto opened =
+        gui::WithStoreWaits(nullptr, store, title, [&] { return cli::OpenChosenPrinter(store, chosen); });
     tarken::host::Printer& printer = *opened;
     gui::RememberPrinter(printer.name());
     tarken::host::SheetDriver driver(printer);
     gui::WindowView view;
     gui::SheetWindow window(printer, driver, view);
+    if (chosen.queue) {
+      window.OnStored([&] {
+        gui::WithStoreWaits(&window, store, title, [&] { cli::PublishOptions(store, chosen, printer.LoadOptions()); });
+      });
+    }
     window.OfferPrinters(tarken::host::Printer::List(store));
     if (store.read_only()) window.ShowReadOnly(store.path());
     const gui::ScreenDialogs dialogs(view, &window);
     window.exec();
     if (!window.chosen_printer()) return kExitSuccess;
-    printer_name = *window.chosen_printer();
+    choice.printer = *window.chosen_printer();
+    choice.printer_named = true;
   }
 }
 
@@ -182,11 +196,15 @@ class PresenterScope {
 };
 
 // The printer named, else the one the window showed last while it is installed, else tarken's.
-std::string WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
-  if (arguments.names_printer) return arguments.invocation.options.printer;
+cli::GlobalOptions WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
+  cli::GlobalOptions choice = arguments.invocation.options;
+  if (arguments.names_printer) return choice;
   const std::optional<std::string> remembered = gui::RememberedPrinter();
-  if (remembered && store.FindPrinter(*remembered)) return *remembered;
-  return arguments.invocation.options.printer;
+  if (remembered && store.FindPrinter(*remembered)) {
+    choice.printer = *remembered;
+    choice.printer_named = true;
+  }
+  return choice;
 }
 
 int Run(const Arguments& arguments) {
@@ -207,13 +225,19 @@ int Run(const Arguments& arguments) {
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   std::optional<tarken::host::WriteTransaction> transaction;
   if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  tarken::host::Printer printer(*store, options.printer);
+  const cli::ChosenPrinter chosen = cli::ChoosePrinter(options);
+  const auto opened = cli::OpenChosenPrinter(*store, chosen);
+  tarken::host::Printer& printer = *opened;
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
     RunScreenshots(printer, driver, arguments, steps);
   }
-  if (transaction) transaction->Commit();
+  if (transaction) {
+    // What the steps stored reaches a queue's lpoptions in the same run, as with tarken sheet do.
+    cli::PublishOptions(*store, chosen, printer.LoadOptions());
+    transaction->Commit();
+  }
   return kExitSuccess;
 }
 

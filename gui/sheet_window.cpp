@@ -312,6 +312,7 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
   const bool occupied = std::exchange(occupied_, true);
+  bool pressed = false;
   try {
     if (use_ == WindowUse::kOnScreen && button != &tarken::host::SheetDriver::Cancel) {
       // The driver itself is captured, not this window: GCC's vptr check misreads a member reached
@@ -320,6 +321,7 @@ void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
     } else {
       (driver_.*button)();
     }
+    pressed = true;
   } catch (const tarken::host::StoreError& error) {
     // A wait that the user cancelled leaves the window and its changes as they were.
     if (!tarken::host::IsStoreBusy(error) || use_ != WindowUse::kOnScreen) {
@@ -330,6 +332,14 @@ void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
     store_failure_ = std::current_exception();
     ShowPrinterRemoved();
     ShowFailure(std::string("Nothing was stored: ") + error.what() + " (it was removed from the settings store)");
+  }
+  if (pressed && stored_ && use_ == WindowUse::kOnScreen && button != &tarken::host::SheetDriver::Cancel) {
+    try {
+      stored_();
+    } catch (const std::exception& error) {
+      ShowFailure(std::string("The settings were stored, but not written to the print queue's options (lpoptions): ") +
+                  error.what());
+    }
   }
   occupied_ = occupied;
   UpdateButtons();

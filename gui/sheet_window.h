@@ -27,6 +27,7 @@
 
 #include <QDialog>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ class SheetWindow final : public QDialog {
   QComboBox* printer_chooser() const { return chooser_; }
   const std::optional<std::string>& chosen_printer() const { return chosen_printer_; }
 
+  // Runs `stored` after each Apply or OK that stored the sheet on screen (scripted, the caller
+  // does what follows a store itself): tarken-properties writes a queue's options to lpoptions
+  // there. A failure it throws is shown; what the sheet stored stays stored.
+  void OnStored(std::function<void()> stored) { stored_ = std::move(stored); }
+
   // Keeps the window within `available` (a screen's available geometry, in its pixels): the pages
   // scroll where they do not fit whole. The window does this for its screen as it opens.
   void FitTo(const QRect& available);
@@ -109,6 +115,7 @@ class SheetWindow final : public QDialog {
   WindowView& view_;
   WindowUse use_;
   std::exception_ptr store_failure_;
+  std::function<void()> stored_;
   bool printer_removed_ = false;
   bool read_only_ = false;
   // Asking the user or pressing a button: the window does not follow the store meanwhile.

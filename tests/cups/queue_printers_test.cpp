@@ -193,6 +193,27 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
   EXPECT_EQ(lp, tarken);
 }
 
+TEST_F(QueuePrintersTest, ThePropertyWindowOpensAQueueAndItsOkReachesLpoptions) {
+  // tarken-properties is built beside tarken.
+  const std::string properties = TarkenPath().substr(0, TarkenPath().rfind('/')) + "/tarken-properties";
+  ASSERT_EQ(::access(properties.c_str(), X_OK), 0) << properties << " is not built";
+  ASSERT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("ColorModel="), std::string::npos);
+
+  // The queue is not a printer of the store: the window opens it through the print service.
+  const ProgramResult run = service_.Run(
+      "/usr/bin/env", {"QT_QPA_PLATFORM=offscreen", properties, "--store", store_, "-d", kQueue, "--screenshot",
+                       folder_.path() + "/pictures", "click", "Color", "Grayscale (1 Pass)", "ok"});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+
+  const std::string own = service_.Run("lpoptions", {"-p", kQueue}).out;
+  EXPECT_NE(own.find("ColorModel=Gray"), std::string::npos) << own;
+  const ProgramResult shown = Tarken({"-d", kQueue, "options", "show"});
+  ASSERT_EQ(shown.exit_code, 0) << shown.err;
+  EXPECT_NE(shown.out.find("ColorModel=0 (Gray)\n"), std::string::npos) << shown.out;
+  const ProgramResult listed = Tarken({"printers", "list"});
+  EXPECT_EQ(listed.out, "copier\tmodel 3\tqueue\n") << "the queue's record, not a local printer";
+}
+
 TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnlyTheChainDoes) {
   // 127.0.0.1 reaches the server only by that address: the queue's advertised one is not used.
   std::string server = service_.Environment().at("CUPS_SERVER");
