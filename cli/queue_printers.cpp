@@ -202,8 +202,9 @@ Synchronisation Synchronise(tarken::host::SettingsStore& store, tarken::host::Pr
 
 }  // namespace
 
-ChosenPrinter ChoosePrinter(const GlobalOptions& global) {
+ChosenPrinter ChoosePrinter(const GlobalOptions& global, tarken::host::SettingsStore& store) {
   ChosenPrinter chosen{global.printer, std::nullopt, {}};
+  if (!global.printer_named) chosen.name = store.DefaultLocalPrinter().value_or(global.printer);
   if (global.printer_named && !tarken::cups::IsQueueName(global.printer)) return chosen;
   const tarken::cups::QueueLookup lookup =
       tarken::cups::LoadPrintService().FindQueue(global.printer_named ? global.printer : std::string());

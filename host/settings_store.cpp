@@ -41,6 +41,11 @@ constexpr const char* kCreateQueueSyncTable =
     "CREATE TABLE IF NOT EXISTS queue_sync ("
     "  printer TEXT PRIMARY KEY NOT NULL, state TEXT NOT NULL) WITHOUT ROWID;";
 
+// The local printer that the user made the default, in a table of at most one row.
+constexpr const char* kCreateDefaultPrinterTable =
+    "CREATE TABLE IF NOT EXISTS default_printer ("
+    "  only INTEGER PRIMARY KEY CHECK (only = 1), name TEXT NOT NULL);";
+
 constexpr const char* kDamaged = "the file is damaged";
 
 [[noreturn]] void Fail(sqlite3* database, const std::string& path) {
@@ -171,6 +176,7 @@ void CreateTables(SettingsStore& store, sqlite3* database, const std::string& pa
   Execute(database, path, kCreateTables);
   Execute(database, path, kCreateRegistryTable);
   Execute(database, path, kCreateQueueSyncTable);
+  Execute(database, path, kCreateDefaultPrinterTable);
   transaction.Commit();
 }
 
@@ -254,6 +260,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM queue_sync WHERE printer = ?1").Bind(1, printer).Run();
+  Statement(database_, path_, "DELETE FROM default_printer WHERE name = ?1").Bind(1, printer).Run();
   transaction.Commit();
 }
 
@@ -312,6 +319,18 @@ void SettingsStore::SetQueueSyncState(const std::string& printer, const std::str
       .Bind(1, printer)
       .Bind(2, state)
       .Run();
+  transaction.Commit();
+}
+
+std::optional<std::string> SettingsStore::DefaultLocalPrinter() {
+  Statement read(database_, path_, "SELECT name FROM default_printer");
+  if (!read.Step()) return std::nullopt;
+  return read.Text(0);
+}
+
+void SettingsStore::SetDefaultLocalPrinter(const std::string& name) {
+  WriteTransaction transaction(*this);
+  Statement(database_, path_, "INSERT OR REPLACE INTO default_printer (only, name) VALUES (1, ?1)").Bind(1, name).Run();
   transaction.Commit();
 }
 
