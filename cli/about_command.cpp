@@ -28,7 +28,7 @@ int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>
   const bool json = words.size() == 1 && words[0] == "--json";
   if (!words.empty() && !json) throw UsageError("about takes only --json, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options));
+  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options, *store));
   const tarken::host::AboutBoxResult about = tarken::host::RunAboutBox(*printer);
   if (json) {
     std::cout << "{\"text\": " << JsonString(about.line) << "}\n";

@@ -43,7 +43,8 @@ using ValueOptionsOf = std::function<std::span<const std::string_view>(std::stri
 // Takes the global options out of the words wherever they stand: --store PATH, --printer NAME
 // (also -d NAME and -dNAME, as lp has it), -v or --verbose, and --version; a long option's value may
 // also follow '='. Without a printer named, the printer is $LPDEST or else $PRINTER when set and
-// not empty (as lp has it), else the default printer. Every other word is kept, in order; the value of one of the command's
+// not empty (as lp has it), else the default printer (which the command line may then replace by
+// lp's default destination or the store's default: cli/queue_printers.h). Every other word is kept, in order; the value of one of the command's
 // options (value_options_of) is never taken for a global option. A word "--" ends them: it is
 // dropped and every word after it goes to the command as it is. Throws UsageError for an option
 // that lacks its value.

@@ -214,7 +214,7 @@ int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string
   if (command == "set") TakePasswordFromInput(assignments);
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const ChosenPrinter chosen = ChoosePrinter(global);
+  const ChosenPrinter chosen = ChoosePrinter(global, *store);
   if (command == "reset" && rest.empty()) {
     // A queue's user keeps no options of their own; the record follows the queue's defaults again.
     if (chosen.queue) PublishOptions(*store, chosen, options::FirstTimeDefaults(chosen.queue->model));

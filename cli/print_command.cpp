@@ -242,7 +242,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     chosen_options.printer = parsed.queue;
     chosen_options.printer_named = true;
   }
-  const ChosenPrinter chosen = ChoosePrinter(chosen_options);
+  const auto store = tarken::host::SettingsStore::Open(options.store_path);
+  const ChosenPrinter chosen = ChoosePrinter(chosen_options, *store);
   if (!parsed.queue.empty() && !chosen.queue) {
     throw std::runtime_error(chosen.server_problem.empty()
                                  ? "no queue named " + parsed.queue + " that uses a tarken printer description"
@@ -258,7 +259,6 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
       }
     }
   }
-  const auto store = tarken::host::SettingsStore::Open(options.store_path);
   const auto opened = OpenChosenPrinter(*store, chosen);
   tarken::host::Printer& printer = *opened;
   options::JobOptions record = printer.LoadOptions();

@@ -19,7 +19,8 @@ constexpr const char* kUsage =
     "  list [--json]           every printer with its model: the print service's queues that use a\n"
     "                          tarken printer description, then the local printers of the store;\n"
     "                          NAME<TAB>model N<TAB>queue|local, with <TAB>default on the default\n"
-    "  default NAME            make the queue NAME the default, as lpoptions -d NAME does\n"
+    "  default NAME            make NAME the default: a queue as lpoptions -d NAME does, a local\n"
+    "                          printer for tarken (before it only lp's own default tarken queue)\n"
     "  add NAME [--model N]    install a local printer for copier model N (1 to 11, default 10)\n"
     "  remove NAME             forget a local printer with its options\n";
 
@@ -63,12 +64,12 @@ int List(const GlobalOptions& global, bool json) {
     printers.push_back({queue.name, queue.model, true, is_default});
   }
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const std::string local_default = store->DefaultLocalPrinter().value_or(tarken::host::DefaultPrinterName());
   for (const tarken::host::InstalledPrinter& printer : tarken::host::Printer::List(*store)) {
     const bool is_queue = std::any_of(listing.queues.begin(), listing.queues.end(),
                                       [&](const tarken::cups::ServiceQueue& queue) { return queue.name == printer.name; });
     if (is_queue) continue;
-    printers.push_back({printer.name, printer.model, false,
-                        !queue_is_default && printer.name == tarken::host::DefaultPrinterName()});
+    printers.push_back({printer.name, printer.model, false, !queue_is_default && printer.name == local_default});
   }
   std::ostringstream out;
   const char* separator = "";
@@ -90,14 +91,29 @@ int List(const GlobalOptions& global, bool json) {
   return kExitSuccess;
 }
 
-int MakeDefault(const std::string& name) {
-  const tarken::cups::QueueLookup lookup = tarken::cups::LoadPrintService().FindQueue(name);
-  if (!lookup.queue) {
-    throw UsageError("printers default takes a tarken queue of the print service, and " +
-                     (lookup.problem.empty() ? "there is no such queue named '" + name + "'" : lookup.problem) +
-                     " (a local printer is chosen with -d NAME or $PRINTER)");
+// A queue becomes the user's default destination, as with lpoptions -d; a local printer becomes
+// the default of the store, and the user's own default destination, when it is a tarken queue
+// that would come first, is dropped.
+int MakeDefault(const GlobalOptions& global, const std::string& name) {
+  const tarken::cups::PrintService& service = tarken::cups::LoadPrintService();
+  const tarken::cups::QueueLookup lookup = service.FindQueue(name);
+  if (lookup.queue) {
+    service.SetDefaultDestination(lookup.queue->name);
+    return kExitSuccess;
   }
-  tarken::cups::LoadPrintService().SetDefaultDestination(lookup.queue->name);
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  if (!store->FindPrinter(name) && name != tarken::host::DefaultPrinterName()) {
+    throw UsageError("no printer named '" + name + "'" + (lookup.problem.empty() ? "" : ", and " + lookup.problem) +
+                     " (tarken printers list shows the printers)");
+  }
+  store->SetDefaultLocalPrinter(name);
+  if (!lookup.problem.empty()) return kExitSuccess;
+  if (service.FindQueue({}).queue) service.SetDefaultDestination({});
+  if (const tarken::cups::QueueLookup still = service.FindQueue({}); still.queue) {
+    std::cerr << "tarken: the print service's default, the queue " << still.queue->name
+              << ", which its administrator chose, still comes before local printers; choose " << name
+              << " with -d or $PRINTER\n";
+  }
   return kExitSuccess;
 }
 
@@ -118,7 +134,7 @@ int RunPrintersCommand(const GlobalOptions& global, const std::vector<std::strin
   }
   if (command == "default") {
     if (rest.size() != 1) throw UsageError("printers default takes one NAME");
-    return MakeDefault(rest[0]);
+    return MakeDefault(global, rest[0]);
   }
   if (command == "remove") {
     if (rest.size() != 1) throw UsageError("printers remove takes one NAME");

@@ -204,8 +204,9 @@ Synchronisation Synchronise(tarken::host::SettingsStore& store, tarken::host::Pr
 
 }  // namespace
 
-ChosenPrinter ChoosePrinter(const GlobalOptions& global) {
+ChosenPrinter ChoosePrinter(const GlobalOptions& global, tarken::host::SettingsStore& store) {
   ChosenPrinter chosen{global.printer, std::nullopt, {}};
+  if (!global.printer_named) chosen.name = store.DefaultLocalPrinter().value_or(global.printer);
   if (global.printer_named && !tarken::cups::IsQueueName(global.printer)) return chosen;
   // Without a printer named, the user's default destination is asked for only where a server may
   // answer: elsewhere the local default printer serves, and libcups is never loaded.

@@ -6,7 +6,8 @@
 //
 // Which printer a command means is found as lp finds its destination: the one named (-d,
 // --printer, $LPDEST, $PRINTER), else lp's default destination when it is a tarken queue, else
-// the default local printer.
+// the local printer that the user made the default (SettingsStore::DefaultLocalPrinter), else
+// the default printer (DefaultPrinterName()).
 //
 // One set of options per user and queue. The user's record in the store and the user's own
 // options for the queue (what lpoptions -p QUEUE -o writes and print dialogs read) are kept in
@@ -55,7 +56,7 @@ struct ChosenPrinter {
 
 // The printer the command means. Asks the print server only when the name can name a queue or
 // no name was given; a server that cannot be asked leaves the local printers.
-ChosenPrinter ChoosePrinter(const GlobalOptions& global);
+ChosenPrinter ChoosePrinter(const GlobalOptions& global, tarken::host::SettingsStore& store);
 
 // Opens the chosen printer in the store. A queue's record is installed on first use for the
 // queue's model and brought in step (above), in one write transaction. Throws what Printer

@@ -127,11 +127,11 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   std::set<const SheetStep*> read_from_input = ReadTextsFromInput(steps);
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const ChosenPrinter chosen = ChoosePrinter(global, *store);
   // A run that may store holds the write lock from before the pages first load the record until
   // its last step, and stores what it applied only once every step has run.
   std::optional<tarken::host::WriteTransaction> transaction;
   if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  const ChosenPrinter chosen = ChoosePrinter(global);
   const auto opened = OpenChosenPrinter(*store, chosen);
   tarken::host::Printer& printer = *opened;
   {

@@ -17,7 +17,7 @@ int RunTicketCommand(const GlobalOptions& options, const std::vector<std::string
   }
   if (!words.empty()) throw UsageError("ticket takes no arguments, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options));
+  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options, *store));
   const std::string ticket = printer->JobTicket();
   std::cout << ticket;
   return kExitSuccess;

@@ -157,7 +157,7 @@ void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& d
 int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
   const QString title = QStringLiteral("tarken-properties");
   while (true) {
-    const cli::ChosenPrinter chosen = cli::ChoosePrinter(choice);
+    const cli::ChosenPrinter chosen = cli::ChoosePrinter(choice, store);
     // Opening may install the printer or bring a queue's record in step, which waits for the
     // store like Apply.
     const auto opened =
@@ -225,7 +225,7 @@ int Run(const Arguments& arguments) {
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   std::optional<tarken::host::WriteTransaction> transaction;
   if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  const cli::ChosenPrinter chosen = cli::ChoosePrinter(options);
+  const cli::ChosenPrinter chosen = cli::ChoosePrinter(options, *store);
   const auto opened = cli::OpenChosenPrinter(*store, chosen);
   tarken::host::Printer& printer = *opened;
   {

@@ -52,6 +52,11 @@ constexpr const char* kCreateQueueSyncTable =
     "CREATE TABLE IF NOT EXISTS queue_sync ("
     "  printer TEXT PRIMARY KEY NOT NULL, state TEXT NOT NULL) WITHOUT ROWID;";
 
+// The local printer that the user made the default, in a table of at most one row.
+constexpr const char* kCreateDefaultPrinterTable =
+    "CREATE TABLE IF NOT EXISTS default_printer ("
+    "  only INTEGER PRIMARY KEY CHECK (only = 1), name TEXT NOT NULL);";
+
 constexpr const char* kDamaged = "the file is damaged";
 
 // FNV-1a, 64 bits, over the printer's name and each key and value in key order, little-endian: it
@@ -158,7 +163,7 @@ enum class StoreContents { kNothing, kOlderTables, kOurTables };
 StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& format) {
   Statement tables(database, path,
                    "SELECT count(*), total(name = 'store_format'),"
-                   " total(name IN ('registry_texts', 'value_checks', 'queue_sync'))"
+                   " total(name IN ('registry_texts', 'value_checks', 'queue_sync', 'default_printer'))"
                    " FROM sqlite_master WHERE type = 'table'");
   tables.Step();
   if (tables.Integer(0) == 0) return StoreContents::kNothing;
@@ -169,7 +174,7 @@ StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& forma
   }
   format = version.Integer(0);
   // Each table that a later layout added is made where it is missing.
-  constexpr int64_t kAddedTables = 3;
+  constexpr int64_t kAddedTables = 4;
   return tables.Integer(2) != kAddedTables || format == kUncheckedFormat ? StoreContents::kOlderTables
                                                                          : StoreContents::kOurTables;
 }
@@ -250,6 +255,7 @@ void CreateTables(SettingsStore& store, sqlite3* database, const std::string& pa
     Execute(database, path, "UPDATE store_format SET version = 2");
   }
   Execute(database, path, kCreateQueueSyncTable);
+  Execute(database, path, kCreateDefaultPrinterTable);
   transaction.Commit();
 }
 
@@ -382,6 +388,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
   if (format_ == kStoreFormat) Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM queue_sync WHERE printer = ?1").Bind(1, printer).Run();
+  Statement(database_, path_, "DELETE FROM default_printer WHERE name = ?1").Bind(1, printer).Run();
   transaction.Commit();
 }
 
@@ -440,6 +447,18 @@ void SettingsStore::SetQueueSyncState(const std::string& printer, const std::str
       .Bind(1, printer)
       .Bind(2, state)
       .Run();
+  transaction.Commit();
+}
+
+std::optional<std::string> SettingsStore::DefaultLocalPrinter() {
+  Statement read(database_, path_, "SELECT name FROM default_printer");
+  if (!read.Step()) return std::nullopt;
+  return read.Text(0);
+}
+
+void SettingsStore::SetDefaultLocalPrinter(const std::string& name) {
+  WriteTransaction transaction(*this);
+  Statement(database_, path_, "INSERT OR REPLACE INTO default_printer (only, name) VALUES (1, ?1)").Bind(1, name).Run();
   transaction.Commit();
 }
 

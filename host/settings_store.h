@@ -102,7 +102,8 @@ class TARKEN_API SettingsStore {
   PrinterValues ReadValues(const std::string& printer);
   // Writes all the values: afterwards every one of them is stored, or (when it throws) none of them.
   void Commit(const std::string& printer, const StoredValues& values);
-  // Removes the printer's values, its record, its registry texts and its queue sync state.
+  // Removes the printer's values, its record, its registry texts and its queue sync state; a
+  // default local printer of that name is the default no more.
   void ForgetPrinter(const std::string& printer);
 
   // The printer's record, nothing when the printer was never added.
@@ -122,6 +123,11 @@ class TARKEN_API SettingsStore {
   // text here); nothing when there was none. Forgotten with the printer.
   std::optional<std::string> QueueSyncState(const std::string& printer);
   void SetQueueSyncState(const std::string& printer, const std::string& state);
+
+  // The local printer that the user made the default (`tarken printers default`); nothing when
+  // there is none. Forgotten with the printer.
+  std::optional<std::string> DefaultLocalPrinter();
+  void SetDefaultLocalPrinter(const std::string& name);
 
   // Counts the outermost write transactions begun and ended, so that what was read before one
   // began, or inside one that has ended, is known to be out of date (printer_settings.h).

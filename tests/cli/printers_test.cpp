@@ -148,6 +148,24 @@ TEST_F(PrintersCommandTest, BadRequestsAreRefusedAndChangeNothing) {
   EXPECT_NE(RunProgram(TarkenPath(), {"--help"}).out.find("  printers "), std::string::npos);
 }
 
+TEST_F(PrintersCommandTest, ALocalPrinterMadeTheDefaultIsUsedWithoutANameUntilItIsRemoved) {
+  ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"-d", "Lobby", "options", "set", "Gamma=1.0"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"printers", "default", "Lobby"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Lobby\tmodel 3\tlocal\tdefault\n");
+  EXPECT_NE(Tarken({"ticket"}).out.find("%%TARKEN: Gamma 1\r\n"), std::string::npos) << "Lobby's ticket";
+  EXPECT_NE(Tarken({"ticket"}, {}, {{"PRINTER", "Tarken Colour Copier 10"}}).out.find("%%TARKEN: Gamma 4\r\n"),
+            std::string::npos)
+      << "a named printer still comes first";
+
+  const ProgramResult unknown = Tarken({"printers", "default", "Nowhere"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("no printer named 'Nowhere'"), std::string::npos) << unknown.err;
+
+  ASSERT_EQ(Tarken({"printers", "remove", "Lobby"}).exit_code, 0);
+  EXPECT_NE(Tarken({"ticket"}).out.find("%%TARKEN: Gamma 4\r\n"), std::string::npos) << "the built-in default again";
+}
+
 }  // namespace
 
 // Where no print server can answer, a command that names no printer uses the local default printer

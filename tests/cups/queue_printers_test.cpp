@@ -130,7 +130,12 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
   const ProgramResult local = Tarken({"-d", "Desk copier", "print", WriteDocument("local.ps")});
   ASSERT_EQ(local.exit_code, 0) << local.err;
   EXPECT_NE(local.out.find(".ps"), std::string::npos) << local.out;
-  EXPECT_EQ(Tarken({"printers", "default", "Desk copier"}).exit_code, 2);
+  // A local printer made the default comes before the queue, which is the user's default no more.
+  ASSERT_EQ(Tarken({"printers", "default", "Desk copier"}).exit_code, 0);
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "copier\tmodel 3\tqueue\nDesk copier\tmodel 7\tlocal\tdefault\n");
+  EXPECT_EQ(service_.Run("lpstat", {"-d"}).out.find("copier"), std::string::npos);
+  EXPECT_NE(Tarken({"print", WriteDocument("desk.ps")}).out.find("/spool/Desk copier/"), std::string::npos);
+  EXPECT_EQ(Tarken({"printers", "default", "nosuch"}).exit_code, 2);
   const ProgramResult unknown = Tarken({"-d", "nosuch", "ticket"});
   EXPECT_EQ(unknown.exit_code, 2);
   EXPECT_NE(unknown.err.find("nosuch"), std::string::npos) << unknown.err;
