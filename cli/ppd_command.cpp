@@ -46,8 +46,9 @@ int RunPpdCommand(const GlobalOptions&, const std::vector<std::string>& words) {
   }
   const std::string text = tarken::cups::PrinterDescriptionText(model);
   if (output.empty()) {
+    // A failed write is reported once, with its cause, by the command line's check of standard
+    // output at the end, as for every command.
     std::cout << text << std::flush;
-    if (!std::cout) throw std::runtime_error("cannot write the printer description to standard output");
     return kExitSuccess;
   }
   // Through the spooler, as every file the command line writes: replaced only when whole, and no

@@ -113,11 +113,13 @@ TEST_F(ConventionsTest, OutputThatCannotBeWrittenFailsEveryCommand) {
       {"ticket"},          {"about"},                     {"sheet", "show"},
       {"print", letter_},  {"print", letter_, "--output", "-"}, {"--help"},
       {"--version"},       {"ticket", "--help"},          {"options", "list"},
-      {"printers", "list", "--json"}};
+      {"printers", "list", "--json"}, {"ppd"}};
   for (const std::vector<std::string>& command : commands) {
     const ProgramResult result = Tarken(command, {}, {}, "/dev/full");
     EXPECT_EQ(result.exit_code, 1) << command.front() << " " << command.back();
     EXPECT_NE(result.err.find("No space left on device"), std::string::npos) << result.err;
+    const std::string report = "tarken: cannot write";
+    EXPECT_EQ(result.err.find(report), result.err.rfind(report)) << "one report of the failure: " << result.err;
   }
 }
 
