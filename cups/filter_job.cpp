@@ -18,6 +18,7 @@
 #include "host/settings_store.h"
 #include "options/option_model.h"
 #include "platform/message_box.h"
+#include "platform/utf8_text.h"
 
 namespace tarken::cups {
 namespace {
@@ -77,10 +78,7 @@ void AddFinishings(const options::OptionModel& option_model, std::string_view va
 
 // The user's name as the owner: cut to the field's size, never inside a UTF-8 character.
 std::string OwnerFromUser(const options::Option& owner, const std::string& user) {
-  if (user.size() <= owner.text_bytes) return user;
-  std::size_t size = owner.text_bytes;
-  while (size > 0 && (static_cast<unsigned char>(user[size]) & 0xC0) == 0x80) --size;
-  return user.substr(0, size);
+  return std::string(platform::Utf8Prefix(user, owner.text_bytes));
 }
 
 }  // namespace

@@ -392,13 +392,17 @@ class Edit : public Forwarding<Base>, public ControlMirror {
   void keyPressEvent(QKeyEvent* event) override {
     const std::optional<WindowInfo> info = platform::DescribeWindow(this->handle_);
     if (!info) return;
-    if (Masked()) {
+    // The key as the platform's edit control takes it; one it does not take goes on to the dialog.
+    const auto forward = [&] {
       if (!ForwardEditKey(this->handle_, event, kMultiline)) {
         event->ignore();
         return;
       }
       event->accept();
       this->view_.Refresh(this->handle_);
+    };
+    if (Masked()) {
+      forward();
       return;
     }
     if (event->matches(QKeySequence::Paste)) {
@@ -422,12 +426,7 @@ class Edit : public Forwarding<Base>, public ControlMirror {
       case Qt::Key_Backtab:
       case Qt::Key_F1:
         // Enter is the edit's only where it takes Enter, else the dialog's, as are the others.
-        if (!ForwardEditKey(this->handle_, event, kMultiline)) {
-          event->ignore();
-          return;
-        }
-        event->accept();
-        this->view_.Refresh(this->handle_);
+        forward();
         return;
       default:
         break;
