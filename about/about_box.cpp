@@ -5,7 +5,7 @@
 // template's text, and the box still closes with OK or Cancel.
 #include <cstring>
 
-#include "about/about_exports.h"
+#include "abi/about_exports.h"
 #include "about/bounded_text.h"
 #include "about/driver_files.h"
 #include "platform/dialog_items.h"

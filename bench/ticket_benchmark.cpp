@@ -13,7 +13,7 @@
 #include "host/settings_store.h"
 #include "options/job_options.h"
 #include "platform/module.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "tests/support/recording_host.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
-#include "spool/spool_chain.h"
+#include "abi/spool_chain.h"
 
 // Opens the job on the next stage; returns this stage's job value, or 0 when the next stage could
 // not be opened (its library does not load or lacks an entry point, or it refused the job).

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "conflicts/conflict_names.h"
-#include "conflicts/option_array.h"
+#include "abi/option_array.h"
 #include "platform/coordinates.h"
 #include "platform/device_context.h"
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "conflicts/conflict_dialog.h"
-#include "conflicts/option_array.h"
+#include "abi/option_array.h"
 #include "platform/global_memory.h"
 #include "platform/modal_dialog.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "about/about_exports.h"
+#include "abi/about_exports.h"
 #include "host/host_error.h"
 #include "host/host_resources.h"
 #include "host/printer_description.h"

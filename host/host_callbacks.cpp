@@ -10,7 +10,7 @@
 #include "host/callback_target.h"
 #include "host/option_check.h"
 #include "host/printer_keywords.h"
-#include "plugin/host_callbacks.h"
+#include "abi/host_callbacks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "conflicts/option_array.h"
+#include "abi/option_array.h"
 #include "options/job_options.h"
 
 namespace tarken::host {

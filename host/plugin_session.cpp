@@ -9,7 +9,7 @@
 #include "host/host_error.h"
 #include "host/host_resources.h"
 #include "platform/module.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 namespace tarken::host {
 namespace {

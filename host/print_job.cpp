@@ -12,8 +12,8 @@
 #include "host/dsc_scanner.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
-#include "plugin/oem_exports.h"
-#include "spool/spool_chain.h"
+#include "abi/oem_exports.h"
+#include "abi/spool_chain.h"
 
 namespace tarken::host {
 namespace {

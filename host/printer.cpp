@@ -8,7 +8,7 @@
 #include "host/printer_platform_data.h"
 #include "host/spool_location.h"
 #include "platform/property_sheet_page.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 namespace tarken::host {
 namespace {

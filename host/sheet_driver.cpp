@@ -13,7 +13,7 @@
 #include "platform/dialog.h"
 #include "platform/resource_name.h"
 #include "platform/window_tree.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 namespace tarken::host {
 namespace {

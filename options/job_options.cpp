@@ -10,11 +10,11 @@ namespace options {
 namespace {
 
 constexpr FieldInfo Number(Field field, const char* name, uint16_t offset) {
-  return {field, name, offset, 2, FieldKind::Number, 0};
+  return {field, name, offset, 2, FieldKind::kNumber, 0};
 }
 constexpr FieldInfo Text(Field field, const char* name, uint16_t offset, uint16_t width,
                          uint16_t max_chars) {
-  return {field, name, offset, width, FieldKind::Text, max_chars};
+  return {field, name, offset, width, FieldKind::kText, max_chars};
 }
 
 // The record's named fields; the bytes between them are reserved and always 0.

@@ -38,7 +38,7 @@ enum class Field {
   DocOwner, Password, DocComment, AccountNumber,
 };
 
-enum class FieldKind { Number, Text };
+enum class FieldKind { kNumber, kText };
 
 struct FieldInfo {
   Field field;

@@ -36,7 +36,7 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
   }
   option.minimum = kSmallestNumber;
   option.maximum = kLargestNumber;
-  if (info.kind == FieldKind::Text) {
+  if (info.kind == FieldKind::kText) {
     option.text_bytes = info.max_chars;
     option.default_text = std::string(Text(defaults, info.field));
   } else {

@@ -96,7 +96,7 @@ Assignment OptionModel::ParseAssignment(std::string_view assignment, ParseMode m
 }
 
 void OptionModel::Apply(JobOptions& record, const Assignment& assignment) {
-  if (Info(assignment.field).kind == FieldKind::Text) {
+  if (Info(assignment.field).kind == FieldKind::kText) {
     SetText(record, assignment.field, assignment.text);
   } else {
     SetWord(record, assignment.field, assignment.number);

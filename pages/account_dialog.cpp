@@ -2,7 +2,7 @@
 // The Account dialog: the account number alone, on a page that no page set installs; the host may
 // open it by its export name. Unlike the Info page it never marks the sheet changed, and its
 // Defaults id (which its template lacks) empties the number without marking either.
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
@@ -50,5 +50,5 @@ const PageDefinition kAccountDialog{
 }  // namespace pages
 
 BOOL ACCOUNTDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kAccountDialog, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kAccountDialog, CopierModel(), page, message, wparam, lparam);
 }

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -235,5 +235,5 @@ const PageDefinition kColorPage{
 }  // namespace pages
 
 BOOL COLORDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kColorPage, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kColorPage, CopierModel(), page, message, wparam, lparam);
 }

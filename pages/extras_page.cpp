@@ -11,7 +11,7 @@
 #include <cassert>
 #include <span>
 
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -230,5 +230,5 @@ const PageDefinition kExtrasPage{
 }  // namespace pages
 
 BOOL EXTRADLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kExtrasPage, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kExtrasPage, CopierModel(), page, message, wparam, lparam);
 }

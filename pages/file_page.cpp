@@ -4,7 +4,7 @@
 #include <optional>
 #include <span>
 
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
@@ -140,5 +140,5 @@ const PageDefinition kFilePage{
 }  // namespace pages
 
 BOOL SPOOLDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kFilePage, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kFilePage, CopierModel(), page, message, wparam, lparam);
 }

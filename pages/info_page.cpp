@@ -3,7 +3,8 @@
 // comment and an account number. An edit marks the sheet changed only when the texts differ from
 // the stored record, so that filling the edits at WM_INITDIALOG (setting an edit's text notifies)
 // and typing a text back to what is stored leave the sheet as it was.
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
+#include "plugin/option_storage.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
@@ -70,5 +71,5 @@ const PageDefinition kInfoPage{
 }  // namespace pages
 
 BOOL USERINFODLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kInfoPage, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kInfoPage, CopierModel(), page, message, wparam, lparam);
 }

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "options/option_storage.h"
+#include "plugin/option_storage.h"
 #include "platform/control_messages.h"
 #include "platform/dialog_items.h"
 #include "platform/property_sheet_page.h"

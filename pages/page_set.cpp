@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "pages/page_set.h"
 
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
+#include "plugin/option_storage.h"
 #include "platform/module.h"
 #include "platform/property_sheet_page.h"
 #include "plugin/library_start.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 namespace pages {
 namespace {
@@ -31,9 +32,12 @@ constexpr DWORD kPageSetHostValue = 55;
 
 }  // namespace
 
-const char* ProcedureName(Page page, int model) {
-  if (page == Page::Color && HasRgbColorPage(model)) return "ColorRGBDlgProc";
-  return kProcedureNames[static_cast<std::size_t>(page)];
+const char* ProcedureName(options::Page page, int model) {
+  if (page == options::Page::kColor && HasRgbColorPage(model)) return "ColorRGBDlgProc";
+  for (std::size_t index = 0; index < kPageCount; ++index) {
+    if (kSheetPages[index] == page) return kProcedureNames[index];
+  }
+  return "";
 }
 
 const PageSetRow& PageSet(int model) {
@@ -49,7 +53,7 @@ WORD OEMGETPROPERTYPAGES(WORD session_handle, PROPSHEETPAGE* records, WORD* page
                          DWORD* host_value) {
   ResolvedSession session(session_handle);
   if (!session || records == nullptr || page_count == nullptr || host_value == nullptr) return 0;
-  const int model = CopierModel(session.get());
+  const int model = CopierModel();
   *host_value = pages::kPageSetHostValue;
 
   const pages::PageSetRow& row = pages::PageSet(model);
@@ -62,7 +66,7 @@ WORD OEMGETPROPERTYPAGES(WORD session_handle, PROPSHEETPAGE* records, WORD* page
     record.hInstance = ModuleInstance();
     if (template_id != pages::kTemplateNotChosen) record.pszTemplate = MAKEINTRESOURCE(template_id);
     record.pfnDlgProc = reinterpret_cast<DLGPROC>(
-        GetProcAddress(ModuleInstance(), pages::ProcedureName(static_cast<pages::Page>(index), model)));
+        GetProcAddress(ModuleInstance(), pages::ProcedureName(pages::kSheetPages[index], model)));
     record.lParam = session_handle;
   }
   *page_count = filled;

@@ -5,12 +5,16 @@
 #include <array>
 #include <span>
 
+#include "options/option_model.h"
 #include "platform/types.h"
 
 namespace pages {
 
-enum class Page { File, Color, Extras, Tray, Info };
-inline constexpr std::size_t kPageCount = 5;
+// The sheet's pages in their order, File to Info.
+inline constexpr std::array<options::Page, 5> kSheetPages = {options::Page::kFile, options::Page::kColor,
+                                                              options::Page::kExtras, options::Page::kTray,
+                                                              options::Page::kInfo};
+inline constexpr std::size_t kPageCount = kSheetPages.size();
 
 // A page's template on one model; 0 when the model has no such page, kTemplateNotChosen when the
 // page is installed but the model chooses no template for it (the record keeps the host's).
@@ -23,7 +27,7 @@ struct PageSetRow {
 };
 
 // The page's dialog procedure's lookup name on a model.
-const char* ProcedureName(Page page, int model);
+const char* ProcedureName(options::Page page, int model);
 
 // The model's row of the template table.
 const PageSetRow& PageSet(int model);

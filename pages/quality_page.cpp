@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Quality page: the five output-quality switches of a job, which model 10 shows on its Extras page
 // under the same control ids. The procedure is exported, but no model's page set installs it.
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -56,5 +56,5 @@ const PageDefinition kQualityPage{
 }  // namespace pages
 
 BOOL QUALITYDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kQualityPage, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kQualityPage, CopierModel(), page, message, wparam, lparam);
 }

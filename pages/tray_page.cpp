@@ -14,7 +14,7 @@
 //   off: clicks on Face Up and Collate update the saved states
 #include <span>
 
-#include "options/option_storage.h"
+#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -194,5 +194,5 @@ const PageDefinition kTrayPage{
 }  // namespace pages
 
 BOOL TRAYDLGPROC(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
-  return pages::RunPageProtocol(pages::kTrayPage, CopierModel(nullptr), page, message, wparam, lparam);
+  return pages::RunPageProtocol(pages::kTrayPage, CopierModel(), page, message, wparam, lparam);
 }

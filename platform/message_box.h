@@ -25,4 +25,17 @@ class MessageBoxPresenter {
 // Installs a presenter (null restores the default) and returns the one it replaces.
 TARKEN_API MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* presenter);
 
+// Installs a presenter for as long as it lives and puts back the one it replaced.
+class ScopedMessageBoxPresenter {
+ public:
+  explicit ScopedMessageBoxPresenter(MessageBoxPresenter& presenter)
+      : replaced_(SetMessageBoxPresenter(&presenter)) {}
+  ~ScopedMessageBoxPresenter() { SetMessageBoxPresenter(replaced_); }
+  ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
+  ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;
+
+ private:
+  MessageBoxPresenter* replaced_;
+};
+
 }  // namespace platform

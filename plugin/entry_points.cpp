@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The library, handshake and session exports, and the entry points that answer without work.
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 #include "platform/message_box.h"
 #include "plugin/oem_session.h"

@@ -10,7 +10,7 @@
 
 #include "platform/global_memory.h"
 #include "platform/types.h"
-#include "plugin/host_callbacks.h"
+#include "abi/host_callbacks.h"
 
 inline constexpr std::size_t kTicketBufferSize = 2048;
 inline constexpr std::size_t kFirstHostTextSize = 50;

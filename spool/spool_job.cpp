@@ -10,7 +10,7 @@
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 namespace {
 

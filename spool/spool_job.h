@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
-#include "spool/spool_chain.h"
+#include "abi/spool_chain.h"
 
 struct SpoolJob {
   DWORD ChainValue;   // the chain record's value, copied at open; nothing reads it afterwards

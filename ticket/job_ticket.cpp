@@ -5,8 +5,9 @@
 #include <string>
 
 #include "platform/message_box.h"
-#include "options/option_storage.h"
-#include "plugin/oem_exports.h"
+#include "plugin/copier_model.h"
+#include "plugin/option_storage.h"
+#include "abi/oem_exports.h"
 #include "ticket/ticket_format.h"
 #include "ticket/ticket_lines.h"
 
@@ -31,16 +32,16 @@ void BuildTicket(OemSession& session, options::JobOptions record, int model) {
     if (!Includes(line.models, model)) continue;
     const int16_t value = options::Signed(record, line.field);
     switch (line.kind) {
-      case ValueKind::Text:
+      case ValueKind::kText:
         FormatTextLine(session, line.keyword, options::Text(record, line.field));
         break;
-      case ValueKind::Words:
+      case ValueKind::kWords:
         FormatTextLine(session, line.keyword, line.words->WordFor(value));
         break;
-      case ValueKind::Number:
+      case ValueKind::kNumber:
         FormatNumberLine(session, line.keyword, ApplyNumberRule(line.number, value));
         break;
-      case ValueKind::DecimalText:
+      case ValueKind::kDecimalText:
         FormatTextLine(session, line.keyword, std::to_string(value));
         break;
     }
@@ -65,7 +66,7 @@ WORD OEMINSERTPSBEFORE(WORD session_handle, DWORD injection_point, char** block,
   }
   options::JobOptions record;
   LoadJobOptions(*session.get(), record);
-  ticket::BuildTicket(*session.get(), record, CopierModel(session.get()));
+  ticket::BuildTicket(*session.get(), record, CopierModel());
   *block = session->TicketBuffer;
   *length = static_cast<WORD>(strnlen(session->TicketBuffer, kTicketBufferSize));
   return 0;

@@ -18,16 +18,16 @@ constexpr ModelSet kThreeWayDuplexModels = Models({2, 5, 9, 10, 11});
 constexpr ModelSet kHighResolutionModels = Models({9, 10, 11});
 
 constexpr TicketLine Text(const char* keyword, ModelSet models, Field field) {
-  return {keyword, models, field, ValueKind::Text};
+  return {keyword, models, field, ValueKind::kText};
 }
 constexpr TicketLine Words(const char* keyword, ModelSet models, Field field, const WordTable& words) {
-  return {keyword, models, field, ValueKind::Words, &words};
+  return {keyword, models, field, ValueKind::kWords, &words};
 }
 constexpr TicketLine OnOff(const char* keyword, ModelSet models, Field field) {
   return Words(keyword, models, field, words::kOnOff);
 }
 constexpr TicketLine Number(const char* keyword, ModelSet models, Field field, NumberRule rule) {
-  return {keyword, models, field, ValueKind::Number, nullptr, rule};
+  return {keyword, models, field, ValueKind::kNumber, nullptr, rule};
 }
 
 // A keyword whose value differs by model has one row per group of models; the groups never overlap.
@@ -42,10 +42,10 @@ constexpr TicketLine kLines[] = {
     Words("PressSimulation", kModel10, Field::PressSimulation, words::kOneIsOn),
     Words("RenderingStyle", kAll, Field::RenderingStyle, words::kRenderingStyle),
     Words("Gamma", kAll, Field::Gamma, words::kGamma),
-    Number("WhitePoint", AllModelsBut({5}), Field::WhitePoint, NumberRule::PlusOne),
+    Number("WhitePoint", AllModelsBut({5}), Field::WhitePoint, NumberRule::kPlusOne),
     OnOff("CorrectCMYK", kAll, Field::CorrectCMYK),
     Words("PressProfile", Models({5, 7}), Field::PressProfile, words::kTwoProfiles),
-    Number("PressProfile", kNotRgbModels, Field::PressProfile, NumberRule::PressProfile),
+    Number("PressProfile", kNotRgbModels, Field::PressProfile, NumberRule::kPressProfile),
     OnOff("CompositeSpot", kAll, Field::CompositeSpot),
     Words("Spool", kAll, Field::Spool, words::kSpool),
     Words("RasterHandling", kModel10, Field::RasterHandling, words::kRasterHandling),
@@ -61,7 +61,7 @@ constexpr TicketLine kLines[] = {
     Words("SaveAsDPI", kHighResolutionModels, Field::SaveAsDPI, words::kHighResolutionDpi),
     Words("SaveAsDPI", AllModelsBut({5, 7, 9, 10, 11}), Field::SaveAsDPI, words::kLowResolutionDpi),
     OnOff("DocumentMode", kNotRgbOrLaterModels, Field::DocumentMode),
-    Number("Sharpness", kNotRgbOrLaterModels, Field::Sharpness, NumberRule::Value),
+    Number("Sharpness", kNotRgbOrLaterModels, Field::Sharpness, NumberRule::kValue),
     OnOff("VariableData", kNotRgbOrLaterModels, Field::VariableData),
     Text("MasterPages", kNotRgbOrLaterModels, Field::MasterPages),
     OnOff("EdgeSmoothing", kNotRgbModels, Field::EdgeSmoothing),
@@ -71,7 +71,7 @@ constexpr TicketLine kLines[] = {
     OnOff("ImageEnhancement", kModel10, Field::ImageEnhancement),
     Words("Bypass", kAll, Field::Bypass, words::kBypass),
     OnOff("Sorter", AllModelsBut({9, 10}), Field::Sorter),
-    {"OutputBin", kAll, Field::OutputBin, ValueKind::DecimalText},
+    {"OutputBin", kAll, Field::OutputBin, ValueKind::kDecimalText},
     OnOff("Collate", kAll, Field::Collate),
     Words("PageOrder", kAll, Field::PageOrder, words::kPageOrder),
     OnOff("OutputFaceUp", kAll, Field::OutputFaceUp),
@@ -104,11 +104,11 @@ std::span<const TicketLine> TicketLines() { return kLines; }
 
 int16_t ApplyNumberRule(NumberRule rule, int16_t value) {
   switch (rule) {
-    case NumberRule::Value:
+    case NumberRule::kValue:
       return value;
-    case NumberRule::PlusOne:
+    case NumberRule::kPlusOne:
       return static_cast<int16_t>(value + 1);
-    case NumberRule::PressProfile:
+    case NumberRule::kPressProfile:
       return static_cast<int16_t>(value >= 0 && value <= 2 ? value + 1 : value + 998);
   }
   return value;

@@ -22,16 +22,16 @@ using options::Models;
 using options::WordTable;
 
 enum class ValueKind {
-  Text,         // the text field, unchanged
-  Words,        // a word from the line's table: the option model's words for the field
-  Number,       // a signed 16-bit decimal number, after the line's number rule
-  DecimalText,  // the value as a signed decimal number, written as a text line
+  kText,         // the text field, unchanged
+  kWords,        // a word from the line's table: the option model's words for the field
+  kNumber,       // a signed 16-bit decimal number, after the line's number rule
+  kDecimalText,  // the value as a signed decimal number, written as a text line
 };
 
 enum class NumberRule {
-  Value,         // the value itself
-  PlusOne,       // the value plus 1
-  PressProfile,  // 0 to 2: the value plus 1; any other: the value plus 998
+  kValue,         // the value itself
+  kPlusOne,       // the value plus 1
+  kPressProfile,  // 0 to 2: the value plus 1; any other: the value plus 998
 };
 
 struct TicketLine {
@@ -40,7 +40,7 @@ struct TicketLine {
   options::Field field;
   ValueKind kind;
   const WordTable* words = nullptr;
-  NumberRule number = NumberRule::Value;
+  NumberRule number = NumberRule::kValue;
 };
 
 // Every line rule of every model, in emission order.

@@ -61,7 +61,7 @@ std::vector<std::pair<Field, uint16_t>> ChangedNumbers(std::size_t count) {
   const JobOptions defaults = options::FirstTimeDefaults(kDefaultModel);
   std::vector<std::pair<Field, uint16_t>> changes;
   for (const options::FieldInfo& info : options::FieldTable()) {
-    if (info.kind != FieldKind::Number || info.field == Field::JobOptionsTag) continue;
+    if (info.kind != FieldKind::kNumber || info.field == Field::JobOptionsTag) continue;
     changes.emplace_back(info.field, options::Word(defaults, info.field) == 0 ? 1 : 0);
     if (changes.size() == count) break;
   }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "conflicts/conflict_dialog.h"
-#include "conflicts/option_array.h"
+#include "abi/option_array.h"
 #include "host/option_check.h"
 #include "host/printer.h"
 #include "host/printer_keywords.h"
@@ -21,7 +21,7 @@
 #include "platform/modal_dialog.h"
 #include "platform/module.h"
 #include "platform/user_input.h"
-#include "plugin/host_callbacks.h"
+#include "abi/host_callbacks.h"
 #include "plugin/oem_session.h"
 #include "tests/host/store_test_support.h"
 #include "tests/support/run_program.h"

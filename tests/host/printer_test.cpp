@@ -14,7 +14,7 @@
 #include "host/settings_store.h"
 #include "options/job_options.h"
 #include "platform/module.h"
-#include "plugin/host_callbacks.h"
+#include "abi/host_callbacks.h"
 #include "tests/host/store_test_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_data.h"

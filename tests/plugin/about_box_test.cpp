@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "about/about_exports.h"
+#include "abi/about_exports.h"
 #include "about/driver_files.h"
 #include "platform/dialog_items.h"
 #include "platform/embedded_file.h"

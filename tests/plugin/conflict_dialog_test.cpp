@@ -12,7 +12,7 @@
 
 #include "conflicts/conflict_dialog.h"
 #include "conflicts/conflict_list.h"
-#include "conflicts/option_array.h"
+#include "abi/option_array.h"
 #include "platform/device_context.h"
 #include "platform/dialog.h"
 #include "platform/dialog_items.h"

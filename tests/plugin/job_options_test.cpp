@@ -5,7 +5,7 @@
 #include <string>
 
 #include "options/job_options.h"
-#include "options/option_storage.h"
+#include "plugin/option_storage.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/recording_host.h"
 

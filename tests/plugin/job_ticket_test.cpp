@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "options/job_options.h"
-#include "options/option_storage.h"
+#include "plugin/option_storage.h"
 #include "platform/global_memory.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "ticket/job_ticket.h"
 #include "ticket/ticket_format.h"
 #include "tests/support/message_box_recorder.h"

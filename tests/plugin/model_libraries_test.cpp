@@ -11,7 +11,7 @@
 #include "platform/dialog.h"
 #include "platform/property_sheet_page.h"
 #include "platform/resource_name.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "tests/support/plugin_under_test.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_data.h"

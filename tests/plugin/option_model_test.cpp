@@ -191,7 +191,7 @@ TEST(OptionModel, TheTicketWritesWithTheModelsOwnWords) {
   for (int model = 1; model <= options::kModelCount; ++model) {
     const OptionModel options_model(model);
     for (const ticket::TicketLine& line : ticket::TicketLines()) {
-      if (!ticket::Includes(line.models, model) || line.kind != ticket::ValueKind::Words) continue;
+      if (!ticket::Includes(line.models, model) || line.kind != ticket::ValueKind::kWords) continue;
       const options::Option& option = options_model.Get(line.field);
       ASSERT_NE(option.ticket_words, nullptr) << "model " << model << " " << line.keyword;
       EXPECT_EQ(option.ticket_words->entries.data(), line.words->entries.data()) << line.keyword;
@@ -216,7 +216,7 @@ TEST_F(OptionModelTest, EveryChoiceNameRoundTripsIntoTheTicket) {
         EXPECT_EQ(OptionModel::ValueName(option, by_name), choice.name);
 
         const ticket::TicketLine* line = LineOf(option.field, model);
-        if (line == nullptr || line->kind != ticket::ValueKind::Words) continue;
+        if (line == nullptr || line->kind != ticket::ValueKind::kWords) continue;
         const std::string written = ValueOf(TicketOf(by_name, model), line->keyword);
         EXPECT_EQ(written, line->words->WordFor(choice.value));
         if (choice.name == written) continue;

@@ -6,7 +6,7 @@
 
 #include "pages/page_set.h"
 #include "platform/property_sheet_page.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "tests/support/session_fixture.h"
 
 namespace {
@@ -64,8 +64,8 @@ TEST_F(PageSetTest, AnUnresolvableSessionWritesNothing) {
 TEST(PageSetTable, ModelsWithoutExtrasAndTheirColorProcedure) {
   EXPECT_EQ(pages::PageSet(5).templates[2], pages::kNoPage);
   EXPECT_EQ(pages::PageSet(7).templates[3], pages::kTemplateNotChosen);
-  EXPECT_STREQ(pages::ProcedureName(pages::Page::Color, 7), "ColorRGBDlgProc");
-  EXPECT_STREQ(pages::ProcedureName(pages::Page::Color, 10), "ColorDlgProc");
+  EXPECT_STREQ(pages::ProcedureName(options::Page::kColor, 7), "ColorRGBDlgProc");
+  EXPECT_STREQ(pages::ProcedureName(options::Page::kColor, 10), "ColorDlgProc");
   for (int model = 1; model <= 11; ++model) EXPECT_EQ(pages::PageSet(model).model, model);
 }
 

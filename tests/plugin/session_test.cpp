@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/global_memory.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "plugin/oem_session.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/plugin_under_test.h"

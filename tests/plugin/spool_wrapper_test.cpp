@@ -14,7 +14,7 @@
 #include "platform/module.h"
 #include "platform/spool_file.h"
 #include "platform/spooler.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "spool/spool_job.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/plugin_under_test.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 #include "tests/support/recording_host.h"
 
 namespace test_support {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tests/support/recording_spool_stage.h"
 
-#include "spool/spool_chain.h"
+#include "abi/spool_chain.h"
 
 namespace recording_spool_stage {
 namespace {

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tests/support/sheet_under_test.h"
 
-#include "options/option_storage.h"
 #include "platform/dialog_items.h"
 #include "platform/user_input.h"
 #include "platform/window_tree.h"
-#include "plugin/oem_exports.h"
+#include "abi/oem_exports.h"
 
 namespace test_support {
 

@@ -14,7 +14,3 @@ void StoreJobOptions(const OemSession& session, const options::JobOptions& recor
 
 // Stores the first-time defaults and commits them, unless the host's tag says they were written.
 void WriteFirstTimeDefaults(const OemSession& session, int model);
-
-// The copier model that this plug-in library serves, whatever session it is asked for; each model's
-// library links its own definition (plugin/model/).
-int CopierModel(const OemSession* session);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/types.h"
-#include "spool/spool_chain.h"
+#include "abi/spool_chain.h"
 
 struct PROPSHEETPAGE;
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "options/option_storage.h"
+#include "plugin/option_storage.h"
 
 namespace {
 
