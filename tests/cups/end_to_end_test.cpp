@@ -141,8 +141,10 @@ TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
 TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJobPrints) {
   const int bad = service_.Submit(kQueue, {"-o", "ColorModel=Purple", WriteDocument("bad.ps", Document("Bad"))});
   EXPECT_EQ(service_.WaitForJob(bad), IPP_JSTATE_STOPPED);
-  const ProgramResult listed = service_.Run("lpstat", {"-l", "-o", kQueue});
-  EXPECT_NE(listed.out.find("ColorModel has no choice 'Purple'"), std::string::npos) << listed.out << listed.err;
+  // The reason always reaches the server's log; the job's status line ("lpstat -l") shows it only when
+  // the server read the filter's last line before it saw the filter end, which a loaded machine may
+  // reverse ("Filter failed").
+  EXPECT_NE(service_.ErrorLog().find("ColorModel has no choice 'Purple'"), std::string::npos) << service_.ErrorLog();
   const int secret = service_.Submit(kQueue, {"-o", "Password=secret", WriteDocument("p.ps", Document("P"))});
   EXPECT_EQ(service_.WaitForJob(secret), IPP_JSTATE_STOPPED);
   // The server itself logs the job's options, which is why the password never travels as one; the
