@@ -12,7 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev
   qt6-base-dev fonts-dejavu-core
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   cups-daemon cups-client cups-ipp-utils libcups2-dev dbus-daemon
   desktop-file-utils appstream
   cups-core-drivers cups-filters ghostscript poppler-utils
