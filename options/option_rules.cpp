@@ -117,6 +117,11 @@ constexpr OptionRule Flag(Field field, ModelSet models, Page page, const char* l
 constexpr OptionRule Number(Field field, ModelSet models, const char* label) {
   return {field, models, OptionKind::kNumber, Page::kNone, label};
 }
+// A number that the models' pages read back only inside [minimum, maximum].
+constexpr OptionRule BoundedNumber(Field field, ModelSet models, const char* label, int32_t minimum,
+                                   int32_t maximum) {
+  return {field, models, OptionKind::kNumber, Page::kNone, label, {}, {}, minimum, maximum};
+}
 constexpr OptionRule Text(Field field, Page page, const char* label) {
   return {field, kAll, OptionKind::kText, page, label};
 }
@@ -138,7 +143,8 @@ constexpr OptionRule kRules[] = {
     Choice(F::Bypass, kModels5And7, P::kNone, "Bypass Tray", kBypassTicketCodes, words::kBypass),
     Flag(F::Sorter, AllModelsBut({9, 10, 11}), P::kTray, "Use Sorter"),
     Flag(F::Sorter, Models({11}), P::kNone, "Use Sorter"),  // hidden on template 118
-    Number(F::Sorter, Models({9, 10}), "Use Sorter"),
+    // Templates 118 and 124 read the Sorter box back as 0 or 1.
+    BoundedNumber(F::Sorter, Models({9, 10}), "Use Sorter", 0, 1),
     Choice(F::OutputBin, kOutputListModels, P::kTray, "Output", kOutputBins),
     Number(F::OutputBin, AllModelsBut({9, 10, 11}), "Output"),
     kCollateRule,
@@ -161,7 +167,9 @@ constexpr OptionRule kRules[] = {
            "Manual Duplex", kDuplexFlags, words::kDuplexFlag),
     Number(F::DuplexFlag, kThreeWayDuplexModels, "Manual Duplex"),
     Flag(F::ProductionMode, Models({2}), P::kNone, "Production Mode"),
-    Number(F::ProductionMode, AllModelsBut({2}), "Production Mode"),
+    // Models 5 and 9 read the Production Mode box back as 0 or 1.
+    BoundedNumber(F::ProductionMode, Models({5, 9}), "Production Mode", 0, 1),
+    Number(F::ProductionMode, AllModelsBut({2, 5, 9}), "Production Mode"),
 
     Choice(F::ColorModel, kAll, P::kColor, "Color Model", kColorModels, words::kColorModel),
     Choice(F::Screening, kAll, P::kColor, "Printer Mode", kScreenings, words::kOneIsOn),
@@ -218,7 +226,9 @@ constexpr OptionRule kRules[] = {
     Choice(F::PrintingStyle, kReducedExtrasModels, P::kNone, "Printing Style", kTwoValues,
            words::kTextOrImage),
     Number(F::PrintingStyle, kModels5And7And9And10, "Printing Style"),
-    Number(F::QualityMode, kAll, "Quality Mode"),
+    // The Extras page of the models other than 10 reads Fast, Normal and Best back as 0 to 2.
+    BoundedNumber(F::QualityMode, kNot10, "Quality Mode", 0, 2),
+    Number(F::QualityMode, kModel10, "Quality Mode"),
     Flag(F::VariableData, kNot5Or7Or9Or10, P::kNone, "Variable Data"),
     Number(F::VariableData, kModels5And7And9And10, "Variable Data"),
     Text(F::MasterPages, P::kNone, "Master Pages"),

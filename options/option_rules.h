@@ -34,6 +34,10 @@ struct OptionRule {
   // The ticket's words on these models, when it writes words; empty (no `otherwise`) when not. Held
   // by value: compile-time checks may not compare addresses of tables defined in other headers.
   WordTable words = {};
+  // Numbers: the values that a checked assignment may give, the page's range where a page of these
+  // models bounds the field.
+  int32_t minimum = kSmallestFieldValue;
+  int32_t maximum = kLargestFieldValue;
 
   constexpr bool has_words() const { return words.otherwise != nullptr; }
 };

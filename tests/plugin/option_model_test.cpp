@@ -301,6 +301,39 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
             "Bypass takes a whole number from -32768 to 65535, not '65536'");
 }
 
+// A number that a page bounds takes, checked, only what the page reads back; others take the 16-bit
+// range; raw assignments take any 16-bit value everywhere.
+TEST(OptionModel, CheckedNumbersStayInsideTheirFieldsRange) {
+  struct Case {
+    int model;
+    const char* assignment;
+    ParseMode mode;
+    const char* refusal;  // null: accepted
+  };
+  const Case cases[] = {
+      {1, "QualityMode=0", ParseMode::kChecked, nullptr},
+      {1, "QualityMode=2", ParseMode::kChecked, nullptr},
+      {1, "QualityMode=3", ParseMode::kChecked, "QualityMode takes a whole number from 0 to 2, not '3'"},
+      {11, "QualityMode=-1", ParseMode::kChecked, "QualityMode takes a whole number from 0 to 2, not '-1'"},
+      {1, "QualityMode=3", ParseMode::kRaw, nullptr},
+      {10, "QualityMode=65535", ParseMode::kChecked, nullptr},
+      {10, "QualityMode=-32768", ParseMode::kChecked, nullptr},
+      {9, "Sorter=1", ParseMode::kChecked, nullptr},
+      {10, "Sorter=2", ParseMode::kChecked, "Sorter takes a whole number from 0 to 1, not '2'"},
+      {10, "Sorter=65535", ParseMode::kRaw, nullptr},
+      {9, "ProductionMode=0", ParseMode::kChecked, nullptr},
+      {5, "ProductionMode=2", ParseMode::kChecked, "ProductionMode takes a whole number from 0 to 1, not '2'"},
+      {1, "ProductionMode=2", ParseMode::kChecked, nullptr},
+      {1, "ProductionMode=65536", ParseMode::kChecked,
+       "ProductionMode takes a whole number from -32768 to 65535, not '65536'"},
+  };
+  for (const Case& c : cases) {
+    const OptionModel option_model(c.model);
+    EXPECT_EQ(ErrorOf(option_model, c.assignment, c.mode), c.refusal ? c.refusal : "<accepted>")
+        << "model " << c.model << ": " << c.assignment;
+  }
+}
+
 TEST(OptionModel, PasswordsAreNeverEchoed) {
   const OptionModel model(10);
   for (const std::string assignment :
