@@ -26,8 +26,8 @@ void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model
       if (!row.Forces(forcing_choice.value)) continue;
       for (const options::Choice& forbidden : forced.choices) {
         if (forbidden.value == row.forced_value) continue;
-        const std::string a = DescriptionChoiceKeyword(forcing, forcing_choice);
-        const std::string b = DescriptionChoiceKeyword(forced, forbidden);
+        const std::string& a = forcing_choice.name;
+        const std::string& b = forbidden.name;
         WriteConstraint(out, forcing, a, forced, b);
         WriteConstraint(out, forced, b, forcing, a);
       }

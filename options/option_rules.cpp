@@ -55,15 +55,24 @@ constexpr ChoiceSpec kStaplePositions[] = {{0, "None"},
                                            {2, "One Corner, Landscape"},
                                            {3, "Dual, Portrait"},
                                            {4, "Dual, Landscape"}};
-// The printer description's standard Duplex and Collate keywords.
-constexpr ChoiceSpec kDuplexes[] = {{0, "No Duplex", "None"},
-                                    {1, "Long Edge Binding", "DuplexNoTumble"},
-                                    {2, "Short Edge Binding", "DuplexTumble"}};
-constexpr ChoiceSpec kCollates[] = {{0, nullptr, "False"}, {1, nullptr, "True"}};
+// The printer description's standard Duplex and Collate keywords, with the ticket's words that
+// named the choices before them.
+constexpr ChoiceAlias kNoDuplexNames[] = {{"None", AliasKind::kStandardKeyword}, {"off", AliasKind::kOlderName}};
+constexpr ChoiceAlias kLongEdgeNames[] = {{"DuplexNoTumble", AliasKind::kStandardKeyword},
+                                          {"LongEdgeBinding", AliasKind::kOlderName}};
+constexpr ChoiceAlias kShortEdgeNames[] = {{"DuplexTumble", AliasKind::kStandardKeyword},
+                                           {"ShortEdgeBinding", AliasKind::kOlderName}};
+constexpr ChoiceAlias kFalseNames[] = {{"False", AliasKind::kStandardKeyword}, {"off", AliasKind::kOlderName}};
+constexpr ChoiceAlias kTrueNames[] = {{"True", AliasKind::kStandardKeyword}, {"on", AliasKind::kOlderName}};
+constexpr ChoiceSpec kDuplexes[] = {{0, "No Duplex", nullptr, kNoDuplexNames},
+                                    {1, "Long Edge Binding", nullptr, kLongEdgeNames},
+                                    {2, "Short Edge Binding", nullptr, kShortEdgeNames}};
+constexpr ChoiceSpec kCollates[] = {{0, nullptr, nullptr, kFalseNames}, {1, nullptr, nullptr, kTrueNames}};
 // The models whose duplex is on or off describe it as the standard Duplex too.
-constexpr ChoiceSpec kDuplexFlags[] = {{0, nullptr, "None"}, {1, nullptr, "DuplexNoTumble"}};
+constexpr ChoiceSpec kDuplexFlags[] = {{0, nullptr, nullptr, kNoDuplexNames}, {1, nullptr, nullptr, kLongEdgeNames}};
 
-constexpr ChoiceSpec kColorModels[] = {{0, "Grayscale (1 Pass)"}, {1, "Color (4 Pass)"}};
+constexpr ChoiceAlias kColorNames[] = {{"RGB", AliasKind::kOtherDescriptions}};
+constexpr ChoiceSpec kColorModels[] = {{0, "Grayscale (1 Pass)"}, {1, "Color (4 Pass)", nullptr, kColorNames}};
 constexpr ChoiceSpec kScreenings[] = {{0, "Contone"}, {1, "Screened"}};
 constexpr ChoiceSpec kRenderingStyles[] = {{0, "Graphics"}, {1, "Photographic"}};
 // Named by their gamma, since the ticket's words 1 to 5 would read as the numbers 1 to 5.
