@@ -15,15 +15,15 @@ std::optional<std::string> TextOfChoice(std::string_view choice) {
   return std::string(choice);
 }
 
-const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword) {
+const options::Option* FindKeywordOption(const options::OptionModel& option_model, std::string_view keyword) {
   if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
     return nullptr;
   }
   for (const host::FieldKeyword& entry : host::kFieldKeywords) {
-    const options::Option& option = model.Get(entry.field);
+    const options::Option& option = option_model.Get(entry.field);
     if (options::SameInAnyCase(entry.keyword, keyword) && host::IsDescriptionChoice(option)) return &option;
   }
-  return model.FindOption(keyword);
+  return option_model.FindOption(keyword);
 }
 
 std::optional<uint16_t> StandardChoiceValue(options::Field field, std::string_view name) {

@@ -62,7 +62,7 @@ std::optional<std::string> TextOfChoice(std::string_view choice);
 // The field that the description's keyword, or a job option of that name, stands for: the
 // table's field when the model describes it, else the field of that name in any case; null for
 // neither, and for the print service's own options.
-const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword);
+const options::Option* FindKeywordOption(const options::OptionModel& option_model, std::string_view keyword);
 
 // The value of the field's choice whose standard keyword, or name in other printer descriptions,
 // is `name` in any case, on any model; nothing when there is none.

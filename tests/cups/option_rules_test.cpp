@@ -195,7 +195,6 @@ TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
     EXPECT_EQ(both.out, "");
 
     // A queue whose marked defaults break a rule prints nothing until a job's options mend it.
-    const options::OptionModel model(c.model);
     const std::string field = c.forcing.substr(0, c.forcing.find('='));
     const std::string default_line = "*Default" + field + ": ";
     std::string broken = text;
