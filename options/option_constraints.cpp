@@ -75,7 +75,8 @@ std::string Together(const OptionModel& option_model, const JobOptions& record, 
 // Notice of a value written by the rule, because of the value of `because`.
 std::string Settled(const OptionModel& option_model, const JobOptions& record, Field written, Field because,
                     const OptionConstraint& row) {
-  return Value(option_model, record, written) + ", because " + Value(option_model, record, because) + " (" + Rule(row) + ")";
+  return Value(option_model, record, written) + ", because " + Value(option_model, record, because) + " (" +
+         Rule(row) + ")";
 }
 
 }  // namespace
@@ -134,7 +135,9 @@ std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& opti
     return {};
   }
   std::vector<Field> named;
-  for (const std::string& assignment : assignments) named.push_back(option_model.ParseAssignment(assignment, mode).field);
+  for (const std::string& assignment : assignments) {
+    named.push_back(option_model.ParseAssignment(assignment, mode).field);
+  }
   ConstraintOutcome outcome = SettleConstraints(option_model, record, changed, named);
   ThrowIfRefused(outcome);
   record = changed;
@@ -145,8 +148,8 @@ std::vector<std::string> BrokenConstraints(const OptionModel& option_model, cons
   std::vector<std::string> broken;
   for (const OptionConstraint& row : ModelConstraints(option_model.model())) {
     if (row.always_holds() && row.Forces(record) && !row.HeldBy(record)) {
-      broken.push_back(Value(option_model, record, row.field) + " with " + Value(option_model, record, row.forced_field) +
-                       " (" + Rule(row) + ")");
+      broken.push_back(Value(option_model, record, row.field) + " with " +
+                       Value(option_model, record, row.forced_field) + " (" + Rule(row) + ")");
     }
   }
   return broken;

@@ -320,10 +320,35 @@ constexpr bool ChoicesNamedAndDistinct() {
 }
 static_assert(ChoicesNamedAndDistinct());
 
+// A choice's older name is the ticket's word for it, and a name from other descriptions is no name
+// or older name of another choice of the field, so the filter and the parser never disagree.
+constexpr bool AliasesFitTheirChoices() {
+  for (const OptionRule& rule : kRules) {
+    for (const ChoiceSpec& choice : rule.choices) {
+      for (const ChoiceAlias& alias : choice.aliases) {
+        if (alias.kind == AliasKind::kOlderName &&
+            !(rule.has_words() && std::string_view(rule.words.WordFor(choice.value)) == alias.name)) {
+          return false;
+        }
+        if (alias.kind != AliasKind::kOtherDescriptions) continue;
+        for (std::size_t j = 0; j < rule.choices.size(); ++j) {
+          if (rule.choices[j].value == choice.value) continue;
+          if (SameInAnyCase(NameOfChoice(rule, j).view(), alias.name) ||
+              SameInAnyCase(AliasOfChoice(rule, j).view(), alias.name)) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(AliasesFitTheirChoices());
+
 static_assert(NameOfChoice(kRules[1], 0).view() == "NormalPaper", "a number word yields to the caption");
 static_assert(NameOfChoice(kRules[1], 5).view() == "Postcard", "the ticket's own word");
 static_assert(NameOfChoice(kCollateRule, 1).view() == "True" && AliasOfChoice(kCollateRule, 1).view() == "on",
-              "the description's keyword, with the ticket's word as the alias");
+              "the description's keyword, with the ticket's word as the older name");
 
 }  // namespace
 

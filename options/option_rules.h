@@ -70,9 +70,10 @@ struct OptionRule {
 
 // A choice's name, made at compile time. It is the printer description's keyword for the choice,
 // so one name serves the command line, lp -o and the description: its standard keyword when it has
-// one, else the name the rule gives (`ChoiceSpec::name`) when it has one, else the ticket's word for the value when it has one of its
-// own (not the "Unknown" of values it does not know, not a whole decimal number other than the
-// value's own, not a word an earlier choice took), else the caption's letters and digits.
+// one, else the name the rule gives (`ChoiceSpec::name`) when it has one, else the ticket's word for
+// the value when it has one of its own (not the "Unknown" of values it does not know, not a whole
+// decimal number other than the value's own, not a word an earlier choice took), else the caption's
+// letters and digits.
 //
 // Numbers and names never meet: a value written as a whole decimal number is always that number,
 // so no choice is named by a whole decimal number other than its own value (checked below).

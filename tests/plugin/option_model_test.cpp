@@ -378,7 +378,7 @@ TEST(OptionModel, AssignmentsApplyAllOrNothingAndReportEveryBadOne) {
   EXPECT_EQ(record.bytes, before.bytes);
 
   option_model.ApplyAssignments(record, std::vector<std::string>{"Collate=on", "DocOwner=Ann", "Collate=off"},
-                         ParseMode::kChecked);
+                                ParseMode::kChecked);
   EXPECT_EQ(options::Word(record, Field::Collate), 0) << "in order: the last one wins";
   EXPECT_EQ(options::Text(record, Field::DocOwner), "Ann");
 }
