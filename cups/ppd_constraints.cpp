@@ -17,17 +17,17 @@ void WriteConstraint(std::ostream& out, const options::Option& a, const std::str
 
 }  // namespace
 
-void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model) {
-  for (const options::OptionConstraint& row : options::ModelConstraints(model.model())) {
-    const options::Option& forcing = model.Get(row.field);
-    const options::Option& forced = model.Get(row.forced_field);
+void WriteOptionConstraints(std::ostream& out, const options::OptionModel& option_model) {
+  for (const options::OptionConstraint& row : options::ModelConstraints(option_model.model())) {
+    const options::Option& forcing = option_model.Get(row.field);
+    const options::Option& forced = option_model.Get(row.forced_field);
     if (!row.always_holds() || !host::IsDescriptionChoice(forcing) || !host::IsDescriptionChoice(forced)) continue;
     for (const options::Choice& forcing_choice : forcing.choices) {
       if (!row.Forces(forcing_choice.value)) continue;
       for (const options::Choice& forbidden : forced.choices) {
         if (forbidden.value == row.forced_value) continue;
-        const std::string a = DescriptionChoiceKeyword(forcing, forcing_choice);
-        const std::string b = DescriptionChoiceKeyword(forced, forbidden);
+        const std::string& a = forcing_choice.name;
+        const std::string& b = forbidden.name;
         WriteConstraint(out, forcing, a, forced, b);
         WriteConstraint(out, forced, b, forcing, a);
       }

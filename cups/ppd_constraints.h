@@ -15,6 +15,6 @@ namespace tarken::cups {
 
 // Writes the model's constraints between the options that the description holds as PickOne options
 // (host::IsDescriptionChoice).
-void WriteOptionConstraints(std::ostream& out, const options::OptionModel& model);
+void WriteOptionConstraints(std::ostream& out, const options::OptionModel& option_model);
 
 }  // namespace tarken::cups

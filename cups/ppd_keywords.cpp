@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "host/printer_keywords.h"
+#include "options/option_rules.h"
 #include "options/text_match.h"
 
 namespace tarken::cups {
@@ -14,33 +15,26 @@ std::optional<std::string> TextOfChoice(std::string_view choice) {
   return std::string(choice);
 }
 
-const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword) {
+const options::Option* FindKeywordOption(const options::OptionModel& option_model, std::string_view keyword) {
   if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
     return nullptr;
   }
   for (const host::FieldKeyword& entry : host::kFieldKeywords) {
-    const options::Option& option = model.Get(entry.field);
+    const options::Option& option = option_model.Get(entry.field);
     if (options::SameInAnyCase(entry.keyword, keyword) && host::IsDescriptionChoice(option)) return &option;
   }
-  return model.FindOption(keyword);
-}
-
-std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice) {
-  const char* standard = StandardChoiceName(option.field, choice.value);
-  return standard != nullptr ? standard : choice.name;
-}
-
-const char* StandardChoiceName(options::Field field, uint16_t value) {
-  for (const StandardChoice& choice : kStandardChoices) {
-    if (choice.field == field && choice.value == value) return choice.name;
-  }
-  return nullptr;
+  return option_model.FindOption(keyword);
 }
 
 std::optional<uint16_t> StandardChoiceValue(options::Field field, std::string_view name) {
-  for (const auto& table : {std::span<const StandardChoice>(kStandardChoices), std::span<const StandardChoice>(kChoiceAliases)}) {
-    for (const StandardChoice& choice : table) {
-      if (choice.field == field && options::SameInAnyCase(choice.name, name)) return choice.value;
+  for (const options::OptionRule& rule : options::OptionRules()) {
+    if (rule.field != field) continue;
+    for (const options::ChoiceSpec& choice : rule.choices) {
+      for (const options::ChoiceAlias& alias : choice.aliases) {
+        if (alias.kind != options::AliasKind::kOlderName && options::SameInAnyCase(alias.name, name)) {
+          return choice.value;
+        }
+      }
     }
   }
   return std::nullopt;

@@ -9,9 +9,10 @@
 //   "Duplex" is None, DuplexNoTumble or DuplexTumble (the service maps `sides` onto it, and
 //   pstops reads it to add the blank backs of duplexed copies); "Collate" is the Boolean
 //   True/False (`collate=`, a dialog's check box, and `noCollate`). On the models whose duplex is
-//   the on/off field DuplexFlag, that field is written as "Duplex" too. The option model names
-//   the choices by the same keywords (a test holds the two together), so lp -o, lpoptions -l and
-//   tarken use one name for each.
+//   the on/off field DuplexFlag, that field is written as "Duplex" too. The option tables hold
+//   these keywords as the choices' standard keywords, which are their names, so lp -o,
+//   lpoptions -l and tarken use one name for each; the names that other descriptions give a
+//   choice are there too.
 // - Stapling is also reachable through IPP `finishings`: the description maps each finishings
 //   value of the table below to a staple choice (`*cupsIPPFinishings`), and the filter applies
 //   the same table to a job's `finishings`.
@@ -21,7 +22,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -32,27 +32,6 @@ namespace tarken::cups {
 
 inline constexpr std::string_view kNoTextChoice = "None";
 inline constexpr std::string_view kCustomChoicePrefix = "Custom.";
-
-struct StandardChoice {
-  options::Field field;
-  uint16_t value;
-  const char* name;
-};
-inline constexpr StandardChoice kStandardChoices[] = {
-    {options::Field::Duplex, 0, "None"},
-    {options::Field::Duplex, 1, "DuplexNoTumble"},
-    {options::Field::Duplex, 2, "DuplexTumble"},
-    {options::Field::DuplexFlag, 0, "None"},
-    {options::Field::DuplexFlag, 1, "DuplexNoTumble"},
-    {options::Field::Collate, 0, "False"},
-    {options::Field::Collate, 1, "True"},
-};
-
-// Choice names that other printer descriptions give a field's keyword and that the filter takes
-// too: a driverless client's generated description sends ColorModel=RGB for colour.
-inline constexpr StandardChoice kChoiceAliases[] = {
-    {options::Field::ColorModel, 1, "RGB"},
-};
 
 // The IPP finishings values that staple, and the staple choice each one gives.
 struct Finishing {
@@ -82,14 +61,10 @@ std::optional<std::string> TextOfChoice(std::string_view choice);
 // The field that the description's keyword, or a job option of that name, stands for: the
 // table's field when the model describes it, else the field of that name in any case; null for
 // neither, and for the print service's own options.
-const options::Option* FindKeywordOption(const options::OptionModel& model, std::string_view keyword);
+const options::Option* FindKeywordOption(const options::OptionModel& option_model, std::string_view keyword);
 
-// The description's keyword for the choice: its standard name where the table has one, else its name.
-std::string DescriptionChoiceKeyword(const options::Option& option, const options::Choice& choice);
-// The standard choice of the field's value; null when the table has none.
-const char* StandardChoiceName(options::Field field, uint16_t value);
-// The value of a standard choice of the field or an alias of one, in any case; nothing when it is
-// neither.
+// The value of the field's choice whose standard keyword, or name in other printer descriptions,
+// is `name` in any case, on any model; nothing when there is none.
 std::optional<uint16_t> StandardChoiceValue(options::Field field, std::string_view name);
 
 }  // namespace tarken::cups

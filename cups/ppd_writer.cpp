@@ -97,12 +97,10 @@ void WritePaperSizes(std::ostream& out) {
   }
 }
 
-// A field whose standard choices are False and True is the description's Boolean.
+// A field whose choices are the standard keywords False and True is the description's Boolean.
 bool IsBoolean(const options::Option& option) {
-  return std::all_of(option.choices.begin(), option.choices.end(), [&](const options::Choice& choice) {
-    const char* standard = StandardChoiceName(option.field, choice.value);
-    return standard != nullptr && (std::string_view(standard) == "True" || std::string_view(standard) == "False");
-  });
+  return std::all_of(option.choices.begin(), option.choices.end(),
+                     [](const options::Choice& choice) { return choice.name == "True" || choice.name == "False"; });
 }
 
 void OpenOption(std::ostream& out, const options::Option& option, const char* type) {
@@ -114,9 +112,9 @@ void OpenOption(std::ostream& out, const options::Option& option, const char* ty
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
   const std::string_view keyword = host::DescriptionKeyword(option);
   OpenOption(out, option, IsBoolean(option) ? "Boolean" : "PickOne");
-  out << "*Default" << keyword << ": " << DescriptionChoiceKeyword(option, *option.ChoiceOf(option.default_number)) << "\n";
+  out << "*Default" << keyword << ": " << option.ChoiceOf(option.default_number)->name << "\n";
   for (const options::Choice& choice : option.choices) {
-    out << "*" << keyword << " " << DescriptionChoiceKeyword(option, choice) << "/" << choice.label << ": \"\"\n";
+    out << "*" << keyword << " " << choice.name << "/" << choice.label << ": \"\"\n";
   }
   out << "*CloseUI: *" << keyword << "\n";
 }
@@ -136,7 +134,7 @@ void WriteFinishings(std::ostream& out, const options::OptionModel& option_model
     const options::Option& option = option_model.Get(finishing.field);
     if (!host::IsDescriptionChoice(option) || option.ChoiceOf(finishing.value) == nullptr) continue;
     out << "*cupsIPPFinishings " << finishing.finishings << "/" << finishing.ipp_keyword << ": \"*"
-        << host::DescriptionKeyword(option) << " " << DescriptionChoiceKeyword(option, *option.ChoiceOf(finishing.value)) << "\"\n";
+        << host::DescriptionKeyword(option) << " " << option.ChoiceOf(finishing.value)->name << "\"\n";
   }
 }
 

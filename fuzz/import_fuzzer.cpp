@@ -49,8 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (printer.LoadOptions().bytes != record.bytes) std::abort();
   if (printer.JobTicket().empty()) std::abort();
   for (int model = 1; model <= 11; ++model) {
-    const options::OptionModel options_of_model(model);
-    for (const options::Option& option : options_of_model.options()) {
+    const options::OptionModel option_model(model);
+    for (const options::Option& option : option_model.options()) {
       (void)options::OptionModel::ValueName(option, record);
     }
   }

@@ -66,11 +66,11 @@ void CheckInsideTheField(const options::Option& option, const options::Assignmen
   }
 }
 
-void CheckAssignment(const options::OptionModel& model, std::string_view text) {
+void CheckAssignment(const options::OptionModel& option_model, std::string_view text) {
   for (const options::ParseMode mode : {options::ParseMode::kChecked, options::ParseMode::kRaw}) {
     try {
-      const options::Assignment assignment = model.ParseAssignment(text, mode);
-      const options::Option& option = model.Get(assignment.field);
+      const options::Assignment assignment = option_model.ParseAssignment(text, mode);
+      const options::Option& option = option_model.Get(assignment.field);
       if (option.kind == options::OptionKind::kText && assignment.text.size() > option.text_bytes) std::abort();
       if (mode == options::ParseMode::kChecked) CheckInsideTheField(option, assignment);
       options::JobOptions record;
@@ -84,7 +84,7 @@ void CheckAssignment(const options::OptionModel& model, std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-  static const options::OptionModel models[] = {
+  static const options::OptionModel option_models[] = {
       options::OptionModel(1), options::OptionModel(2), options::OptionModel(3), options::OptionModel(4),
       options::OptionModel(5), options::OptionModel(6), options::OptionModel(7), options::OptionModel(8),
       options::OptionModel(9), options::OptionModel(10), options::OptionModel(11)};
@@ -93,6 +93,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
   CheckStrictInteger(text);
   CheckSizeField(text, 1 + (choice & 1), (choice & 2) != 0 ? ',' : '.');
-  CheckAssignment(models[choice % 11], text);
+  CheckAssignment(option_models[choice % 11], text);
   return 0;
 }

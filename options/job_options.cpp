@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "options/job_options.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "platform/utf8_text.h"
@@ -17,7 +16,7 @@ constexpr FieldInfo Text(Field field, const char* name, uint16_t offset, uint16_
   return {field, name, offset, width, FieldKind::kText, max_chars};
 }
 
-// The record's named fields; the bytes between them are reserved and always 0.
+// The record's named fields; the bytes between them are reserved (kReservedBytes).
 constexpr FieldInfo kFields[] = {
     Number(Field::JobOptionsTag, "JobOptionsTag", 2),
     Number(Field::Bypass, "Bypass", 12),
@@ -80,16 +79,26 @@ constexpr bool TableFollowsEnumOrder() {
 }
 static_assert(TableFollowsEnumOrder());
 
-void ZeroBytes(JobOptions& record, std::size_t first, std::size_t last) {
-  std::fill(record.bytes.begin() + first, record.bytes.begin() + last + 1, 0);
-}
+// The bytes of no field, in record order.
+constexpr ReservedBytes kReservedBytes[] = {
+    {0, 1, false}, {4, 9, false}, {10, 11, true}, {58, 59, false}, {274, 279, false},
+};
 
-// Models whose Tray defaults leave the output face down.
-constexpr bool FaceDownByDefault(int model) {
-  return model == 2 || model == 9 || model == 10 || model == 11;
+// Every byte of the record is in one field or one reserved range.
+constexpr bool FieldsAndReservedBytesCoverTheRecord() {
+  int owners[kJobOptionsSize] = {};
+  for (const FieldInfo& info : kFields) {
+    for (std::size_t b = info.offset; b < info.offset + info.width && b < kJobOptionsSize; ++b) ++owners[b];
+  }
+  for (const ReservedBytes& range : kReservedBytes) {
+    for (std::size_t b = range.first; b <= range.last && b < kJobOptionsSize; ++b) ++owners[b];
+  }
+  for (const int count : owners) {
+    if (count != 1) return false;
+  }
+  return true;
 }
-// The model whose Extra block has defaults for its image fields.
-constexpr int kModelWithImageDefaults = 10;
+static_assert(FieldsAndReservedBytesCoverTheRecord());
 
 }  // namespace
 
@@ -131,65 +140,6 @@ void SetText(JobOptions& record, Field field, std::string_view text) {
   std::memcpy(start, kept.data(), kept.size());
 }
 
-void SetTrayDefaults(JobOptions& record, int model) {
-  ZeroBytes(record, 10, 21);
-  ZeroBytes(record, 24, 37);
-  SetWord(record, Field::OutputFaceUp, FaceDownByDefault(model) ? 0 : 1);
-}
-
-void SetColorDefaults(JobOptions& record) {
-  SetWord(record, Field::ColorModel, 1);
-  SetWord(record, Field::Screening, 0);
-  SetWord(record, Field::CorrectRGB, 1);
-  SetWord(record, Field::PressSimulation, 0);
-  SetWord(record, Field::RenderingStyle, 1);
-  SetWord(record, Field::Gamma, 3);
-  SetWord(record, Field::WhitePoint, 2);
-  SetWord(record, Field::CorrectCMYK, 0);
-  SetWord(record, Field::PressProfile, 0);
-  SetWord(record, Field::CompositeSpot, 1);
-}
-
-void SetFileDefaults(JobOptions& record) {
-  SetWord(record, Field::Spool, 0);
-  SetWord(record, Field::RasterHandling, 2);
-  SetWord(record, Field::ImageFileHandling, 2);
-}
-
-void SetExtraDefaults(JobOptions& record, int model) {
-  SetFileDefaults(record);
-  SetWord(record, Field::OriginalType, 0);
-  SetWord(record, Field::AutoBlackDetect, 1);
-  SetWord(record, Field::Sharpness, 3);
-  ZeroBytes(record, 72, 85);
-  SetWord(record, Field::QualityMode, 1);
-  SetWord(record, Field::VariableData, 0);
-  SetText(record, Field::MasterPages, "0");
-  SetWord(record, Field::EdgeSmoothing, 0);
-  SetWord(record, Field::BlackOverprint, 1);
-  SetWord(record, Field::UseKForRGBBlack, 1);
-  SetWord(record, Field::TrailingEdgeDeletion, 0);
-  if (model == kModelWithImageDefaults) {
-    SetWord(record, Field::InvertImage, 0);
-    SetWord(record, Field::MirrorImage, 0);
-    SetWord(record, Field::ImageEnhancement, 1);
-  }
-}
-
-void SetInfoDefaults(JobOptions& record) {
-  for (Field text : {Field::DocOwner, Field::Password, Field::DocComment, Field::AccountNumber}) {
-    SetText(record, text, "");
-  }
-}
-
-JobOptions FirstTimeDefaults(int model) {
-  JobOptions record;
-  SetWord(record, Field::JobOptionsTag, kJobOptionsTag);
-  SetTrayDefaults(record, model);
-  SetColorDefaults(record);
-  SetExtraDefaults(record, model);
-  SetInfoDefaults(record);
-  return record;
-}
+std::span<const ReservedBytes> ReservedByteRanges() { return kReservedBytes; }
 
 }  // namespace options

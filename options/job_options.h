@@ -53,6 +53,15 @@ struct FieldInfo {
 std::span<const FieldInfo> FieldTable();
 const FieldInfo& Info(Field field);
 
+// The record's reserved bytes, around and between its fields: 0 in every record that the plug-in
+// writes. The Tray block's defaults also clear the two bytes before its first field.
+struct ReservedBytes {
+  uint16_t first;
+  uint16_t last;
+  bool cleared_by_tray_defaults;
+};
+std::span<const ReservedBytes> ReservedByteRanges();
+
 // A 16-bit number field.
 uint16_t Word(const JobOptions& record, Field field);
 inline int16_t Signed(const JobOptions& record, Field field) {
@@ -66,7 +75,8 @@ std::string_view Text(const JobOptions& record, Field field);
 // and zero-padded.
 void SetText(JobOptions& record, Field field, std::string_view text);
 
-// The defaults of each block, written into the record only.
+// The defaults of each block, written into the record only, from the defaults table
+// (first_time_defaults.cpp).
 void SetTrayDefaults(JobOptions& record, int model);
 void SetColorDefaults(JobOptions& record);
 void SetExtraDefaults(JobOptions& record, int model);

@@ -60,22 +60,23 @@ bool Named(std::span<const Field> named, Field field) {
   return std::find(named.begin(), named.end(), field) != named.end();
 }
 
-std::string Value(const OptionModel& model, const JobOptions& record, Field field) {
-  const Option& option = model.Get(field);
+std::string Value(const OptionModel& option_model, const JobOptions& record, Field field) {
+  const Option& option = option_model.Get(field);
   return std::string(option.name) + "=" + OptionModel::ValueName(option, record);
 }
 
 std::string Rule(const OptionConstraint& row) { return std::string("the Tray page: ") + row.page_behaviour; }
 
-std::string Together(const OptionModel& model, const JobOptions& record, const OptionConstraint& row) {
-  return Value(model, record, row.field) + " and " + Value(model, record, row.forced_field) +
+std::string Together(const OptionModel& option_model, const JobOptions& record, const OptionConstraint& row) {
+  return Value(option_model, record, row.field) + " and " + Value(option_model, record, row.forced_field) +
          " cannot be chosen together (" + Rule(row) + ")";
 }
 
 // Notice of a value written by the rule, because of the value of `because`.
-std::string Settled(const OptionModel& model, const JobOptions& record, Field written, Field because,
+std::string Settled(const OptionModel& option_model, const JobOptions& record, Field written, Field because,
                     const OptionConstraint& row) {
-  return Value(model, record, written) + ", because " + Value(model, record, because) + " (" + Rule(row) + ")";
+  return Value(option_model, record, written) + ", because " + Value(option_model, record, because) + " (" +
+         Rule(row) + ")";
 }
 
 }  // namespace
@@ -85,11 +86,11 @@ std::span<const OptionConstraint> ModelConstraints(int model) {
   return kTables[static_cast<std::size_t>(model - 1)];
 }
 
-ConstraintOutcome SettleConstraints(const OptionModel& model, const JobOptions& before, JobOptions& after,
+ConstraintOutcome SettleConstraints(const OptionModel& option_model, const JobOptions& before, JobOptions& after,
                                     std::span<const Field> named) {
   ConstraintOutcome outcome;
   JobOptions settled = after;
-  for (const OptionConstraint& row : ModelConstraints(model.model())) {
+  for (const OptionConstraint& row : ModelConstraints(option_model.model())) {
     if (!row.Forces(settled) || row.HeldBy(settled)) continue;
     const bool forcing_named = Named(named, row.field);
     const bool forced_named = Named(named, row.forced_field);
@@ -97,20 +98,20 @@ ConstraintOutcome SettleConstraints(const OptionModel& model, const JobOptions& 
       // A coupling acts only as its choice is made, and yields to a value given with it.
       if (forcing_named && !forced_named && !row.Forces(before)) {
         SetWord(settled, row.forced_field, row.forced_value);
-        outcome.notices.push_back(Settled(model, settled, row.forced_field, row.field, row));
+        outcome.notices.push_back(Settled(option_model, settled, row.forced_field, row.field, row));
       }
       continue;
     }
     if (forcing_named && !forced_named) {
       SetWord(settled, row.forced_field, row.forced_value);
-      outcome.notices.push_back(Settled(model, settled, row.forced_field, row.field, row));
+      outcome.notices.push_back(Settled(option_model, settled, row.forced_field, row.field, row));
     } else if (!forcing_named && !forced_named) {
       continue;  // the record broke the row before the change: reported, not this change's fault
     } else if (!forcing_named && row.other_way == OtherWay::kReleases) {
       SetWord(settled, row.field, row.released_value);
-      outcome.notices.push_back(Settled(model, settled, row.field, row.forced_field, row));
+      outcome.notices.push_back(Settled(option_model, settled, row.field, row.forced_field, row));
     } else {
-      outcome.refusals.push_back(Together(model, settled, row));
+      outcome.refusals.push_back(Together(option_model, settled, row));
     }
   }
   if (outcome.refusals.empty()) after = settled;
@@ -124,36 +125,38 @@ void ThrowIfRefused(const ConstraintOutcome& outcome) {
   throw OptionError(message);
 }
 
-std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& model, JobOptions& record,
+std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& option_model, JobOptions& record,
                                                          std::span<const std::string> assignments,
                                                          ParseMode mode) {
   JobOptions changed = record;
-  model.ApplyAssignments(changed, assignments, mode);
+  option_model.ApplyAssignments(changed, assignments, mode);
   if (mode == ParseMode::kRaw) {
     record = changed;
     return {};
   }
   std::vector<Field> named;
-  for (const std::string& assignment : assignments) named.push_back(model.ParseAssignment(assignment, mode).field);
-  ConstraintOutcome outcome = SettleConstraints(model, record, changed, named);
+  for (const std::string& assignment : assignments) {
+    named.push_back(option_model.ParseAssignment(assignment, mode).field);
+  }
+  ConstraintOutcome outcome = SettleConstraints(option_model, record, changed, named);
   ThrowIfRefused(outcome);
   record = changed;
   return std::move(outcome.notices);
 }
 
-std::vector<std::string> BrokenConstraints(const OptionModel& model, const JobOptions& record) {
+std::vector<std::string> BrokenConstraints(const OptionModel& option_model, const JobOptions& record) {
   std::vector<std::string> broken;
-  for (const OptionConstraint& row : ModelConstraints(model.model())) {
+  for (const OptionConstraint& row : ModelConstraints(option_model.model())) {
     if (row.always_holds() && row.Forces(record) && !row.HeldBy(record)) {
-      broken.push_back(Value(model, record, row.field) + " with " + Value(model, record, row.forced_field) +
-                       " (" + Rule(row) + ")");
+      broken.push_back(Value(option_model, record, row.field) + " with " +
+                       Value(option_model, record, row.forced_field) + " (" + Rule(row) + ")");
     }
   }
   return broken;
 }
 
-void RequireConstraintsHeld(const OptionModel& model, const JobOptions& record, const std::string& what) {
-  const std::vector<std::string> broken = BrokenConstraints(model, record);
+void RequireConstraintsHeld(const OptionModel& option_model, const JobOptions& record, const std::string& what) {
+  const std::vector<std::string> broken = BrokenConstraints(option_model, record);
   if (broken.empty()) return;
   std::string message = what;
   for (const std::string& line : broken) message += "\n" + line;

@@ -69,7 +69,7 @@ struct ConstraintOutcome {
 // Applies the model's rows to a record that a change took from `before` to `after` by assigning
 // the fields in `named`. Settles `after` in place; when anything is refused, `after` is left as
 // the change made it and the outcome lists every refusal.
-ConstraintOutcome SettleConstraints(const OptionModel& model, const JobOptions& before, JobOptions& after,
+ConstraintOutcome SettleConstraints(const OptionModel& option_model, const JobOptions& before, JobOptions& after,
                                     std::span<const Field> named);
 
 // Throws OptionError listing every refusal, one a line, when there is any.
@@ -78,16 +78,16 @@ void ThrowIfRefused(const ConstraintOutcome& outcome);
 // Parses and applies the assignments (OptionModel::ApplyAssignments), then the rows to the fields
 // they name. Returns the notices; throws OptionError naming every bad assignment, or every refused
 // combination, and the record is then untouched. Raw assignments skip the rows.
-std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& model, JobOptions& record,
+std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& option_model, JobOptions& record,
                                                          std::span<const std::string> assignments,
                                                          ParseMode mode);
 
 // The rows that the record breaks, one line each naming both options, their values and the rule;
 // empty when it breaks none. Couplings are never broken.
-std::vector<std::string> BrokenConstraints(const OptionModel& model, const JobOptions& record);
+std::vector<std::string> BrokenConstraints(const OptionModel& option_model, const JobOptions& record);
 
 // Throws OptionError listing the broken rows, with `what` as the first line, when the record
 // breaks any.
-void RequireConstraintsHeld(const OptionModel& model, const JobOptions& record, const std::string& what);
+void RequireConstraintsHeld(const OptionModel& option_model, const JobOptions& record, const std::string& what);
 
 }  // namespace options

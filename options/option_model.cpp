@@ -10,9 +10,6 @@
 namespace options {
 namespace {
 
-constexpr int32_t kSmallestNumber = -32768;
-constexpr int32_t kLargestNumber = 65535;
-
 const OptionRule& RuleFor(Field field, int model) {
   for (const OptionRule& rule : OptionRules()) {
     if (rule.field == field && Includes(rule.models, model)) return rule;
@@ -34,8 +31,8 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
     option.choices.push_back({rule.choices[i].value, std::string(NameOfChoice(rule, i).view()),
                               std::string(LabelOfChoice(rule, i)), std::string(AliasOfChoice(rule, i).view())});
   }
-  option.minimum = kSmallestNumber;
-  option.maximum = kLargestNumber;
+  option.minimum = rule.minimum;
+  option.maximum = rule.maximum;
   if (info.kind == FieldKind::kText) {
     option.text_bytes = info.max_chars;
     option.default_text = std::string(Text(defaults, info.field));

@@ -41,6 +41,11 @@ enum class OptionKind {
 
 enum class Page { kNone, kFile, kColor, kExtras, kTray, kInfo };
 
+// What a 16-bit field holds, read as signed or unsigned: any raw value, and the range of a number
+// that no page bounds.
+inline constexpr int32_t kSmallestFieldValue = -32768;
+inline constexpr int32_t kLargestFieldValue = 65535;
+
 // "choice", "flag", "number", "text", "reserved".
 const char* KindName(OptionKind kind);
 // "File", "Color", "Extras", "Tray", "Info"; "" for kNone.
@@ -60,8 +65,8 @@ struct Option {
   OptionKind kind;
   Page page;               // the page that shows it on this model; kNone when none does
   std::vector<Choice> choices;  // choices and flags
-  int32_t minimum;         // numbers: the range a checked value must lie in
-  int32_t maximum;
+  int32_t minimum;         // numbers: the range a checked value must lie in, the page's where it
+  int32_t maximum;         // bounds the field, else the 16-bit range
   uint16_t text_bytes;     // texts: the most bytes the field holds, its NUL not counted
   uint16_t default_number; // the model's first-time default (numbers, choices, flags)
   std::string default_text;  // the model's first-time default (texts)

@@ -10,9 +10,6 @@
 namespace options {
 namespace {
 
-constexpr int32_t kSmallestRaw = -32768;
-constexpr int32_t kLargestRaw = 65535;
-
 std::string ChoiceList(const Option& option) {
   std::string list;
   for (const Choice& choice : option.choices) {
@@ -72,8 +69,8 @@ Assignment OptionModel::ParseValue(const Option& option, std::string_view value,
   }
   const bool has_choices = !option.choices.empty();
   if (mode == ParseMode::kRaw || !has_choices) {
-    const int32_t low = mode == ParseMode::kRaw ? kSmallestRaw : option.minimum;
-    const int32_t high = mode == ParseMode::kRaw ? kLargestRaw : option.maximum;
+    const int32_t low = mode == ParseMode::kRaw ? kSmallestFieldValue : option.minimum;
+    const int32_t high = mode == ParseMode::kRaw ? kLargestFieldValue : option.maximum;
     if (!number || *number < low || *number > high) {
       throw OptionError(std::string(option.name) + " takes a whole number from " +
                         std::to_string(low) + " to " + std::to_string(high) + ", not " +

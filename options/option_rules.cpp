@@ -55,15 +55,24 @@ constexpr ChoiceSpec kStaplePositions[] = {{0, "None"},
                                            {2, "One Corner, Landscape"},
                                            {3, "Dual, Portrait"},
                                            {4, "Dual, Landscape"}};
-// The printer description's standard Duplex and Collate keywords.
-constexpr ChoiceSpec kDuplexes[] = {{0, "No Duplex", "None"},
-                                    {1, "Long Edge Binding", "DuplexNoTumble"},
-                                    {2, "Short Edge Binding", "DuplexTumble"}};
-constexpr ChoiceSpec kCollates[] = {{0, nullptr, "False"}, {1, nullptr, "True"}};
+// The printer description's standard Duplex and Collate keywords, with the ticket's words that
+// named the choices before them.
+constexpr ChoiceAlias kNoDuplexNames[] = {{"None", AliasKind::kStandardKeyword}, {"off", AliasKind::kOlderName}};
+constexpr ChoiceAlias kLongEdgeNames[] = {{"DuplexNoTumble", AliasKind::kStandardKeyword},
+                                          {"LongEdgeBinding", AliasKind::kOlderName}};
+constexpr ChoiceAlias kShortEdgeNames[] = {{"DuplexTumble", AliasKind::kStandardKeyword},
+                                           {"ShortEdgeBinding", AliasKind::kOlderName}};
+constexpr ChoiceAlias kFalseNames[] = {{"False", AliasKind::kStandardKeyword}, {"off", AliasKind::kOlderName}};
+constexpr ChoiceAlias kTrueNames[] = {{"True", AliasKind::kStandardKeyword}, {"on", AliasKind::kOlderName}};
+constexpr ChoiceSpec kDuplexes[] = {{0, "No Duplex", nullptr, kNoDuplexNames},
+                                    {1, "Long Edge Binding", nullptr, kLongEdgeNames},
+                                    {2, "Short Edge Binding", nullptr, kShortEdgeNames}};
+constexpr ChoiceSpec kCollates[] = {{0, nullptr, nullptr, kFalseNames}, {1, nullptr, nullptr, kTrueNames}};
 // The models whose duplex is on or off describe it as the standard Duplex too.
-constexpr ChoiceSpec kDuplexFlags[] = {{0, nullptr, "None"}, {1, nullptr, "DuplexNoTumble"}};
+constexpr ChoiceSpec kDuplexFlags[] = {{0, nullptr, nullptr, kNoDuplexNames}, {1, nullptr, nullptr, kLongEdgeNames}};
 
-constexpr ChoiceSpec kColorModels[] = {{0, "Grayscale (1 Pass)"}, {1, "Color (4 Pass)"}};
+constexpr ChoiceAlias kColorNames[] = {{"RGB", AliasKind::kOtherDescriptions}};
+constexpr ChoiceSpec kColorModels[] = {{0, "Grayscale (1 Pass)"}, {1, "Color (4 Pass)", nullptr, kColorNames}};
 constexpr ChoiceSpec kScreenings[] = {{0, "Contone"}, {1, "Screened"}};
 constexpr ChoiceSpec kRenderingStyles[] = {{0, "Graphics"}, {1, "Photographic"}};
 // Named by their gamma, since the ticket's words 1 to 5 would read as the numbers 1 to 5.
@@ -117,6 +126,11 @@ constexpr OptionRule Flag(Field field, ModelSet models, Page page, const char* l
 constexpr OptionRule Number(Field field, ModelSet models, const char* label) {
   return {field, models, OptionKind::kNumber, Page::kNone, label};
 }
+// A number that the models' pages read back only inside [minimum, maximum].
+constexpr OptionRule BoundedNumber(Field field, ModelSet models, const char* label, int32_t minimum,
+                                   int32_t maximum) {
+  return {field, models, OptionKind::kNumber, Page::kNone, label, {}, {}, minimum, maximum};
+}
 constexpr OptionRule Text(Field field, Page page, const char* label) {
   return {field, kAll, OptionKind::kText, page, label};
 }
@@ -138,7 +152,8 @@ constexpr OptionRule kRules[] = {
     Choice(F::Bypass, kModels5And7, P::kNone, "Bypass Tray", kBypassTicketCodes, words::kBypass),
     Flag(F::Sorter, AllModelsBut({9, 10, 11}), P::kTray, "Use Sorter"),
     Flag(F::Sorter, Models({11}), P::kNone, "Use Sorter"),  // hidden on template 118
-    Number(F::Sorter, Models({9, 10}), "Use Sorter"),
+    // Templates 118 and 124 read the Sorter box back as 0 or 1.
+    BoundedNumber(F::Sorter, Models({9, 10}), "Use Sorter", 0, 1),
     Choice(F::OutputBin, kOutputListModels, P::kTray, "Output", kOutputBins),
     Number(F::OutputBin, AllModelsBut({9, 10, 11}), "Output"),
     kCollateRule,
@@ -161,7 +176,9 @@ constexpr OptionRule kRules[] = {
            "Manual Duplex", kDuplexFlags, words::kDuplexFlag),
     Number(F::DuplexFlag, kThreeWayDuplexModels, "Manual Duplex"),
     Flag(F::ProductionMode, Models({2}), P::kNone, "Production Mode"),
-    Number(F::ProductionMode, AllModelsBut({2}), "Production Mode"),
+    // Models 5 and 9 read the Production Mode box back as 0 or 1.
+    BoundedNumber(F::ProductionMode, Models({5, 9}), "Production Mode", 0, 1),
+    Number(F::ProductionMode, AllModelsBut({2, 5, 9}), "Production Mode"),
 
     Choice(F::ColorModel, kAll, P::kColor, "Color Model", kColorModels, words::kColorModel),
     Choice(F::Screening, kAll, P::kColor, "Printer Mode", kScreenings, words::kOneIsOn),
@@ -218,7 +235,9 @@ constexpr OptionRule kRules[] = {
     Choice(F::PrintingStyle, kReducedExtrasModels, P::kNone, "Printing Style", kTwoValues,
            words::kTextOrImage),
     Number(F::PrintingStyle, kModels5And7And9And10, "Printing Style"),
-    Number(F::QualityMode, kAll, "Quality Mode"),
+    // The Extras page of the models other than 10 reads Fast, Normal and Best back as 0 to 2.
+    BoundedNumber(F::QualityMode, kNot10, "Quality Mode", 0, 2),
+    Number(F::QualityMode, kModel10, "Quality Mode"),
     Flag(F::VariableData, kNot5Or7Or9Or10, P::kNone, "Variable Data"),
     Number(F::VariableData, kModels5And7And9And10, "Variable Data"),
     Text(F::MasterPages, P::kNone, "Master Pages"),
@@ -301,10 +320,35 @@ constexpr bool ChoicesNamedAndDistinct() {
 }
 static_assert(ChoicesNamedAndDistinct());
 
+// A choice's older name is the ticket's word for it, and a name from other descriptions is no name
+// or older name of another choice of the field, so the filter and the parser never disagree.
+constexpr bool AliasesFitTheirChoices() {
+  for (const OptionRule& rule : kRules) {
+    for (const ChoiceSpec& choice : rule.choices) {
+      for (const ChoiceAlias& alias : choice.aliases) {
+        if (alias.kind == AliasKind::kOlderName &&
+            !(rule.has_words() && std::string_view(rule.words.WordFor(choice.value)) == alias.name)) {
+          return false;
+        }
+        if (alias.kind != AliasKind::kOtherDescriptions) continue;
+        for (std::size_t j = 0; j < rule.choices.size(); ++j) {
+          if (rule.choices[j].value == choice.value) continue;
+          if (SameInAnyCase(NameOfChoice(rule, j).view(), alias.name) ||
+              SameInAnyCase(AliasOfChoice(rule, j).view(), alias.name)) {
+            return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(AliasesFitTheirChoices());
+
 static_assert(NameOfChoice(kRules[1], 0).view() == "NormalPaper", "a number word yields to the caption");
 static_assert(NameOfChoice(kRules[1], 5).view() == "Postcard", "the ticket's own word");
 static_assert(NameOfChoice(kCollateRule, 1).view() == "True" && AliasOfChoice(kCollateRule, 1).view() == "on",
-              "the description's keyword, with the ticket's word as the alias");
+              "the description's keyword, with the ticket's word as the older name");
 
 }  // namespace
 

@@ -16,12 +16,38 @@
 
 namespace options {
 
-// A choice's value, the caption that the page shows for it (null when no page shows one), and its
-// name where the printer description's standard keyword or the rule for numbers (below) fixes it.
+// Another name of a choice, and who takes it.
+enum class AliasKind {
+  // The printer description's standard keyword for the choice, which the print service maps its own
+  // job attributes onto ("DuplexTumble" for `sides`): the choice's name everywhere.
+  kStandardKeyword,
+  // An older name that every front end still takes: the ticket's word where the choice is named
+  // otherwise (Collate's "on" beside "True").
+  kOlderName,
+  // A name that other printer descriptions give the choice, which the filter takes from print jobs:
+  // a driverless client's generated description sends ColorModel=RGB for colour.
+  kOtherDescriptions,
+};
+
+struct ChoiceAlias {
+  const char* name;
+  AliasKind kind;
+};
+
+// A choice's value, the caption that the page shows for it (null when no page shows one), its name
+// where the rule for numbers (below) fixes it, and its other names.
 struct ChoiceSpec {
   uint16_t value;
   const char* caption;
   const char* name = nullptr;
+  std::span<const ChoiceAlias> aliases = {};
+
+  constexpr const char* AliasOf(AliasKind kind) const {
+    for (const ChoiceAlias& alias : aliases) {
+      if (alias.kind == kind) return alias.name;
+    }
+    return nullptr;
+  }
 };
 
 struct OptionRule {
@@ -34,15 +60,20 @@ struct OptionRule {
   // The ticket's words on these models, when it writes words; empty (no `otherwise`) when not. Held
   // by value: compile-time checks may not compare addresses of tables defined in other headers.
   WordTable words = {};
+  // Numbers: the values that a checked assignment may give, the page's range where a page of these
+  // models bounds the field.
+  int32_t minimum = kSmallestFieldValue;
+  int32_t maximum = kLargestFieldValue;
 
   constexpr bool has_words() const { return words.otherwise != nullptr; }
 };
 
 // A choice's name, made at compile time. It is the printer description's keyword for the choice,
-// so one name serves the command line, lp -o and the description: the name the rule gives
-// (`ChoiceSpec::name`) when it has one, else the ticket's word for the value when it has one of its
-// own (not the "Unknown" of values it does not know, not a whole decimal number other than the
-// value's own, not a word an earlier choice took), else the caption's letters and digits.
+// so one name serves the command line, lp -o and the description: its standard keyword when it has
+// one, else the name the rule gives (`ChoiceSpec::name`) when it has one, else the ticket's word for
+// the value when it has one of its own (not the "Unknown" of values it does not know, not a whole
+// decimal number other than the value's own, not a word an earlier choice took), else the caption's
+// letters and digits.
 //
 // Numbers and names never meet: a value written as a whole decimal number is always that number,
 // so no choice is named by a whole decimal number other than its own value (checked below).
@@ -105,19 +136,19 @@ constexpr const char* TicketWord(const OptionRule& rule, std::size_t index) {
 }  // namespace rules_detail
 
 constexpr ChoiceName NameOfChoice(const OptionRule& rule, std::size_t index) {
+  if (const char* keyword = rule.choices[index].AliasOf(AliasKind::kStandardKeyword)) {
+    return rules_detail::FromText(keyword, false);
+  }
   if (const char* name = rule.choices[index].name) return rules_detail::FromText(name, false);
   if (const char* word = rules_detail::TicketWord(rule, index)) return rules_detail::FromText(word, false);
   const char* caption = rule.choices[index].caption;
   return caption == nullptr ? ChoiceName{} : rules_detail::FromText(caption, true);
 }
 
-// The choice's other name, which the parser also accepts: the ticket's word where the rule names
-// the choice otherwise (Collate's "on" beside "True"); empty when there is none (a whole number
-// is never a name).
+// The choice's older name, which the parser also accepts; empty when there is none.
 constexpr ChoiceName AliasOfChoice(const OptionRule& rule, std::size_t index) {
-  const char* word = rules_detail::TicketWord(rule, index);
-  if (rule.choices[index].name == nullptr || word == nullptr) return {};
-  return rules_detail::FromText(word, false);
+  const char* older = rule.choices[index].AliasOf(AliasKind::kOlderName);
+  return older == nullptr ? ChoiceName{} : rules_detail::FromText(older, false);
 }
 
 // The label of a choice: the page's caption, else the ticket's word.

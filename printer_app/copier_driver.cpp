@@ -138,9 +138,9 @@ ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaul
 
 // The model's first-time defaults as the option model states them, without loading its plug-in
 // on this thread (only the host's thread may).
-options::JobOptions ModelDefaults(const options::OptionModel& model) {
+options::JobOptions ModelDefaults(const options::OptionModel& option_model) {
   options::JobOptions record;
-  for (const options::Option& option : model.options()) {
+  for (const options::Option& option : option_model.options()) {
     if (option.kind == options::OptionKind::kText) {
       options::SetText(record, option.field, option.default_text);
     } else {
@@ -172,7 +172,7 @@ bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*,
   if (model == 0) return false;
   AppContext& context = *static_cast<AppContext*>(context_data);
   const IppOptions& ipp = context.Options(model);
-  const options::JobOptions defaults = ModelDefaults(ipp.model());
+  const options::JobOptions defaults = ModelDefaults(ipp.option_model());
 
   data->extension = &context;
   data->printfile_cb = PrintPostScript;

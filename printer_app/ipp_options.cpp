@@ -88,11 +88,11 @@ std::string IppName(std::string_view name) {
   return out;
 }
 
-IppOptions::IppOptions(int model) : model_(model) {
+IppOptions::IppOptions(int model) : option_model_(model) {
   std::vector<Field> standard_fields;
   for (const StandardMapping& mapping : kStandardMappings) {
     for (const Field field : mapping.fields) {
-      const options::Option& option = model_.Get(field);
+      const options::Option& option = option_model_.Get(field);
       if (!HasChoices(option)) continue;
       standard_.push_back({mapping.name, &option,
                            mapping.keywords.empty() ? ChoiceKeywords(option) : FixedKeywords(option, mapping.keywords)});
@@ -100,7 +100,7 @@ IppOptions::IppOptions(int model) : model_(model) {
       break;
     }
   }
-  for (const options::Option& option : model_.options()) {
+  for (const options::Option& option : option_model_.options()) {
     const bool standard = std::find(standard_fields.begin(), standard_fields.end(), option.field) != standard_fields.end();
     const bool settable = HasChoices(option) || option.kind == OptionKind::kText;
     if (standard || !settable || option.field == Field::Password || option.field == Field::DocOwner) continue;
@@ -126,8 +126,8 @@ const VendorAttribute* IppOptions::FindVendor(std::string_view name) const {
 }
 
 bool IppOptions::IsPassword(std::string_view name) const {
-  const options::Option& password = model_.Get(Field::Password);
-  return name == IppName(password.name) || model_.FindOption(name) == &password;
+  const options::Option& password = option_model_.Get(Field::Password);
+  return name == IppName(password.name) || option_model_.FindOption(name) == &password;
 }
 
 std::string IppOptions::KeywordOf(const std::vector<IppKeyword>& keywords, const options::Option& option,
@@ -145,7 +145,7 @@ options::Assignment IppOptions::ParseVendor(const VendorAttribute& attribute, st
     return {attribute.option->field, keyword->value, {}};
   }
   try {
-    return model_.ParseValue(*attribute.option, value, options::ParseMode::kChecked);
+    return option_model_.ParseValue(*attribute.option, value, options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
     std::string choices;
     for (const IppKeyword& keyword : attribute.keywords) choices += (choices.empty() ? "" : ", ") + keyword.keyword;
@@ -182,8 +182,8 @@ options::JobOptions IppOptions::JobRecord(const options::JobOptions& defaults,
       options::OptionModel::Apply(record, {attribute->option->field, entry->value, {}});
     }
   }
-  const options::Option& owner = model_.Get(Field::DocOwner);
-  options::OptionModel::Apply(record, model_.ParseValue(owner, user, options::ParseMode::kRaw));
+  const options::Option& owner = option_model_.Get(Field::DocOwner);
+  options::OptionModel::Apply(record, option_model_.ParseValue(owner, user, options::ParseMode::kRaw));
   return record;
 }
 

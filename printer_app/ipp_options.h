@@ -62,7 +62,7 @@ class IppOptions {
  public:
   explicit IppOptions(int model);
 
-  const options::OptionModel& model() const { return model_; }
+  const options::OptionModel& option_model() const { return option_model_; }
   const std::vector<StandardAttribute>& standard() const { return standard_; }
   const std::vector<VendorAttribute>& vendor() const { return vendor_; }
 
@@ -89,7 +89,7 @@ class IppOptions {
                                 const std::map<std::string, std::string>& standard, const std::string& user) const;
 
  private:
-  options::OptionModel model_;
+  options::OptionModel option_model_;
   std::vector<StandardAttribute> standard_;
   std::vector<VendorAttribute> vendor_;
 };

@@ -109,7 +109,7 @@ options::JobOptions JobRecord(AppContext& context, int model, const options::Job
   // PAPPL hands a job no vendor default of the printer: they are read from its driver attributes.
   const std::unique_ptr<ipp_t, IppDeleter> printer_attributes(papplPrinterGetDriverAttributes(printer));
   const IppOptions& ipp = context.Options(model);
-  if (papplJobGetAttribute(job, IppName(ipp.model().Get(options::Field::Password).name).c_str()) != nullptr) {
+  if (papplJobGetAttribute(job, IppName(ipp.option_model().Get(options::Field::Password).name).c_str()) != nullptr) {
     throw JobError("password is never taken from a job: job attributes are shown to anyone who asks; print with "
                    "`tarken print`, which writes it from your own settings");
   }

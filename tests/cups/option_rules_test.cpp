@@ -62,14 +62,14 @@ TEST(OptionRulesInThePrinterDescription, LibcupsFindsAndResolvesEveryRuleOnEvery
       if (!row.always_holds()) continue;
       const options::Option& forcing = option_model.Get(row.field);
       const options::Option& forced = option_model.Get(row.forced_field);
-      const std::string wanted = tarken::cups::DescriptionChoiceKeyword(forced, *forced.ChoiceOf(row.forced_value));
+      const std::string wanted = forced.ChoiceOf(row.forced_value)->name;
       for (const options::Choice& choice : forcing.choices) {
         if (!row.Forces(choice.value)) continue;
-        const std::string chosen = tarken::cups::DescriptionChoiceKeyword(forcing, choice);
+        const std::string chosen = choice.name;
         for (const options::Choice& other : forced.choices) {
           if (other.value == row.forced_value) continue;
           ++pairs;
-          const std::string forbidden = tarken::cups::DescriptionChoiceKeyword(forced, other);
+          const std::string forbidden = other.name;
           SCOPED_TRACE(std::string(forcing.name) + "=" + chosen + " " + std::string(forced.name) + "=" + forbidden);
           ppdMarkDefaults(ppd.get());
           ppdMarkOption(ppd.get(), std::string(forced.name).c_str(), forbidden.c_str());
@@ -195,7 +195,6 @@ TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
     EXPECT_EQ(both.out, "");
 
     // A queue whose marked defaults break a rule prints nothing until a job's options mend it.
-    const options::OptionModel model(c.model);
     const std::string field = c.forcing.substr(0, c.forcing.find('='));
     const std::string default_line = "*Default" + field + ": ";
     std::string broken = text;

@@ -73,8 +73,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
           << "model " << model << " " << option.name;
       if (choice) {
         for (const options::Choice& each : option.choices) {
-          const char* standard = tarken::cups::StandardChoiceName(option.field, each.value);
-          EXPECT_NE(text.find("*" + keyword + " " + (standard ? standard : each.name) + "/" + each.label + ": \"\"\n"),
+          EXPECT_NE(text.find("*" + keyword + " " + each.name + "/" + each.label + ": \"\"\n"),
                     std::string::npos)
               << "model " << model << " " << option.name << " " << each.name;
         }
@@ -105,19 +104,37 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
   }
 }
 
-// The description's standard keywords are the option model's own names, on every model that has
-// the field as a choice, so one name serves lp -o, lpoptions -l and tarken.
-TEST(PrinterDescription, ItsStandardChoicesAreTheOptionModelsNames) {
+// The print service's own keywords for duplex and collation are the option model's names, on every
+// model that has the field as a choice, so one name serves lp -o, lpoptions -l and tarken; the
+// filter takes them, and the names other descriptions give, on every model.
+TEST(PrinterDescription, ThePrintServicesStandardKeywordsAreTheOptionModelsNames) {
+  struct Keyword {
+    options::Field field;
+    uint16_t value;
+    const char* name;
+  };
+  const Keyword standard[] = {
+      {options::Field::Duplex, 0, "None"},       {options::Field::Duplex, 1, "DuplexNoTumble"},
+      {options::Field::Duplex, 2, "DuplexTumble"}, {options::Field::DuplexFlag, 0, "None"},
+      {options::Field::DuplexFlag, 1, "DuplexNoTumble"}, {options::Field::Collate, 0, "False"},
+      {options::Field::Collate, 1, "True"},
+  };
   for (int model = 1; model <= options::kModelCount; ++model) {
     const options::OptionModel option_model(model);
-    for (const tarken::cups::StandardChoice& standard : tarken::cups::kStandardChoices) {
-      const options::Option& option = option_model.Get(standard.field);
+    for (const Keyword& keyword : standard) {
+      EXPECT_EQ(tarken::cups::StandardChoiceValue(keyword.field, keyword.name), keyword.value) << keyword.name;
+      const options::Option& option = option_model.Get(keyword.field);
       if (option.choices.empty()) continue;
-      const options::Choice* choice = option.ChoiceOf(standard.value);
+      const options::Choice* choice = option.ChoiceOf(keyword.value);
       ASSERT_NE(choice, nullptr) << "model " << model << " " << option.name;
-      EXPECT_EQ(choice->name, standard.name) << "model " << model << " " << option.name;
+      EXPECT_EQ(choice->name, keyword.name) << "model " << model << " " << option.name;
     }
   }
+  EXPECT_EQ(tarken::cups::StandardChoiceValue(options::Field::ColorModel, "rgb"), 1) << "a driverless client's name";
+  EXPECT_EQ(tarken::cups::StandardChoiceValue(options::Field::Collate, "on"), std::nullopt)
+      << "an older name is the option model's, not the description's";
+  EXPECT_EQ(tarken::cups::StandardChoiceValue(options::Field::SaveAsDPI, "600dpi"), std::nullopt)
+      << "a name by the rule for numbers is one model's";
 }
 
 TEST(PrinterDescription, AnUnreadableDescriptionIsNamed) {

@@ -129,14 +129,14 @@ TEST(OptionConstraintsTest, ChangesAreSettledOrRefusedAsThePageDoes) {
 }
 
 TEST(OptionConstraintsTest, RawAssignmentsSkipTheRulesAndTheRecordIsReported) {
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   JobOptions record = options::FirstTimeDefaults(10);
   const std::vector<std::string> raw = {"StaplePosition=7", "OutputFaceUp=1"};
-  EXPECT_TRUE(options::ApplyAssignmentsWithConstraints(model, record, raw, options::ParseMode::kRaw).empty());
-  EXPECT_EQ(options::BrokenConstraints(model, record),
+  EXPECT_TRUE(options::ApplyAssignmentsWithConstraints(option_model, record, raw, options::ParseMode::kRaw).empty());
+  EXPECT_EQ(options::BrokenConstraints(option_model, record),
             (std::vector<std::string>{std::string("StaplePosition=7 with Collate=False ") + kStapleCollate,
                                       std::string("StaplePosition=7 with OutputFaceUp=on ") + kStapleFaceUp}));
-  EXPECT_THROW(options::RequireConstraintsHeld(model, record, "broken:"), options::OptionError);
+  EXPECT_THROW(options::RequireConstraintsHeld(option_model, record, "broken:"), options::OptionError);
 }
 
 TEST(OptionConstraintsTest, EveryModelsDefaultsKeepItsRulesAndOnlyModels2To4And10HaveAny) {
@@ -151,11 +151,11 @@ TEST(OptionConstraintsTest, EveryModelsDefaultsKeepItsRulesAndOnlyModels2To4And1
 }
 
 TEST(OptionConstraintsTest, CouplingsAreNeverBroken) {
-  const OptionModel model(2);
+  const OptionModel option_model(2);
   JobOptions record = options::FirstTimeDefaults(2);
   options::SetWord(record, Field::Staple, 1);
   options::SetWord(record, Field::ProductionMode, 1);
-  EXPECT_TRUE(options::BrokenConstraints(model, record).empty());
+  EXPECT_TRUE(options::BrokenConstraints(option_model, record).empty());
 }
 
 }  // namespace

@@ -49,9 +49,9 @@ const ticket::TicketLine* LineOf(Field field, int model) {
   return nullptr;
 }
 
-std::string ErrorOf(const OptionModel& model, const std::string& assignment, ParseMode mode) {
+std::string ErrorOf(const OptionModel& option_model, const std::string& assignment, ParseMode mode) {
   try {
-    model.ParseAssignment(assignment, mode);
+    option_model.ParseAssignment(assignment, mode);
   } catch (const OptionError& error) {
     return error.what();
   }
@@ -60,12 +60,12 @@ std::string ErrorOf(const OptionModel& model, const std::string& assignment, Par
 
 TEST(OptionModel, EveryFieldOnEveryModelHasAKindAndADefault) {
   for (int model = 1; model <= options::kModelCount; ++model) {
-    const OptionModel options_model(model);
-    ASSERT_EQ(options_model.options().size(), options::FieldTable().size());
+    const OptionModel option_model(model);
+    ASSERT_EQ(option_model.options().size(), options::FieldTable().size());
     const options::JobOptions defaults = options::FirstTimeDefaults(model);
-    for (const options::Option& option : options_model.options()) {
+    for (const options::Option& option : option_model.options()) {
       SCOPED_TRACE("model " + std::to_string(model) + " " + std::string(option.name));
-      EXPECT_EQ(&options_model.Get(option.field), &option);
+      EXPECT_EQ(&option_model.Get(option.field), &option);
       if (option.kind == OptionKind::kText) {
         EXPECT_EQ(option.default_text, options::Text(defaults, option.field));
         EXPECT_GT(option.text_bytes, 0);
@@ -90,7 +90,7 @@ TEST(OptionModel, EveryFieldOnEveryModelHasAKindAndADefault) {
 }
 
 TEST(OptionModel, ChoicesOfModel10) {
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   struct Case {
     Field field;
     const char* names;
@@ -118,7 +118,7 @@ TEST(OptionModel, ChoicesOfModel10) {
       {Field::Collate, "False True", "off"},
   };
   for (const Case& c : cases) {
-    const options::Option& option = model.Get(c.field);
+    const options::Option& option = option_model.Get(c.field);
     std::string names;
     for (const options::Choice& choice : option.choices) names += (names.empty() ? "" : " ") + choice.name;
     EXPECT_EQ(names, c.names) << option.name;
@@ -129,17 +129,17 @@ TEST(OptionModel, ChoicesOfModel10) {
       {Field::Duplex, "off LongEdgeBinding ShortEdgeBinding"}, {Field::Collate, "off on"}};
   for (const auto& [field, expected] : aliases) {
     std::string names;
-    for (const options::Choice& choice : model.Get(field).choices) names += (names.empty() ? "" : " ") + choice.alias;
+    for (const options::Choice& choice : option_model.Get(field).choices) names += (names.empty() ? "" : " ") + choice.alias;
     EXPECT_EQ(names, expected);
   }
-  EXPECT_EQ(model.Get(Field::Gamma).choices.front().alias, "") << "a whole number is never an alias";
-  EXPECT_EQ(model.Get(Field::Collate).kind, OptionKind::kFlag);
-  EXPECT_EQ(model.Get(Field::Collate).page, options::Page::kTray);
-  EXPECT_EQ(model.Get(Field::QualityMode).kind, OptionKind::kNumber) << "no page, no ticket line";
-  EXPECT_EQ(model.Get(Field::Staple).kind, OptionKind::kNumber);
-  EXPECT_EQ(model.Get(Field::JobOptionsTag).kind, OptionKind::kReserved);
-  EXPECT_EQ(model.Get(Field::DocOwner).text_bytes, 23);
-  EXPECT_EQ(model.Get(Field::MasterPages).text_bytes, 3);
+  EXPECT_EQ(option_model.Get(Field::Gamma).choices.front().alias, "") << "a whole number is never an alias";
+  EXPECT_EQ(option_model.Get(Field::Collate).kind, OptionKind::kFlag);
+  EXPECT_EQ(option_model.Get(Field::Collate).page, options::Page::kTray);
+  EXPECT_EQ(option_model.Get(Field::QualityMode).kind, OptionKind::kNumber) << "no page, no ticket line";
+  EXPECT_EQ(option_model.Get(Field::Staple).kind, OptionKind::kNumber);
+  EXPECT_EQ(option_model.Get(Field::JobOptionsTag).kind, OptionKind::kReserved);
+  EXPECT_EQ(option_model.Get(Field::DocOwner).text_bytes, 23);
+  EXPECT_EQ(option_model.Get(Field::MasterPages).text_bytes, 3);
 }
 
 TEST(OptionModel, OtherModelsOfferWhatTheirPagesAndTicketOffer) {
@@ -174,8 +174,8 @@ TEST(OptionModel, OtherModelsOfferWhatTheirPagesAndTicketOffer) {
       {9, Field::OutputFaceUp, OptionKind::kFlag, options::Page::kTray, "on"},
   };
   for (const Case& c : cases) {
-    const OptionModel options_model(c.model);
-    const options::Option& option = options_model.Get(c.field);
+    const OptionModel option_model(c.model);
+    const options::Option& option = option_model.Get(c.field);
     SCOPED_TRACE("model " + std::to_string(c.model) + " " + std::string(option.name));
     EXPECT_EQ(option.kind, c.kind);
     EXPECT_EQ(option.page, c.page);
@@ -189,10 +189,10 @@ TEST(OptionModel, OtherModelsOfferWhatTheirPagesAndTicketOffer) {
 
 TEST(OptionModel, TheTicketWritesWithTheModelsOwnWords) {
   for (int model = 1; model <= options::kModelCount; ++model) {
-    const OptionModel options_model(model);
+    const OptionModel option_model(model);
     for (const ticket::TicketLine& line : ticket::TicketLines()) {
       if (!ticket::Includes(line.models, model) || line.kind != ticket::ValueKind::kWords) continue;
-      const options::Option& option = options_model.Get(line.field);
+      const options::Option& option = option_model.Get(line.field);
       ASSERT_NE(option.ticket_words, nullptr) << "model " << model << " " << line.keyword;
       EXPECT_EQ(option.ticket_words->entries.data(), line.words->entries.data()) << line.keyword;
       EXPECT_EQ(option.ticket_words->entries.size(), line.words->entries.size()) << line.keyword;
@@ -204,14 +204,14 @@ TEST(OptionModel, TheTicketWritesWithTheModelsOwnWords) {
 
 TEST_F(OptionModelTest, EveryChoiceNameRoundTripsIntoTheTicket) {
   for (int model = 1; model <= options::kModelCount; ++model) {
-    const OptionModel options_model(model);
-    for (const options::Option& option : options_model.options()) {
+    const OptionModel option_model(model);
+    for (const options::Option& option : option_model.options()) {
       for (const options::Choice& choice : option.choices) {
         SCOPED_TRACE("model " + std::to_string(model) + " " + std::string(option.name) + "=" + choice.name);
         std::string lower = std::string(option.name) + "=" + choice.name;
         for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         options::JobOptions by_name = options::FirstTimeDefaults(model);
-        options_model.ApplyAssignments(by_name, std::vector<std::string>{lower}, ParseMode::kChecked);
+        option_model.ApplyAssignments(by_name, std::vector<std::string>{lower}, ParseMode::kChecked);
         EXPECT_EQ(options::Word(by_name, option.field), choice.value);
         EXPECT_EQ(OptionModel::ValueName(option, by_name), choice.name);
 
@@ -237,7 +237,7 @@ TEST_F(OptionModelTest, EveryChoiceNameRoundTripsIntoTheTicket) {
 }
 
 TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   struct Case {
     const char* assignment;
     Field field;
@@ -255,7 +255,7 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
       {"QualityMode=65535", Field::QualityMode, 0xFFFF}, {"PressProfile=3", Field::PressProfile, 3},
   };
   for (const Case& c : accepted) {
-    const options::Assignment parsed = model.ParseAssignment(c.assignment, ParseMode::kChecked);
+    const options::Assignment parsed = option_model.ParseAssignment(c.assignment, ParseMode::kChecked);
     EXPECT_EQ(parsed.field, c.field) << c.assignment;
     EXPECT_EQ(parsed.number, c.value) << c.assignment;
   }
@@ -287,40 +287,73 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
       {"ColorModel", "an option is given as NAME=VALUE"},
   };
   for (const Refusal& r : refused) {
-    const std::string error = ErrorOf(model, r.assignment, ParseMode::kChecked);
+    const std::string error = ErrorOf(option_model, r.assignment, ParseMode::kChecked);
     EXPECT_EQ(error.substr(0, std::string(r.message).size()), r.message) << r.assignment;
   }
 
-  EXPECT_EQ(model.ParseAssignment("Bypass=999", ParseMode::kRaw).number, 999);
-  EXPECT_EQ(model.ParseAssignment("Bypass=-1", ParseMode::kRaw).number, 0xFFFF);
-  EXPECT_EQ(model.ParseAssignment("JobOptionsTag=7", ParseMode::kRaw).number, 7);
+  EXPECT_EQ(option_model.ParseAssignment("Bypass=999", ParseMode::kRaw).number, 999);
+  EXPECT_EQ(option_model.ParseAssignment("Bypass=-1", ParseMode::kRaw).number, 0xFFFF);
+  EXPECT_EQ(option_model.ParseAssignment("JobOptionsTag=7", ParseMode::kRaw).number, 7);
   // --raw N always stores N, and a name stays a name.
-  EXPECT_EQ(model.ParseAssignment("Gamma=5", ParseMode::kRaw).number, 5);
-  EXPECT_EQ(model.ParseAssignment("Gamma=2.2", ParseMode::kRaw).number, 3);
-  EXPECT_EQ(ErrorOf(model, "Bypass=65536", ParseMode::kRaw),
+  EXPECT_EQ(option_model.ParseAssignment("Gamma=5", ParseMode::kRaw).number, 5);
+  EXPECT_EQ(option_model.ParseAssignment("Gamma=2.2", ParseMode::kRaw).number, 3);
+  EXPECT_EQ(ErrorOf(option_model, "Bypass=65536", ParseMode::kRaw),
             "Bypass takes a whole number from -32768 to 65535, not '65536'");
 }
 
+// A number that a page bounds takes, checked, only what the page reads back; others take the 16-bit
+// range; raw assignments take any 16-bit value everywhere.
+TEST(OptionModel, CheckedNumbersStayInsideTheirFieldsRange) {
+  struct Case {
+    int model;
+    const char* assignment;
+    ParseMode mode;
+    const char* refusal;  // null: accepted
+  };
+  const Case cases[] = {
+      {1, "QualityMode=0", ParseMode::kChecked, nullptr},
+      {1, "QualityMode=2", ParseMode::kChecked, nullptr},
+      {1, "QualityMode=3", ParseMode::kChecked, "QualityMode takes a whole number from 0 to 2, not '3'"},
+      {11, "QualityMode=-1", ParseMode::kChecked, "QualityMode takes a whole number from 0 to 2, not '-1'"},
+      {1, "QualityMode=3", ParseMode::kRaw, nullptr},
+      {10, "QualityMode=65535", ParseMode::kChecked, nullptr},
+      {10, "QualityMode=-32768", ParseMode::kChecked, nullptr},
+      {9, "Sorter=1", ParseMode::kChecked, nullptr},
+      {10, "Sorter=2", ParseMode::kChecked, "Sorter takes a whole number from 0 to 1, not '2'"},
+      {10, "Sorter=65535", ParseMode::kRaw, nullptr},
+      {9, "ProductionMode=0", ParseMode::kChecked, nullptr},
+      {5, "ProductionMode=2", ParseMode::kChecked, "ProductionMode takes a whole number from 0 to 1, not '2'"},
+      {1, "ProductionMode=2", ParseMode::kChecked, nullptr},
+      {1, "ProductionMode=65536", ParseMode::kChecked,
+       "ProductionMode takes a whole number from -32768 to 65535, not '65536'"},
+  };
+  for (const Case& c : cases) {
+    const OptionModel option_model(c.model);
+    EXPECT_EQ(ErrorOf(option_model, c.assignment, c.mode), c.refusal ? c.refusal : "<accepted>")
+        << "model " << c.model << ": " << c.assignment;
+  }
+}
+
 TEST(OptionModel, PasswordsAreNeverEchoed) {
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   for (const std::string assignment :
        {"Password=hunter2hunter2", "Pasword=hunter2", "Passwordhunter2", "password hunter2"}) {
-    const std::string error = ErrorOf(model, assignment, ParseMode::kChecked);
+    const std::string error = ErrorOf(option_model, assignment, ParseMode::kChecked);
     EXPECT_NE(error, "<accepted>") << assignment;
     EXPECT_EQ(error.find("hunter2"), std::string::npos) << error;
   }
-  EXPECT_EQ(ErrorOf(model, "Password=hunter2hunter2", ParseMode::kChecked),
+  EXPECT_EQ(ErrorOf(option_model, "Password=hunter2hunter2", ParseMode::kChecked),
             "Password holds at most 7 bytes, not 14");
-  EXPECT_EQ(ErrorOf(model, "Pasword=hunter2", ParseMode::kChecked),
+  EXPECT_EQ(ErrorOf(option_model, "Pasword=hunter2", ParseMode::kChecked),
             "no option is named 'Pasword'; did you mean 'Password'?");
 }
 
 TEST(OptionModel, TextsCountBytesAndAreCutBetweenCharacters) {
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   const std::string owner = std::string(22, 'a') + "\xC3\xAB";  // 22 letters and an e with diaeresis
-  EXPECT_EQ(ErrorOf(model, "DocOwner=" + owner, ParseMode::kChecked), "DocOwner holds at most 23 bytes, not 24");
-  EXPECT_EQ(model.ParseAssignment("DocOwner=" + owner, ParseMode::kRaw).text, std::string(22, 'a'));
-  EXPECT_EQ(model.ParseAssignment("DocOwner=Zo\xC3\xAB", ParseMode::kChecked).text, "Zo\xC3\xAB");
+  EXPECT_EQ(ErrorOf(option_model, "DocOwner=" + owner, ParseMode::kChecked), "DocOwner holds at most 23 bytes, not 24");
+  EXPECT_EQ(option_model.ParseAssignment("DocOwner=" + owner, ParseMode::kRaw).text, std::string(22, 'a'));
+  EXPECT_EQ(option_model.ParseAssignment("DocOwner=Zo\xC3\xAB", ParseMode::kChecked).text, "Zo\xC3\xAB");
 
   options::JobOptions record;
   options::SetText(record, Field::Password, "12345\xE2\x82\xAC");  // 5 digits and a euro sign
@@ -330,12 +363,12 @@ TEST(OptionModel, TextsCountBytesAndAreCutBetweenCharacters) {
 }
 
 TEST(OptionModel, AssignmentsApplyAllOrNothingAndReportEveryBadOne) {
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   options::JobOptions record = options::FirstTimeDefaults(10);
   const options::JobOptions before = record;
   const std::vector<std::string> assignments = {"Collate=on", "Bypass=999", "DocOwner=Ann", "Gama=1"};
   try {
-    model.ApplyAssignments(record, assignments, ParseMode::kChecked);
+    option_model.ApplyAssignments(record, assignments, ParseMode::kChecked);
     FAIL() << "bad assignments were accepted";
   } catch (const OptionError& error) {
     EXPECT_STREQ(error.what(),
@@ -344,8 +377,8 @@ TEST(OptionModel, AssignmentsApplyAllOrNothingAndReportEveryBadOne) {
   }
   EXPECT_EQ(record.bytes, before.bytes);
 
-  model.ApplyAssignments(record, std::vector<std::string>{"Collate=on", "DocOwner=Ann", "Collate=off"},
-                         ParseMode::kChecked);
+  option_model.ApplyAssignments(record, std::vector<std::string>{"Collate=on", "DocOwner=Ann", "Collate=off"},
+                                ParseMode::kChecked);
   EXPECT_EQ(options::Word(record, Field::Collate), 0) << "in order: the last one wins";
   EXPECT_EQ(options::Text(record, Field::DocOwner), "Ann");
 }
@@ -374,7 +407,7 @@ class OptionModelSheetTest : public test_support::SheetFixture {};
 // The labels of a choice field are what the page's list shows for its values, entry by entry.
 TEST_F(OptionModelSheetTest, ListChoicesAreLabelledAsTheirPagesListThem) {
   OpenSheet();
-  const OptionModel model(10);
+  const OptionModel option_model(10);
   const struct {
     Field field;
     const char* page;
@@ -387,7 +420,7 @@ TEST_F(OptionModelSheetTest, ListChoicesAreLabelledAsTheirPagesListThem) {
       {Field::Duplex, "Tray", 1097},          {Field::ImageFileHandling, "File", 1095},
   };
   for (const auto& list : lists) {
-    const options::Option& option = model.Get(list.field);
+    const options::Option& option = option_model.Get(list.field);
     SCOPED_TRACE(std::string(option.name));
     EXPECT_EQ(options::PageName(option.page), std::string(list.page));
     const HWND page = Page(list.page);

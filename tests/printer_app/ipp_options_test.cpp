@@ -72,14 +72,14 @@ TEST(IppOptionsTest, VendorValuesAreCheckedAgainstTheModel) {
 
 TEST(IppOptionsTest, AJobRecordLayersDefaultsJobValuesStandardAttributesAndTheOwner) {
   const IppOptions ipp(10);
-  const options::OptionModel& model = ipp.model();
+  const options::OptionModel& option_model = ipp.option_model();
   options::JobOptions defaults;
   const options::JobOptions record = ipp.JobRecord(
       defaults, {{"press-profile", "euroscale"}, {"gamma", "2"}}, {{"gamma", "2.6"}, {"doc-comment", "hello"}},
       {{"print-color-mode", "monochrome"}, {"sides", "two-sided-long-edge"}, {"finishings", "staple"},
        {"output-bin", "mailbox-bin3"}, {"media-type", "postcard"}, {"multiple-document-handling", "separate-documents-collated-copies"}},
       "ann");
-  const auto name = [&](Field field) { return options::OptionModel::ValueName(model.Get(field), record); };
+  const auto name = [&](Field field) { return options::OptionModel::ValueName(option_model.Get(field), record); };
   EXPECT_EQ(name(Field::PressProfile), "Euroscale");
   EXPECT_EQ(name(Field::Gamma), "2.6");
   EXPECT_EQ(name(Field::DocComment), "hello");
@@ -93,7 +93,7 @@ TEST(IppOptionsTest, AJobRecordLayersDefaultsJobValuesStandardAttributesAndTheOw
 
   // "auto" leaves the colour model as the defaults have it.
   const options::JobOptions automatic = ipp.JobRecord(record, {}, {}, {{"print-color-mode", "auto"}}, "ann");
-  EXPECT_EQ(options::OptionModel::ValueName(model.Get(Field::ColorModel), automatic), "Gray");
+  EXPECT_EQ(options::OptionModel::ValueName(option_model.Get(Field::ColorModel), automatic), "Gray");
 }
 
 TEST(IppOptionsTest, EveryBadVendorValueIsNamed) {
