@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: Apache-2.0
 // The conflict check: asks the host to validate its option array and, when the host reports two
-// options in conflict, lets the user answer in the option-conflict dialog.
+// options in conflict, lets the user answer in the option-conflict dialog (abi/conflict_dialog.h).
+//
+// Both sides run it on a session block: the plug-in with its own dialog, the host with the
+// plug-in's module and its exported OEMUICDLG. It calls nothing of the plug-in but the dialog it is
+// given, so the host compiles its definition (conflicts/option_conflicts.cpp) into itself as well.
 //
 // An answer of Ignore is remembered for the session: later checks that offer Ignore answer Cancel
 // without a dialog, until an OK forgets it.
 #pragma once
 
-#include "plugin/oem_session.h"
+#include "abi/oem_session_block.h"
 #include "platform/dialog_procedure.h"
 #include "platform/types.h"
 
@@ -25,11 +29,8 @@ struct ConflictDialog {
   DLGPROC procedure;
 };
 
-// Checks the session's options with the plug-in's own dialog, owned by `parent`; a nonzero
-// `offer_ignore` offers Ignore in place of Cancel. Defined with the dialog, in the plug-in.
-WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore);
-// The same with the dialog given: what the host calls, with the plug-in's module and its exported
-// OEMUICDLG. Calls nothing of the plug-in but the dialog, so the host links this one too.
+// Checks the session's options with `dialog`, owned by `parent`; a nonzero `offer_ignore` offers
+// Ignore in place of Cancel.
 WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore, const ConflictDialog& dialog);
 
 }  // namespace conflicts
