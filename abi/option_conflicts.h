@@ -2,9 +2,10 @@
 // The conflict check: asks the host to validate its option array and, when the host reports two
 // options in conflict, lets the user answer in the option-conflict dialog (abi/conflict_dialog.h).
 //
-// Both sides run it on a session block: the plug-in with its own dialog, the host with the
-// plug-in's module and its exported OEMUICDLG. It calls nothing of the plug-in but the dialog it is
-// given, so the host compiles its definition (conflicts/option_conflicts.cpp) into itself as well.
+// It runs on a session block with the dialog it is given: the plug-in's own wrapper gives its own
+// (conflicts/conflict_dialog.h), the host gives the plug-in's module and its exported OEMUICDLG. It
+// calls nothing of the plug-in but that dialog, so the host compiles its definition
+// (conflicts/option_conflicts.cpp) into itself as well.
 //
 // An answer of Ignore is remembered for the session: later checks that offer Ignore answer Cancel
 // without a dialog, until an OK forgets it.
