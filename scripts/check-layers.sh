@@ -4,7 +4,7 @@
 # tree (the first argument, default this project) names a folder that the table below lets the
 # including file's top-level folder use, and every top-level folder is in the table. Prints each
 # offending file:line with the rule it breaks and exits 1 on any; includes by a path that climbs
-# out of its folder ("../") are refused too, since they would slip past the table.
+# ("../") are refused too, since they would slip past the table.
 #
 # docs/ARCHITECTURE.md says the same table in words, and cmake/layer_includes.cmake reads it from
 # here to give each target its include path, so that a wrong include fails to compile as well.
@@ -86,7 +86,7 @@ while IFS=: read -r file line included; do
   target=${included%%/*}
   [ "$folder" != "$file" ] && [ "$target" != "$included" ] || continue
   [ -n "${may_use[$folder]+set}" ] || continue  # refused above
-  if [ "$target" = ".." ]; then
+  if [[ $included == ../* || $included == */../* ]]; then
     refuse "$file:$line: includes \"$included\" by a relative path; write it from the project's root"
   elif [ -n "${may_use[$target]+set}" ] && [[ ${may_use[$folder]} != *" $target "* ]]; then
     refuse "$file:$line: includes \"$included\", but $(rule_of "$folder")"

@@ -64,8 +64,9 @@ check front-end-includes-plugin-subsystem 1 cli/sheet_command.cpp '#include "con
   "check-layers: 2 include(s) or folder(s) break the layer table"
 check library-includes-tests 1 host/store.cpp '#include "tests/support/recording_host.h"\n' \
   'host/store.cpp:1: includes "tests/support/recording_host.h", but host/ may include only abi/ options/ platform/ and itself'
-check relative-include 1 host/store.cpp '#include "../plugin/oem_session.h"\n' \
-  "host/store.cpp:1: includes \"../plugin/oem_session.h\" by a relative path; write it from the project's root"
+check relative-include 1 host/store.cpp '#include "../plugin/oem_session.h"\n#include "host/../plugin/oem_session.h"\n' \
+  "host/store.cpp:1: includes \"../plugin/oem_session.h\" by a relative path; write it from the project's root" \
+  "host/store.cpp:2: includes \"host/../plugin/oem_session.h\" by a relative path; write it from the project's root"
 check folder-not-in-table 1 sidecar/helper.cpp '#include "platform/types.h"\n' \
   "sidecar/: a top-level folder that the layer table does not name"
 check tests-reach-every-layer 0 tests/plugin/session_test.cpp '#include "plugin/oem_session.h"\n#include "host/printer.h"\n#include "tests/support/x.h"\n'
