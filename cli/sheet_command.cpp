@@ -10,10 +10,10 @@
 #include <string_view>
 #include <utility>
 
+#include "abi/conflict_dialog.h"
 #include "cli/commands.h"
 #include "cli/queue_printers.h"
 #include "cli/secret_input.h"
-#include "conflicts/conflict_dialog.h"
 #include "cli/sheet_view.h"
 #include "host/printer.h"
 #include "host/settings_store.h"

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
-# Compiler settings shared by every target of our own. Warnings are errors only when asked for
-# (TARKEN_WERROR, as CI does), so a packager's compiler or flags never break the build.
+# Compiler settings shared by every target of our own, called once its sources are all given.
+# Warnings are errors only when asked for (TARKEN_WERROR, as CI does), so a packager's compiler or
+# flags never break the build. The include path is the layer table's (cmake/layer_includes.cmake).
 function(tarken_defaults target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                            -Wno-sign-conversion)
@@ -12,7 +13,7 @@ function(tarken_defaults target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  tarken_layer_includes(${target})
 endfunction()
 
 if(TARKEN_SANITIZE)

@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "abi/conflict_dialog.h"
+#include "abi/option_conflicts.h"
 #include "conflicts/conflict_list.h"
 #include "conflicts/conflict_names.h"
-#include "conflicts/option_conflicts.h"
 #include "plugin/library_start.h"
 #include "plugin/oem_session.h"
 #include "platform/coordinates.h"

@@ -1,20 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "conflicts/option_conflicts.h"
+#include "abi/option_conflicts.h"
 
-#include <cstddef>
-
-#include "conflicts/conflict_dialog.h"
+#include "abi/conflict_dialog.h"
 #include "abi/option_array.h"
 #include "platform/global_memory.h"
 #include "platform/modal_dialog.h"
 
 namespace conflicts {
 namespace {
-
-// The host fills the four conflict words from the first on.
-static_assert(offsetof(OemSession, ConflictOption1) == offsetof(OemSession, ConflictKeyword1) + 2 &&
-              offsetof(OemSession, ConflictKeyword2) == offsetof(OemSession, ConflictKeyword1) + 4 &&
-              offsetof(OemSession, ConflictOption2) == offsetof(OemSession, ConflictKeyword1) + 6);
 
 constexpr WORD kConflictFound = 1;
 

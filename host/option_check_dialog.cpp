@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/option_check_dialog.h"
 
-#include "conflicts/conflict_dialog.h"
-#include "conflicts/option_conflicts.h"
+#include "abi/conflict_dialog.h"
+#include "abi/oem_session_block.h"
+#include "abi/option_conflicts.h"
 #include "platform/dialog_items.h"
 #include "platform/global_memory.h"
 #include "platform/user_input.h"
-#include "plugin/oem_session.h"
 
 namespace tarken::host {
 

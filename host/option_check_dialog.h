@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog as the host runs it when the user presses OK or Apply on the sheet:
-// the plug-in's conflict check on the printer's session (conflicts/option_conflicts.h), with the
+// the plug-in's conflict check on the printer's session (abi/option_conflicts.h), with the
 // plug-in's own "OEM_UIC" template, strings and dialog procedure OEMUICDLG. The check asks the
 // host's DRVValidateOptionArray, which fills the option array from the printer's keywords and
 // their chosen options (option_check.h); on OK the plug-in tells it to resolve the conflict, and the

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "conflicts/conflict_dialog.h"
+#include "abi/conflict_dialog.h"
 #include "platform/dialog_items.h"
 #include "platform/user_input.h"
 #include "platform/window_kind.h"

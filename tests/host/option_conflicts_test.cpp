@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "conflicts/conflict_dialog.h"
+#include "abi/conflict_dialog.h"
 #include "abi/option_array.h"
 #include "host/option_check.h"
 #include "host/printer.h"

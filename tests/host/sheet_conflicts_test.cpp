@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conflicts/conflict_dialog.h"
+#include "abi/conflict_dialog.h"
 #include "host/option_check_dialog.h"
 #include "host/printer.h"
 #include "host/settings_store.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The option-conflict dialog and the conflict check, on the plug-in's own template and strings,
 // with the recording host's option array, conflict and translations.
-#include "conflicts/option_conflicts.h"
+#include "abi/option_conflicts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "conflicts/conflict_dialog.h"
+#include "abi/conflict_dialog.h"
 #include "conflicts/conflict_list.h"
 #include "abi/option_array.h"
 #include "platform/device_context.h"
