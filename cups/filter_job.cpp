@@ -29,18 +29,10 @@ constexpr const char* kPrinterName = "print service queue";
 // The plug-in's message boxes go to the print service's log, never to a user who is not there.
 class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
  public:
-  LoggedMessageBoxes() : replaced_(platform::SetMessageBoxPresenter(this)) {}
-  ~LoggedMessageBoxes() override { platform::SetMessageBoxPresenter(replaced_); }
-  LoggedMessageBoxes(const LoggedMessageBoxes&) = delete;
-  LoggedMessageBoxes& operator=(const LoggedMessageBoxes&) = delete;
-
   int Present(HWND, const char* text, const char* caption, UINT) override {
     std::fprintf(stderr, "DEBUG: %s: %s\n", caption, text);
     return IDOK;
   }
-
- private:
-  platform::MessageBoxPresenter* replaced_;
 };
 
 // The staple choices that a job's IPP finishings values give, as assignments: each value of the
@@ -124,7 +116,8 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
                       ", which this filter does not serve (1 to 11)");
   }
 
-  const LoggedMessageBoxes boxes;
+  LoggedMessageBoxes boxes;
+  const platform::ScopedMessageBoxPresenter boxes_in_log(boxes);
   const auto store = host::SettingsStore::OpenInMemory();
   host::Printer::Add(*store, kPrinterName, model);
   host::Printer printer(*store, kPrinterName);
