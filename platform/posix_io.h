@@ -51,7 +51,7 @@ class TARKEN_API FileDescriptor {
 TARKEN_API int WriteAll(int fd, const void* data, std::size_t size);
 
 // Writes all the pieces in order, as WriteAll does, in writev calls of at most kLargestWrite bytes.
-// The pieces are used up on the way: their contents are unspecified afterwards.
+// The records of the pieces are used up on the way; the bytes they point to are left as they are.
 TARKEN_API int WriteGathered(int fd, iovec* pieces, std::size_t count);
 
 // Syncs the file's data and its status to its device.
@@ -74,6 +74,8 @@ TARKEN_API int MoveWithoutReplacing(int folder_fd, const std::string& from, cons
 TARKEN_API std::string JoinPath(const std::string& folder, const std::string& name);
 
 // Whether the two statuses are of one file (the same device and inode).
-inline bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+inline bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 }  // namespace platform
