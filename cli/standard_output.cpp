@@ -3,9 +3,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
+
+#include "platform/posix_io.h"
 
 namespace cli {
 
@@ -25,17 +26,8 @@ int StandardOutput::Finish() {
 
 bool StandardOutput::WriteOut(const char* data, std::size_t size) {
   if (error_ != 0) return false;
-  while (size > 0) {
-    const ssize_t written = ::write(STDOUT_FILENO, data, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      error_ = written < 0 ? errno : EIO;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
+  error_ = platform::WriteAll(STDOUT_FILENO, data, size);
+  return error_ == 0;
 }
 
 bool StandardOutput::Drain() {

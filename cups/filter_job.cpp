@@ -18,6 +18,7 @@
 #include "host/settings_store.h"
 #include "options/option_model.h"
 #include "platform/message_box.h"
+#include "platform/posix_io.h"
 #include "platform/utf8_text.h"
 
 namespace tarken::cups {
@@ -28,33 +29,10 @@ constexpr const char* kPrinterName = "print service queue";
 // The plug-in's message boxes go to the print service's log, never to a user who is not there.
 class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
  public:
-  LoggedMessageBoxes() : replaced_(platform::SetMessageBoxPresenter(this)) {}
-  ~LoggedMessageBoxes() override { platform::SetMessageBoxPresenter(replaced_); }
-  LoggedMessageBoxes(const LoggedMessageBoxes&) = delete;
-  LoggedMessageBoxes& operator=(const LoggedMessageBoxes&) = delete;
-
   int Present(HWND, const char* text, const char* caption, UINT) override {
     std::fprintf(stderr, "DEBUG: %s: %s\n", caption, text);
     return IDOK;
   }
-
- private:
-  platform::MessageBoxPresenter* replaced_;
-};
-
-// A descriptor that is closed with its owner.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ > STDIN_FILENO) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 // The staple choices that a job's IPP finishings values give, as assignments: each value of the
@@ -138,7 +116,8 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
                       ", which this filter does not serve (1 to 11)");
   }
 
-  const LoggedMessageBoxes boxes;
+  LoggedMessageBoxes boxes;
+  const platform::ScopedMessageBoxPresenter boxes_in_log(boxes);
   const auto store = host::SettingsStore::OpenInMemory();
   host::Printer::Add(*store, kPrinterName, model);
   host::Printer printer(*store, kPrinterName);
@@ -148,10 +127,14 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   }
   printer.StoreOptions(record);
 
-  const Descriptor document(job.file.empty() ? STDIN_FILENO : ::open(job.file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (document.fd() < 0) throw FilterError("cannot read " + job.file + ": " + std::strerror(errno));
+  // A named document is opened for the job; standard input stays open.
+  platform::FileDescriptor opened_document;
+  if (!job.file.empty()) {
+    opened_document.reset(::open(job.file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (opened_document.get() < 0) throw FilterError("cannot read " + job.file + ": " + std::strerror(errno));
+  }
   host::PrintRequest request;
-  request.input = document.fd();
+  request.input = job.file.empty() ? STDIN_FILENO : opened_document.get();
   request.input_name = job.file.empty() ? "standard input" : job.file;
   request.output = "-";
   request.title = job.title;

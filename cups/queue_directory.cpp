@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cups/cups_error.h"
+#include "platform/posix_io.h"
 
 namespace tarken::cups {
 namespace {
@@ -41,18 +42,14 @@ bool LooksLikeTarken(const cups_dest_t& destination) {
 std::optional<TarkenQueue> QueueDirectory::Describe(const cups_dest_t& destination) {
   if (destination.instance != nullptr || !LooksLikeTarken(destination)) return std::nullopt;
   char path[PATH_MAX] = "";
-  const int fd = cupsTempFd(path, sizeof path);
-  if (fd < 0) throw CupsError("cannot make a temporary file for a printer description: " + LastCupsError());
+  const platform::FileDescriptor file(cupsTempFd(path, sizeof path));
+  if (file.get() < 0) throw CupsError("cannot make a temporary file for a printer description: " + LastCupsError());
   const struct Remove {
-    int fd;
     const char* path;
-    ~Remove() {
-      ::close(fd);
-      ::unlink(path);
-    }
-  } remove{fd, path};
+    ~Remove() { ::unlink(path); }
+  } remove{path};
   const std::string resource = "/printers/" + std::string(destination.name) + ".ppd";
-  if (cupsGetFd(connection_.get(), resource.c_str(), fd) != HTTP_STATUS_OK) {
+  if (cupsGetFd(connection_.get(), resource.c_str(), file.get()) != HTTP_STATUS_OK) {
     throw CupsError("cannot read the printer description of " + std::string(destination.name) + " from " +
                     PrintServerName() + ": " + connection_.FailureCause());
   }

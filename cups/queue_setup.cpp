@@ -13,6 +13,7 @@
 #include "cups/cups_handles.h"
 #include "cups/print_server.h"
 #include "cups/queue_name.h"
+#include "platform/posix_io.h"
 
 namespace tarken::cups {
 namespace {
@@ -44,38 +45,24 @@ void Send(IppMessage request, int document, const std::string& failure) {
 }
 
 // The text in a file of memory only, read from its start.
-class MemoryFile {
- public:
-  explicit MemoryFile(const std::string& text) : fd_(memfd_create("tarken.ppd", MFD_CLOEXEC)) {
-    if (fd_ < 0) throw CupsError(std::string("cannot hold the printer description: ") + std::strerror(errno));
-    for (std::size_t done = 0; done < text.size();) {
-      const ssize_t written = ::write(fd_, text.data() + done, text.size() - done);
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) throw CupsError(std::string("cannot hold the printer description: ") + std::strerror(errno));
-      done += static_cast<std::size_t>(written);
-    }
-    ::lseek(fd_, 0, SEEK_SET);
-  }
-  ~MemoryFile() { ::close(fd_); }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
-
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
-};
+platform::FileDescriptor MemoryFile(const std::string& text) {
+  platform::FileDescriptor file(memfd_create("tarken.ppd", MFD_CLOEXEC));
+  const int error = file.get() < 0 ? errno : platform::WriteAll(file.get(), text.data(), text.size());
+  if (error != 0) throw CupsError(std::string("cannot hold the printer description: ") + std::strerror(error));
+  ::lseek(file.get(), 0, SEEK_SET);
+  return file;
+}
 
 }  // namespace
 
 std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) {
   assert(IsQueueName(queue));
-  const MemoryFile description(ppd);
+  const platform::FileDescriptor description = MemoryFile(ppd);
   IppMessage request = QueueRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
   ippAddString(request.get(), IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device_uri.c_str());
   ippAddBoolean(request.get(), IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request.get(), IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
-  Send(std::move(request), description.fd(), "cannot add the queue " + queue);
+  Send(std::move(request), description.get(), "cannot add the queue " + queue);
   return {kDriversDeprecated};
 }
 

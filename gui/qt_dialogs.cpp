@@ -40,12 +40,10 @@ void QtModalDialogs::Run(HWND dialog) {
 ScreenDialogs::ScreenDialogs(WindowView& view, QWidget* owner)
     : message_boxes_(owner),
       modal_dialogs_(view, owner),
-      previous_presenter_(platform::SetMessageBoxPresenter(&message_boxes_)),
+      message_boxes_shown_(message_boxes_),
       previous_driver_(platform::SetModalDialogDriver(&modal_dialogs_)) {}
 
-ScreenDialogs::~ScreenDialogs() {
-  platform::SetModalDialogDriver(previous_driver_);
-  platform::SetMessageBoxPresenter(previous_presenter_);
-}
+// The driver is put back here, the presenter after it by message_boxes_shown_.
+ScreenDialogs::~ScreenDialogs() { platform::SetModalDialogDriver(previous_driver_); }
 
 }  // namespace gui

@@ -48,7 +48,7 @@ class ScreenDialogs {
  private:
   QtMessageBoxes message_boxes_;
   QtModalDialogs modal_dialogs_;
-  platform::MessageBoxPresenter* previous_presenter_;
+  platform::ScopedMessageBoxPresenter message_boxes_shown_;
   platform::ModalDialogDriver* previous_driver_;
 };
 

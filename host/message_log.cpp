@@ -52,33 +52,28 @@ std::string MessageLogPath(const std::string& store_path) {
 MessageLog::MessageLog(std::string path, std::string context, bool echo)
     : path_(std::move(path)), context_(OneLine(context.c_str())), echo_(echo) {}
 
-MessageLog::~MessageLog() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 // Under the log's lock: when the open log is still the file under its name and has reached the
 // limit, it becomes the older log; when another process has moved it already, the one under the
 // name is opened.
 void MessageLog::RotateIfFull() {
-  if (::flock(fd_, LOCK_EX) != 0) return;
+  if (::flock(fd_.get(), LOCK_EX) != 0) return;
   struct stat open_log {};
   struct stat named {};
-  const bool current = ::fstat(fd_, &open_log) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-                       open_log.st_dev == named.st_dev && open_log.st_ino == named.st_ino;
+  const bool current = ::fstat(fd_.get(), &open_log) == 0 && ::stat(path_.c_str(), &named) == 0 &&
+                       platform::SameFile(open_log, named);
   const bool full = current && open_log.st_size >= kMessageLogLimit;
   if (full) ::rename(path_.c_str(), (path_ + ".1").c_str());
-  ::flock(fd_, LOCK_UN);
+  ::flock(fd_.get(), LOCK_UN);
   if (current && !full) return;
-  ::close(fd_);
-  fd_ = -1;
+  fd_.reset();
   Open();
 }
 
 bool MessageLog::Open() {
-  if (fd_ >= 0) return true;
+  if (fd_.get() >= 0) return true;
   if (failed_) return false;
-  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ >= 0) return true;
+  fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+  if (fd_.get() >= 0) return true;
   failed_ = true;
   std::fprintf(stderr, "tarken: cannot write the log %s: %s; its messages go here\n", path_.c_str(),
                std::strerror(errno));
@@ -92,8 +87,8 @@ int MessageLog::Present(HWND, const char* text, const char* caption, UINT style)
                            context_ + ": " + message + "\n";
   bool logged = Open();
   if (logged) RotateIfFull();
-  logged = logged && fd_ >= 0;
-  if (logged && ::write(fd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+  logged = logged && fd_.get() >= 0;
+  if (logged && ::write(fd_.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
     logged = false;
     std::fprintf(stderr, "tarken: cannot write the log %s: %s\n", path_.c_str(), std::strerror(errno));
   }

@@ -21,6 +21,7 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/posix_io.h"
 #include "platform/types.h"
 
 namespace tarken::host {
@@ -34,7 +35,6 @@ class TARKEN_API MessageLog final : public platform::MessageBoxPresenter {
  public:
   // `context` names who logs, e.g. `print "Printer"`. Nothing is opened until the first message.
   MessageLog(std::string path, std::string context, bool echo);
-  ~MessageLog() override;
   MessageLog(const MessageLog&) = delete;
   MessageLog& operator=(const MessageLog&) = delete;
 
@@ -48,7 +48,7 @@ class TARKEN_API MessageLog final : public platform::MessageBoxPresenter {
   std::string path_;
   std::string context_;
   bool echo_;
-  int fd_ = -1;
+  platform::FileDescriptor fd_;
   bool failed_ = false;
 };
 

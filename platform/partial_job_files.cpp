@@ -14,6 +14,8 @@
 #include <random>
 #include <string_view>
 
+#include "platform/posix_io.h"
+
 namespace platform {
 namespace {
 
@@ -36,8 +38,7 @@ bool StillNamed(int folder_fd, const std::string& name, int fd) {
   struct stat open_file {};
   struct stat named {};
   return ::fstat(fd, &open_file) == 0 &&
-         ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-         open_file.st_dev == named.st_dev && open_file.st_ino == named.st_ino;
+         ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(open_file, named);
 }
 
 // The live partial files of this process, as the signal handler reads them: it may run between

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "platform/partial_job_files.h"
+#include "platform/posix_io.h"
 
 namespace {
 
@@ -22,63 +23,23 @@ constexpr std::size_t kMostPieces = 64;
 // Attempts at a free numbered final name in the spool directory.
 constexpr int kNameAttempts = 100;
 constexpr mode_t kJobFileMode = 0600;
-// The most one write call takes. Larger writes gain nothing, and make a file system take its
-// cache in large blocks, which costs far more to find (measured: 1 GiB written in 4 MiB calls
-// took up to ten times as long as in 1 MiB calls, which ran as fast as cat).
-constexpr std::size_t kLargestWrite = 1 << 20;
 // What a pipe written in place is grown to hold: one write.
-constexpr int kPipeCapacity = kLargestWrite;
+constexpr int kPipeCapacity = platform::kLargestWrite;
 
 int write_fault = 0;
 int sync_fault = 0;
 unsigned buffer_faults = 0;
 
-// Writes all the pieces, however much each writev takes, at most kLargestWrite bytes a call.
-// The pieces are used up on the way.
-int WriteGathered(int fd, iovec* pieces, std::size_t count) {
+// Writes the job's data, or fails as a test asked.
+int WriteJobData(int fd, iovec* pieces, std::size_t count) {
   if (const int fault = std::exchange(write_fault, 0)) return fault;
-  while (count > 0) {
-    // The pieces of this call: as many as fit, the last of them cut at the limit for the call.
-    std::size_t taken = 0;
-    std::size_t bytes = 0;
-    while (taken < count && bytes < kLargestWrite) bytes += pieces[taken++].iov_len;
-    const std::size_t left_out = bytes > kLargestWrite ? bytes - kLargestWrite : 0;
-    pieces[taken - 1].iov_len -= left_out;
-    const ssize_t written = ::writev(fd, pieces, static_cast<int>(taken));
-    pieces[taken - 1].iov_len += left_out;
-    if (written < 0 && errno == EINTR) continue;
-    if (written < 0) return errno;
-    // A write that takes nothing would repeat forever; a device that does it has failed.
-    if (written == 0) return EIO;
-    auto left = static_cast<std::size_t>(written);
-    while (count > 0 && left >= pieces->iov_len) {
-      left -= pieces->iov_len;
-      ++pieces;
-      --count;
-    }
-    if (count > 0) {
-      pieces->iov_base = static_cast<char*>(pieces->iov_base) + left;
-      pieces->iov_len -= left;
-    }
-  }
-  return 0;
+  return platform::WriteGathered(fd, pieces, count);
 }
 
-int Sync(int fd) {
+// Syncs the job's file, or fails as a test asked.
+int SyncJobFile(int fd) {
   if (const int fault = std::exchange(sync_fault, 0)) return fault;
-  return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-// Some filesystems cannot sync a folder and say so with EINVAL; their renames are as durable as
-// they can be made, so that is no failure of the job.
-int SyncFolder(int fd) {
-  const int error = Sync(fd);
-  return error == EINVAL ? 0 : error;
-}
-
-int CloseDescriptor(int fd) {
-  // On Linux the descriptor is released even when close reports an error, so it is never retried.
-  return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
+  return platform::SyncFile(fd);
 }
 
 // "name.ps" becomes "name-2.ps" for attempt 2.
@@ -88,43 +49,28 @@ std::string NumberedName(const std::string& name, int number) {
   return name.substr(0, stem) + "-" + std::to_string(number) + name.substr(stem);
 }
 
-// Renames without replacing an existing file. Filesystems without an exclusive rename (network
-// ones) still have an exclusive link.
-int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to) {
-  if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL) return errno;
-  if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0) return errno;
-  ::unlinkat(folder, from.c_str(), 0);
-  return 0;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  return !folder.empty() && folder.back() == '/' ? folder + name : folder + "/" + name;
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // A descriptor that writes to the socket at `path`: standard output when that is the socket (a
 // socket cannot be opened again through /dev/stdout), else a new connection to it.
-int OpenSocket(const std::string& path, const struct stat& socket, int& error) {
+platform::FileDescriptor OpenSocket(const std::string& path, const struct stat& socket, int& error) {
   struct stat standard_output {};
-  if (::fstat(STDOUT_FILENO, &standard_output) == 0 && SameFile(standard_output, socket)) {
-    const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0) error = errno;
+  if (::fstat(STDOUT_FILENO, &standard_output) == 0 && platform::SameFile(standard_output, socket)) {
+    platform::FileDescriptor fd(::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0));
+    if (fd.get() < 0) error = errno;
     return fd;
   }
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof address.sun_path) {
     error = ENAMETOOLONG;
-    return -1;
+    return {};
   }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return fd;
+  platform::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (fd.get() >= 0 && ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    return fd;
+  }
   error = errno;
-  if (fd >= 0) ::close(fd);
-  return -1;
+  return {};
 }
 
 // A pipe holds 64 KiB unless it is grown, so the reader of a job that is written 1 MiB a call
@@ -142,8 +88,8 @@ void GrowPipe(int fd) {
 
 namespace platform {
 
-SpoolFile::SpoolFile(int fd, bool owns_fd, std::string path)
-    : fd_(fd), owns_fd_(owns_fd), path_(std::move(path)) {
+SpoolFile::SpoolFile(FileDescriptor owned_fd, std::string path)
+    : owned_fd_(std::move(owned_fd)), fd_(owned_fd_.get()), path_(std::move(path)) {
   pending_.reserve(kMostPieces);
 }
 
@@ -151,20 +97,17 @@ std::unique_ptr<SpoolFile> SpoolFile::CreateTemporary(const std::string& folder,
                                                       const std::string& final_name,
                                                       Publish publish, const struct stat* replaced,
                                                       int& error) {
-  const int folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder_fd < 0) {
+  FileDescriptor folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder_fd.get() < 0) {
     error = errno;
     return nullptr;
   }
-  RemoveAbandonedPartialJobFiles(folder_fd);
+  RemoveAbandonedPartialJobFiles(folder_fd.get());
   std::string temporary;
-  const int fd = CreatePartialJobFile(folder_fd, kJobFileMode, temporary, error);
-  if (fd < 0) {
-    ::close(folder_fd);
-    return nullptr;
-  }
-  std::unique_ptr<SpoolFile> file(new SpoolFile(fd, true, JoinPath(folder, final_name)));
-  file->folder_fd_ = folder_fd;
+  FileDescriptor fd(CreatePartialJobFile(folder_fd.get(), kJobFileMode, temporary, error));
+  if (fd.get() < 0) return nullptr;
+  std::unique_ptr<SpoolFile> file(new SpoolFile(std::move(fd), JoinPath(folder, final_name)));
+  file->folder_fd_ = std::move(folder_fd);
   file->folder_ = folder;
   file->temporary_name_ = std::move(temporary);
   file->final_name_ = final_name;
@@ -184,26 +127,28 @@ std::unique_ptr<SpoolFile> SpoolFile::OpenStream(const std::string& path, int& e
     error = errno;
     return nullptr;
   }
-  int fd = -1;
+  FileDescriptor fd;
   if (S_ISSOCK(status.st_mode)) {
     fd = OpenSocket(path, status, error);
-  } else if ((fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)) < 0) {
+  } else if (fd.reset(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY)); fd.get() < 0) {
     error = errno;
   }
-  if (fd < 0) return nullptr;
-  GrowPipe(fd);
-  return std::unique_ptr<SpoolFile>(new SpoolFile(fd, true, path));
+  if (fd.get() < 0) return nullptr;
+  GrowPipe(fd.get());
+  return std::unique_ptr<SpoolFile>(new SpoolFile(std::move(fd), path));
 }
 
 std::unique_ptr<SpoolFile> SpoolFile::StandardOutput() {
   GrowPipe(STDOUT_FILENO);
-  return std::unique_ptr<SpoolFile>(new SpoolFile(STDOUT_FILENO, false, "-"));
+  std::unique_ptr<SpoolFile> file(new SpoolFile(FileDescriptor(), "-"));
+  file->fd_ = STDOUT_FILENO;
+  return file;
 }
 
 std::unique_ptr<SpoolFile> SpoolFile::OpenSink(SpoolSink& sink, const std::string& path, int& error) {
   error = sink.Open();
   if (error != 0) return nullptr;
-  std::unique_ptr<SpoolFile> file(new SpoolFile(-1, false, path));
+  std::unique_ptr<SpoolFile> file(new SpoolFile(FileDescriptor(), path));
   file->sink_ = &sink;
   return file;
 }
@@ -211,12 +156,10 @@ std::unique_ptr<SpoolFile> SpoolFile::OpenSink(SpoolSink& sink, const std::strin
 SpoolFile::~SpoolFile() {
   if (sink_ != nullptr && !finished_) sink_->Abandon();
   // An unfinished file goes while its lock is still held.
-  if (folder_fd_ >= 0 && !temporary_name_.empty()) {
-    ::unlinkat(folder_fd_, temporary_name_.c_str(), 0);
-    ReleasePartialJobFile(folder_fd_, temporary_name_);
+  if (folder_fd_.get() >= 0 && !temporary_name_.empty()) {
+    ::unlinkat(folder_fd_.get(), temporary_name_.c_str(), 0);
+    ReleasePartialJobFile(folder_fd_.get(), temporary_name_);
   }
-  if (owns_fd_ && fd_ >= 0) ::close(fd_);
-  if (folder_fd_ >= 0) ::close(folder_fd_);
 }
 
 int SpoolFile::Fail(int error) {
@@ -289,7 +232,7 @@ int SpoolFile::Flush() {
   for (const iovec& piece : pending_) pending_bytes += piece.iov_len;
   const int error = pending_.empty()  ? 0
                     : sink_ != nullptr ? WriteToSink()
-                                       : WriteGathered(fd_, pending_.data(), pending_.size());
+                                       : WriteJobData(fd_, pending_.data(), pending_.size());
   pending_.clear();
   gathered_ = 0;
   holds_lent_bytes_ = false;
@@ -302,7 +245,7 @@ int SpoolFile::Flush() {
 // Sets the disk writing the last window of a file job. Only a hint: the final sync still waits for
 // every byte and reports any failure, so its own result does not matter.
 void SpoolFile::StartWriteBack() {
-  if (folder_fd_ < 0 || written_ - write_back_from_ < kWriteBackWindow) return;
+  if (in_place() || written_ - write_back_from_ < kWriteBackWindow) return;
   ::sync_file_range(fd_, static_cast<off_t>(write_back_from_),
                     static_cast<off_t>(written_ - write_back_from_), SYNC_FILE_RANGE_WRITE);
   write_back_from_ = written_;
@@ -318,7 +261,7 @@ int SpoolFile::WriteToSink() {
 int SpoolFile::Commit() {
   if (const int error = Flush()) return error;
   if (sink_ != nullptr) return CommitSink();
-  return folder_fd_ >= 0 ? CommitFile() : CommitStream();
+  return in_place() ? CommitStream() : CommitFile();
 }
 
 int SpoolFile::CommitSink() {
@@ -335,40 +278,45 @@ int SpoolFile::CommitFile() {
     [[maybe_unused]] const int kept_owner = ::fchown(fd_, final_owner_, final_group_);
   }
   if ((replaces_ || final_mode_ != kJobFileMode) && ::fchmod(fd_, final_mode_) != 0) return Fail(errno);
-  if (const int error = Sync(fd_)) return Fail(error);
+  if (const int error = SyncJobFile(fd_)) return Fail(error);
   // The descriptor, and with it the lock that marks the partial file as a live job's, is kept
   // until the file stands under its final name: a partial file that another job's sweep can lock
   // is never one that is about to be renamed.
   if (const int error = MoveIntoPlace()) return Fail(error);
-  ReleasePartialJobFile(folder_fd_, temporary_name_);
+  ReleasePartialJobFile(folder_fd_.get(), temporary_name_);
   temporary_name_.clear();
   path_ = JoinPath(folder_, final_name_);
-  int error = SyncFolder(folder_fd_);
-  if (const int closed = CloseDescriptor(std::exchange(fd_, -1)); error == 0) error = closed;
+  int error = SyncFolder(folder_fd_.get());
+  if (const int closed = CloseOwned(); error == 0) error = closed;
   if (error != 0) {
     // The rename may not outlive a crash, and a failed job leaves no finished file behind.
-    ::unlinkat(folder_fd_, final_name_.c_str(), 0);
+    ::unlinkat(folder_fd_.get(), final_name_.c_str(), 0);
     return Fail(error);
   }
   return 0;
 }
 
 int SpoolFile::CommitStream() {
-  if (!owns_fd_) return 0;
-  const int closed = CloseDescriptor(std::exchange(fd_, -1));
+  if (owned_fd_.get() < 0) return 0;
+  const int closed = CloseOwned();
   return closed == 0 ? 0 : Fail(closed);
+}
+
+int SpoolFile::CloseOwned() {
+  fd_ = -1;
+  return CloseDescriptor(owned_fd_.release());
 }
 
 int SpoolFile::MoveIntoPlace() {
   if (publish_ == Publish::kReplace) {
-    return ::renameat(folder_fd_, temporary_name_.c_str(), folder_fd_, final_name_.c_str()) == 0
+    return ::renameat(folder_fd_.get(), temporary_name_.c_str(), folder_fd_.get(), final_name_.c_str()) == 0
                ? 0
                : errno;
   }
   const std::string wanted = final_name_;
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {
     final_name_ = attempt == 1 ? wanted : NumberedName(wanted, attempt);
-    const int error = MoveWithoutReplacing(folder_fd_, temporary_name_, final_name_);
+    const int error = MoveWithoutReplacing(folder_fd_.get(), temporary_name_, final_name_);
     if (error != EEXIST) return error;
   }
   return EEXIST;

@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/posix_io.h"
 #include "platform/spool_sink.h"
 #include "platform/types.h"
 
@@ -100,7 +101,7 @@ class SpoolFile {
   int Commit();
 
   // Whether the job is written in place (a stream), not as a file of its own.
-  bool in_place() const { return folder_fd_ < 0; }
+  bool in_place() const { return folder_fd_.get() < 0; }
   // Whether pending bytes point into the caller's memory.
   bool holds_lent_bytes() const { return holds_lent_bytes_; }
   // The job's error, 0 while it has not failed.
@@ -111,7 +112,7 @@ class SpoolFile {
   uint64_t bytes() const { return bytes_; }
 
  private:
-  SpoolFile(int fd, bool owns_fd, std::string path);
+  SpoolFile(FileDescriptor owned_fd, std::string path);
 
   int Fail(int error);
   int Append(const char* data, std::size_t length);
@@ -120,11 +121,13 @@ class SpoolFile {
   int CommitFile();
   int CommitStream();
   int CommitSink();
+  int CloseOwned();
   int WriteToSink();
   int MoveIntoPlace();
 
+  // The descriptor written: owned_fd_'s, or standard output, which the job never closes.
+  FileDescriptor owned_fd_;
   int fd_ = -1;
-  bool owns_fd_ = false;
   std::string path_;
   uint64_t bytes_ = 0;
   int failure_ = 0;
@@ -138,7 +141,7 @@ class SpoolFile {
   // File jobs only: the folder, the temporary name while it exists, the final name, its rule, what
   // it takes from the file it replaces, and how far the data is written out and set writing to
   // disk.
-  int folder_fd_ = -1;
+  FileDescriptor folder_fd_;
   std::string folder_;
   std::string temporary_name_;
   std::string final_name_;

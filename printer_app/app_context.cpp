@@ -17,13 +17,13 @@ AppContext::AppContext() {
   for (int model = 1; model <= options::kModelCount; ++model) {
     options_[static_cast<std::size_t>(model - 1)] = std::make_unique<IppOptions>(model);
   }
-  host_.Run([this] { platform::SetMessageBoxPresenter(&boxes_); });
+  host_.Run([this] { boxes_shown_.emplace(boxes_); });
 }
 
 AppContext::~AppContext() {
   host_.Run([this] {
     printers_.clear();
-    platform::SetMessageBoxPresenter(nullptr);
+    boxes_shown_.reset();
   });
 }
 

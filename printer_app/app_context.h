@@ -13,6 +13,7 @@
 #include <utility>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <pappl/pappl.h>
@@ -82,6 +83,8 @@ class AppContext {
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
+  // Installed and taken out on the host's thread, where the plug-in shows its boxes.
+  std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;
 };
 

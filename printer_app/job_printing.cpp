@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/posix_io.h"
 #include "printer_app/pdf_to_postscript.h"
 
 namespace tarken::printer_app {
@@ -38,20 +39,6 @@ class JobFile {
 
  private:
   std::string path_;
-};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int fd() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 struct PrintOptionsDeleter {
@@ -130,11 +117,11 @@ options::JobOptions JobRecord(AppContext& context, int model, const options::Job
 }
 
 void SendToDevice(const std::string& path, pappl_device_t* device) {
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.fd() < 0) throw std::runtime_error("cannot read the printed job: " + std::string(std::strerror(errno)));
+  const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) throw std::runtime_error("cannot read the printed job: " + std::string(std::strerror(errno)));
   std::array<char, kDeviceChunk> buffer{};
   for (;;) {
-    const ssize_t count = ::read(file.fd(), buffer.data(), buffer.size());
+    const ssize_t count = ::read(file.get(), buffer.data(), buffer.size());
     if (count < 0 && errno == EINTR) continue;
     if (count < 0) throw std::runtime_error("cannot read the printed job: " + std::string(std::strerror(errno)));
     if (count == 0) break;
@@ -182,10 +169,10 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   for (int copy = 0; copy < copies && !papplJobIsCanceled(job); ++copy) {
     unsigned pages = 0;
     context.host().Run([&] {
-      const Descriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-      if (file.fd() < 0) throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
+      const platform::FileDescriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
+      if (file.get() < 0) throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
       host::PrintRequest request;
-      request.input = file.fd();
+      request.input = file.get();
       request.input_name = "the job's document";
       request.output = printed.path();
       request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";

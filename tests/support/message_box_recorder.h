@@ -20,11 +20,6 @@ struct ShownMessageBox {
 
 class MessageBoxRecorder final : public platform::MessageBoxPresenter {
  public:
-  MessageBoxRecorder() : previous_(platform::SetMessageBoxPresenter(this)) {}
-  ~MessageBoxRecorder() override { platform::SetMessageBoxPresenter(previous_); }
-  MessageBoxRecorder(const MessageBoxRecorder&) = delete;
-  MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
-
   int Present(HWND owner, const char* text, const char* caption, UINT style) override {
     shown.push_back({owner, text, caption, style});
     return IDOK;
@@ -33,7 +28,8 @@ class MessageBoxRecorder final : public platform::MessageBoxPresenter {
   std::vector<ShownMessageBox> shown;
 
  private:
-  platform::MessageBoxPresenter* previous_;
+  // Last: the recorder is taken out before what it recorded goes.
+  platform::ScopedMessageBoxPresenter installed_{*this};
 };
 
 }  // namespace test_support
