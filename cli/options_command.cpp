@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 
 #include "cli/commands.h"

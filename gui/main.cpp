@@ -50,7 +50,6 @@
 
 namespace {
 
-using cli::kExitBadUsage;
 using cli::kExitFailure;
 using cli::kExitSuccess;
 using cli::UsageError;
