@@ -61,7 +61,10 @@ bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::stri
 int ParseCopierModel(const std::string& word);
 inline constexpr std::string_view kCopierModelValue = "a copier model number from 1 to 11";
 
-// Whether the words ask for help.
+// Whether the word asks for help: --help or -h.
+bool IsHelpWord(const std::string& word);
+
+// Whether any of the words asks for help.
 bool AsksForHelp(const std::vector<std::string>& words);
 
 }  // namespace cli

@@ -88,7 +88,8 @@ std::string UnknownCommand(const std::string& word) {
   std::vector<std::string_view> names;
   for (const auto& [name, command] : Commands()) names.push_back(name);
   const std::string suggestion = cli::DidYouMean(word, names);
-  return "no command is named '" + word + "'" + (suggestion.empty() ? " (the commands: see tarken --help)" : suggestion);
+  const std::string hint = suggestion.empty() ? " (the commands: see tarken --help)" : suggestion;
+  return "no command is named '" + word + "'" + hint;
 }
 
 int Run(const cli::Invocation& invocation) {

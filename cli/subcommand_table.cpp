@@ -7,15 +7,11 @@
 #include "cli/did_you_mean.h"
 
 namespace cli {
-namespace {
-
-bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
-
-}  // namespace
 
 int SubcommandTable::Run(const GlobalOptions& global, const std::vector<std::string>& words) const {
-  const bool help = takes_any_text ? !words.empty() && (IsHelpWord(words[0]) || (words.size() == 2 && IsHelpWord(words[1])))
-                                   : AsksForHelp(words);
+  const bool help = !takes_any_text ? AsksForHelp(words)
+                                    : (!words.empty() && IsHelpWord(words[0])) ||
+                                          (words.size() == 2 && IsHelpWord(words[1]));
   if (help) {
     std::cout << usage;
     return kExitSuccess;

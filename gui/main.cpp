@@ -251,11 +251,12 @@ std::optional<std::string> MissingDisplay() {
 
 // Failures as tarken reports them; with a display, also in a dialog, since a window's program may
 // have been started where nobody reads its standard error.
-const cli::FailureReport kReport{"tarken-properties: ", cli::ExitStatuses::kCommandLine, [](const std::string& message) {
+void ShowInADialog(const std::string& message) {
   if (qApp != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
     QMessageBox::critical(nullptr, QStringLiteral("tarken-properties"), QString::fromStdString(message));
   }
-}};
+}
+const cli::FailureReport kReport{"tarken-properties: ", cli::ExitStatuses::kCommandLine, ShowInADialog};
 
 // Without a display Qt's platform tells of each window feature it lacks; only its errors are ours
 // to report.
