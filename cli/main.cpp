@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarken: the command line of the copier's printer driver. Here a command's outcome becomes the
 // exit status: what it returns, the error it throws and whether its output reached standard
-// output, the last two as every front end reports them (cli/failure_report.h).
+// output, the last two as every front end reports them (frontend/failure_report.h).
 #include <exception>
 #include <iostream>
 #include <map>
@@ -12,8 +12,8 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/did_you_mean.h"
-#include "cli/failure_report.h"
-#include "cli/standard_output.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
 #include "host/message_log.h"
 #include "platform/message_box.h"
 #include "platform/partial_job_files.h"
@@ -95,18 +95,18 @@ std::string UnknownCommand(const std::string& word) {
 int Run(const cli::Invocation& invocation) {
   if (invocation.asks_for_version) {
     std::cout << "tarken " << TARKEN_VERSION << "\n";
-    return cli::kExitSuccess;
+    return frontend::kExitSuccess;
   }
   std::vector<std::string> words = invocation.words;
   // "help COMMAND" is "COMMAND --help".
   if (words.size() == 2 && words[0] == "help") words = {words[1], "--help"};
-  if (words.size() > 2 && words[0] == "help") throw cli::UsageError("help takes one COMMAND");
+  if (words.size() > 2 && words[0] == "help") throw frontend::UsageError("help takes one COMMAND");
   if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     std::cout << kUsage;
-    return words.empty() ? cli::kExitBadUsage : cli::kExitSuccess;
+    return words.empty() ? frontend::kExitBadUsage : frontend::kExitSuccess;
   }
   const auto command = Commands().find(words[0]);
-  if (command == Commands().end()) throw cli::UsageError(UnknownCommand(words[0]));
+  if (command == Commands().end()) throw frontend::UsageError(UnknownCommand(words[0]));
   // What the plug-in shows in message boxes while the command runs goes to the log.
   tarken::host::MessageLog log(tarken::host::MessageLogPath(invocation.options.store_path),
                                words[0] + " \"" + invocation.options.printer + "\"", invocation.options.verbose);
@@ -114,14 +114,15 @@ int Run(const cli::Invocation& invocation) {
   return command->second.run(invocation.options, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
-const cli::FailureReport kReport{"tarken: ", cli::ExitStatuses::kCommandLine, {}};
+const frontend::FailureReport kReport{"tarken: ", frontend::ExitStatuses::kCommandLine, {}};
 
-// Runs the command; what it throws is reported as every front end reports it (cli/failure_report.h).
+// Runs the command; what it throws is reported as every front end reports it
+// (frontend/failure_report.h).
 int RunAndReport(int argc, char** argv) {
   try {
     return Run(cli::ParseInvocation(argc, argv, ValueOptionsOf));
   } catch (const std::exception& error) {
-    return cli::ReportFailure(error, kReport);
+    return frontend::ReportFailure(error, kReport);
   }
 }
 
@@ -130,7 +131,7 @@ int RunAndReport(int argc, char** argv) {
 int main(int argc, char** argv) {
   // An interrupted print or export leaves no partial file behind.
   platform::RemovePartialJobFilesOnSignals();
-  cli::StandardOutput output;
+  frontend::StandardOutput output;
   const int status = RunAndReport(argc, argv);
-  return cli::StatusAfterOutput(status, output, kReport);
+  return frontend::StatusAfterOutput(status, output, kReport);
 }

@@ -10,7 +10,7 @@
 // "INFO:" and "ERROR:" lines. A failed job exits with status 1, so that the print service stops it
 // instead of printing a wrong one. SIGTERM, the service's way to cancel a job, only sets a flag:
 // the job stops at its next read. Its failures are reported as tarken reports them
-// (cli/failure_report.h), with the print service's prefix and exit status.
+// (frontend/failure_report.h), with the print service's prefix and exit status.
 #include <signal.h>
 
 #include <csignal>
@@ -21,10 +21,10 @@
 #include <iostream>
 #include <string>
 
-#include "cli/command_line.h"
-#include "cli/failure_report.h"
-#include "cli/standard_output.h"
 #include "cups/filter_job.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
+#include "frontend/usage_error.h"
 
 namespace {
 
@@ -43,19 +43,19 @@ void HandleSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-const cli::FailureReport kReport{"ERROR: ", cli::ExitStatuses::kPrintService, {}};
+const frontend::FailureReport kReport{"ERROR: ", frontend::ExitStatuses::kPrintService, {}};
 
 int Run(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::cout << "tarken-cups-filter " << TARKEN_VERSION << "\n";
-    return cli::kExitSuccess;
+    return frontend::kExitSuccess;
   }
   if (argc < 6 || argc > 7) {
-    throw cli::UsageError(std::string("usage: ") + argv[0] + " job-id user title copies options [file]");
+    throw frontend::UsageError(std::string("usage: ") + argv[0] + " job-id user title copies options [file]");
   }
   const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[5], argc == 7 ? argv[6] : ""};
   tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
-  return cli::kExitSuccess;
+  return frontend::kExitSuccess;
 }
 
 }  // namespace
@@ -64,12 +64,12 @@ int main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   HandleSignals();
   // The job goes to standard output through the spooler; only the version goes through std::cout.
-  cli::StandardOutput output;
-  int status = cli::kExitSuccess;
+  frontend::StandardOutput output;
+  int status = frontend::kExitSuccess;
   try {
     status = Run(argc, argv);
   } catch (const std::exception& error) {
-    status = cli::ReportFailure(error, kReport);
+    status = frontend::ReportFailure(error, kReport);
   }
-  return cli::StatusAfterOutput(status, output, kReport);
+  return frontend::StatusAfterOutput(status, output, kReport);
 }

@@ -38,9 +38,10 @@
 #include "gui/store_wait.h"
 #include "gui/window_view.h"
 #include "cli/command_line.h"
-#include "cli/failure_report.h"
 #include "cli/queue_printers.h"
-#include "cli/standard_output.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
+#include "frontend/usage_error.h"
 #include "host/message_log.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -50,9 +51,9 @@
 
 namespace {
 
-using cli::kExitFailure;
-using cli::kExitSuccess;
-using cli::UsageError;
+using frontend::kExitFailure;
+using frontend::kExitSuccess;
+using frontend::UsageError;
 
 constexpr const char* kUsage =
     "usage: tarken-properties [GLOBAL OPTIONS] [--screenshot DIR [STEP...]]\n"
@@ -256,7 +257,7 @@ void ShowInADialog(const std::string& message) {
     QMessageBox::critical(nullptr, QStringLiteral("tarken-properties"), QString::fromStdString(message));
   }
 }
-const cli::FailureReport kReport{"tarken-properties: ", cli::ExitStatuses::kCommandLine, ShowInADialog};
+const frontend::FailureReport kReport{"tarken-properties: ", frontend::ExitStatuses::kCommandLine, ShowInADialog};
 
 // Without a display Qt's platform tells of each window feature it lacks; only its errors are ours
 // to report.
@@ -270,7 +271,7 @@ int RunProgram(int argc, char** argv) {
   try {
     arguments = ParseArguments(argc, argv);
   } catch (const UsageError& error) {
-    return cli::ReportFailure(error, kReport);
+    return frontend::ReportFailure(error, kReport);
   }
   if (arguments.invocation.asks_for_version) {
     std::cout << "tarken-properties " << TARKEN_VERSION << "\n";
@@ -285,7 +286,7 @@ int RunProgram(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(KeepQtErrorsOnly);
   } else if (const std::optional<std::string> missing = MissingDisplay()) {
-    return cli::ReportFailure(kExitFailure, *missing, kReport);
+    return frontend::ReportFailure(kExitFailure, *missing, kReport);
   }
   QApplication application(argc, argv);
   // The desktop matches the window to its entry and icon (desktop/) by this name.
@@ -295,14 +296,14 @@ int RunProgram(int argc, char** argv) {
   try {
     return Run(arguments);
   } catch (const std::exception& error) {
-    return cli::ReportFailure(error, kReport);
+    return frontend::ReportFailure(error, kReport);
   }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  cli::StandardOutput output;
+  frontend::StandardOutput output;
   const int status = RunProgram(argc, argv);
-  return cli::StatusAfterOutput(status, output, kReport);
+  return frontend::StatusAfterOutput(status, output, kReport);
 }

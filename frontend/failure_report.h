@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "cli/standard_output.h"
+#include "frontend/exit_codes.h"
+#include "frontend/standard_output.h"
 
-namespace cli {
+namespace frontend {
 
 enum class ExitStatuses {
-  // 1 for a failure, 2 for bad usage or bad input (cli/command_line.h).
+  // 1 for a failure, 2 for bad usage or bad input (frontend/exit_codes.h).
   kCommandLine,
   // 1 for every failure: the print service stops a job whose filter exits with anything but 0,
   // and 1 is what its filters return.
@@ -41,4 +42,4 @@ int ReportFailure(int status, const std::string& message, const FailureReport& r
 // fails the program, whatever its status was, with one report "cannot write standard output: CAUSE".
 int StatusAfterOutput(int status, StandardOutput& output, const FailureReport& report);
 
-}  // namespace cli
+}  // namespace frontend

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "cli/failure_report.h"
+#include "frontend/failure_report.h"
 
 #include <cstring>
 #include <iostream>
 
-#include "cli/command_line.h"
+#include "frontend/usage_error.h"
 #include "host/host_error.h"
 #include "host/sheet_steps.h"
 #include "host/store_error.h"
 
-namespace cli {
+namespace frontend {
 namespace {
 
 struct FailureKind {
@@ -57,4 +57,4 @@ int StatusAfterOutput(int status, StandardOutput& output, const FailureReport& r
   return ReportFailure(kExitFailure, std::string("cannot write standard output: ") + std::strerror(error), report);
 }
 
-}  // namespace cli
+}  // namespace frontend
