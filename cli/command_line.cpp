@@ -117,9 +117,10 @@ Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_op
   return invocation;
 }
 
+bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
+
 bool AsksForHelp(const std::vector<std::string>& words) {
-  return std::any_of(words.begin(), words.end(),
-                     [](const std::string& word) { return word == "--help" || word == "-h"; });
+  return std::any_of(words.begin(), words.end(), IsHelpWord);
 }
 
 }  // namespace cli

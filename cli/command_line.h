@@ -1,25 +1,23 @@
 // SPDX-License-Identifier: Apache-2.0
-// The command line's shared pieces: its global options, its errors and its exit codes.
+// The command line's shared pieces: its global options, and the errors and exit codes that it
+// shares with every front end (frontend/).
 #pragma once
 
 #include <functional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "frontend/exit_codes.h"
+#include "frontend/usage_error.h"
+
 namespace cli {
 
-inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;
-inline constexpr int kExitBadUsage = 2;
-
-// Bad usage or bad input: the command exits with 2 and the message.
-class UsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
+using frontend::kExitBadUsage;
+using frontend::kExitFailure;
+using frontend::kExitSuccess;
+using frontend::UsageError;
 
 struct GlobalOptions {
   std::string store_path;
@@ -61,7 +59,10 @@ bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::stri
 int ParseCopierModel(const std::string& word);
 inline constexpr std::string_view kCopierModelValue = "a copier model number from 1 to 11";
 
-// Whether the words ask for help.
+// Whether the word asks for help: --help or -h.
+bool IsHelpWord(const std::string& word);
+
+// Whether any of the words asks for help.
 bool AsksForHelp(const std::vector<std::string>& words);
 
 }  // namespace cli

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
-// tarken: the command line of the copier's printer driver. The one place that turns a command's
-// outcome into an exit status: what it returns, the error it throws, and whether its output
-// reached standard output.
-#include <cstring>
+// tarken: the command line of the copier's printer driver. Here a command's outcome becomes the
+// exit status: what it returns, the error it throws and whether its output reached standard
+// output, the last two as every front end reports them (frontend/failure_report.h).
 #include <exception>
 #include <iostream>
 #include <map>
@@ -12,11 +11,11 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
-#include "cli/standard_output.h"
-#include "host/host_error.h"
+#include "cli/did_you_mean.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
 #include "host/message_log.h"
-#include "host/store_error.h"
-#include "options/text_match.h"
+#include "platform/message_box.h"
 #include "platform/partial_job_files.h"
 
 namespace {
@@ -88,56 +87,42 @@ std::span<const std::string_view> ValueOptionsOf(std::string_view name) {
 std::string UnknownCommand(const std::string& word) {
   std::vector<std::string_view> names;
   for (const auto& [name, command] : Commands()) names.push_back(name);
-  std::string message = "no command is named '" + word + "'";
-  if (const auto near = options::NearestName(word, names)) return message + "; did you mean '" + std::string(*near) + "'?";
-  return message + " (the commands: see tarken --help)";
+  const std::string suggestion = cli::DidYouMean(word, names);
+  const std::string hint = suggestion.empty() ? " (the commands: see tarken --help)" : suggestion;
+  return "no command is named '" + word + "'" + hint;
 }
 
 int Run(const cli::Invocation& invocation) {
   if (invocation.asks_for_version) {
     std::cout << "tarken " << TARKEN_VERSION << "\n";
-    return cli::kExitSuccess;
+    return frontend::kExitSuccess;
   }
   std::vector<std::string> words = invocation.words;
   // "help COMMAND" is "COMMAND --help".
   if (words.size() == 2 && words[0] == "help") words = {words[1], "--help"};
-  if (words.size() > 2 && words[0] == "help") throw cli::UsageError("help takes one COMMAND");
+  if (words.size() > 2 && words[0] == "help") throw frontend::UsageError("help takes one COMMAND");
   if (words.empty() || words[0] == "--help" || words[0] == "-h" || words[0] == "help") {
     std::cout << kUsage;
-    return words.empty() ? cli::kExitBadUsage : cli::kExitSuccess;
+    return words.empty() ? frontend::kExitBadUsage : frontend::kExitSuccess;
   }
   const auto command = Commands().find(words[0]);
-  if (command == Commands().end()) throw cli::UsageError(UnknownCommand(words[0]));
+  if (command == Commands().end()) throw frontend::UsageError(UnknownCommand(words[0]));
   // What the plug-in shows in message boxes while the command runs goes to the log.
   tarken::host::MessageLog log(tarken::host::MessageLogPath(invocation.options.store_path),
                                words[0] + " \"" + invocation.options.printer + "\"", invocation.options.verbose);
-  platform::MessageBoxPresenter* replaced = platform::SetMessageBoxPresenter(&log);
-  struct Restore {
-    platform::MessageBoxPresenter* presenter;
-    ~Restore() { platform::SetMessageBoxPresenter(presenter); }
-  } restore{replaced};
+  const platform::ScopedMessageBoxPresenter logging(log);
   return command->second.run(invocation.options, std::vector<std::string>(words.begin() + 1, words.end()));
 }
 
-// Runs the command and maps what it throws to the exit status, with the message on standard error.
+const frontend::FailureReport kReport{"tarken: ", frontend::ExitStatuses::kCommandLine, {}};
+
+// Runs the command; what it throws is reported as every front end reports it
+// (frontend/failure_report.h).
 int RunAndReport(int argc, char** argv) {
   try {
     return Run(cli::ParseInvocation(argc, argv, ValueOptionsOf));
-  } catch (const cli::UsageError& error) {
-    std::cerr << "tarken: " << error.what() << "\n";
-    return cli::kExitBadUsage;
-  } catch (const tarken::host::PrinterNotInstalled& error) {
-    std::cerr << "tarken: " << error.what() << " (tarken printers list shows the installed printers)\n";
-    return cli::kExitBadUsage;
-  } catch (const tarken::host::InvalidRequest& error) {
-    std::cerr << "tarken: " << error.what() << "\n";
-    return cli::kExitBadUsage;
-  } catch (const tarken::host::StoreError& error) {
-    std::cerr << "tarken: settings store " << error.what() << "\n";
-    return cli::kExitFailure;
   } catch (const std::exception& error) {
-    std::cerr << "tarken: " << error.what() << "\n";
-    return cli::kExitFailure;
+    return frontend::ReportFailure(error, kReport);
   }
 }
 
@@ -146,12 +131,7 @@ int RunAndReport(int argc, char** argv) {
 int main(int argc, char** argv) {
   // An interrupted print or export leaves no partial file behind.
   platform::RemovePartialJobFilesOnSignals();
-  cli::StandardOutput output;
+  frontend::StandardOutput output;
   const int status = RunAndReport(argc, argv);
-  // Output that did not reach standard output fails the command, whatever it returned.
-  if (const int error = output.Finish(); error != 0) {
-    std::cerr << "tarken: cannot write standard output: " << std::strerror(error) << "\n";
-    return cli::kExitFailure;
-  }
-  return status;
+  return frontend::StatusAfterOutput(status, output, kReport);
 }

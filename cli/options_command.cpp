@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <optional>
 #include <stdexcept>
 
 #include "cli/commands.h"
 #include "cli/options_listing.h"
-#include "cli/secret_input.h"
 #include "cli/queue_printers.h"
+#include "cli/secret_input.h"
+#include "cli/subcommand_table.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
@@ -46,8 +46,8 @@ constexpr const char* kUsage =
     "Names match in any case. A choice that forces another option's value settles it, with a\n"
     "notice; a value that a choice forbids is refused (see the option rules in the manual).\n";
 
-// The model's option table for the printer.
-options::OptionModel ModelOf(tarken::host::Printer& printer) {
+// The option table of the printer's copier model.
+options::OptionModel OptionModelOf(tarken::host::Printer& printer) {
   return options::OptionModel(printer.description().model);
 }
 
@@ -59,9 +59,9 @@ Notices SettledNotices(const std::vector<std::string>& settled) {
   for (const std::string& line : settled) notices.push_back("set " + line);
   return notices;
 }
-Notices BrokenRuleWarnings(const options::OptionModel& model, const JobOptions& record) {
+Notices BrokenRuleWarnings(const options::OptionModel& option_model, const JobOptions& record) {
   Notices warnings;
-  for (const std::string& broken : options::BrokenConstraints(model, record)) {
+  for (const std::string& broken : options::BrokenConstraints(option_model, record)) {
     warnings.push_back("warning: the stored options break a rule: " + broken);
   }
   return warnings;
@@ -75,35 +75,35 @@ Notices Set(tarken::host::Printer& printer, const std::vector<std::string>& word
   const bool raw = !assignments.empty() && assignments.front() == "--raw";
   if (raw) assignments.erase(assignments.begin());
   if (assignments.empty()) throw UsageError("options set needs at least one NAME=VALUE");
-  const options::OptionModel model = ModelOf(printer);
+  const options::OptionModel option_model = OptionModelOf(printer);
   JobOptions record = printer.LoadOptions();
   std::vector<std::string> notices;
   try {
     notices = options::ApplyAssignmentsWithConstraints(
-        model, record, assignments, raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
+        option_model, record, assignments, raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) + "\nnothing was stored (tarken options list shows the choices)");
   }
   printer.StoreOptions(record);
-  return raw ? BrokenRuleWarnings(model, record) : SettledNotices(notices);
+  return raw ? BrokenRuleWarnings(option_model, record) : SettledNotices(notices);
 }
 
 Notices Import(tarken::host::Printer& printer, const JobOptions& record, bool raw) {
-  const options::OptionModel model = ModelOf(printer);
+  const options::OptionModel option_model = OptionModelOf(printer);
   if (!raw) {
     try {
-      options::RequireConstraintsHeld(model, record, "the record breaks the option rules:");
+      options::RequireConstraintsHeld(option_model, record, "the record breaks the option rules:");
     } catch (const options::OptionError& error) {
       throw UsageError(std::string(error.what()) + "\nnothing was stored (options import --raw stores it as it is)");
     }
   }
   printer.StoreOptions(record);
-  return BrokenRuleWarnings(model, record);
+  return BrokenRuleWarnings(option_model, record);
 }
 
 // `options check`: exit status 1 when the record breaks a rule.
 int Check(tarken::host::Printer& printer) {
-  const std::vector<std::string> broken = options::BrokenConstraints(ModelOf(printer), printer.LoadOptions());
+  const std::vector<std::string> broken = options::BrokenConstraints(OptionModelOf(printer), printer.LoadOptions());
   if (broken.empty()) {
     std::cout << "the stored options keep every option rule" << std::endl;
     return kExitSuccess;
@@ -114,14 +114,14 @@ int Check(tarken::host::Printer& printer) {
 }
 
 Notices ResetFields(tarken::host::Printer& printer, const std::vector<std::string>& names) {
-  const options::OptionModel model = ModelOf(printer);
+  const options::OptionModel option_model = OptionModelOf(printer);
   const JobOptions before = printer.LoadOptions();
   JobOptions record = before;
   std::vector<options::Field> named;
   std::string errors;
   for (const std::string& name : names) {
     try {
-      const options::Option& option = model.RequireOption(name);
+      const options::Option& option = option_model.RequireOption(name);
       if (option.kind == options::OptionKind::kText) {
         options::SetText(record, option.field, option.default_text);
       } else {
@@ -132,7 +132,7 @@ Notices ResetFields(tarken::host::Printer& printer, const std::vector<std::strin
       errors += (errors.empty() ? "" : "\n") + std::string(error.what());
     }
   }
-  const options::ConstraintOutcome outcome = options::SettleConstraints(model, before, record, named);
+  const options::ConstraintOutcome outcome = options::SettleConstraints(option_model, before, record, named);
   for (const std::string& refusal : outcome.refusals) errors += (errors.empty() ? "" : "\n") + refusal;
   if (!errors.empty()) throw UsageError(errors + "\nnothing was reset");
   printer.StoreOptions(record);
@@ -181,72 +181,101 @@ JobOptions ReadImportedRecord(const std::string& path) {
   return ReadRecordFrom(fd, path);
 }
 
-bool TakesJsonOnly(const std::vector<std::string>& rest) {
-  return rest.empty() || (rest.size() == 1 && rest[0] == "--json");
+// `options show` and `options list`, each with --json at most.
+int ShowOrList(const GlobalOptions& global, const std::vector<std::string>& words, bool list) {
+  const char* subcommand = list ? "list" : "show";
+  const bool json = words.size() == 1 && words[0] == "--json";
+  if (!words.empty() && !json) throw UsageError(std::string("options ") + subcommand + " takes only --json");
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const auto opened = OpenChosenPrinter(*store, ChoosePrinter(global, *store));
+  const options::OptionModel option_model = OptionModelOf(*opened);
+  const JobOptions record = opened->LoadOptions();
+  std::cout << (list ? ListOptions(option_model, record, json) : ShowOptions(option_model, record, json));
+  if (!list) Tell(BrokenRuleWarnings(option_model, record));
+  return kExitSuccess;
 }
+
+// The one FILE of `options export` or `options import`, standard input or output without one.
+std::string OneFile(const std::vector<std::string>& files, const char* subcommand) {
+  if (files.size() > 1) throw UsageError(std::string("options ") + subcommand + " takes one FILE at most");
+  return files.empty() ? "-" : files[0];
+}
+
+// What the command reads and what it stores are one transaction, so no other writer comes
+// between; the notices are told once the change is stored.
+template <class Change>
+int StoreChange(const GlobalOptions& global, Change change) {
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const ChosenPrinter chosen = ChoosePrinter(global, *store);
+  tarken::host::WriteTransaction transaction(*store);
+  const auto opened = OpenChosenPrinter(*store, chosen);
+  const Notices notices = change(*opened);
+  PublishOptions(*store, chosen, opened->LoadOptions());
+  transaction.Commit();
+  Tell(notices);
+  return kExitSuccess;
+}
+
+// With no NAME, the printer's record is forgotten and installed again.
+int ResetAll(const GlobalOptions& global) {
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  const ChosenPrinter chosen = ChoosePrinter(global, *store);
+  // A queue's user keeps no options of their own; the record follows the queue's defaults again.
+  if (chosen.queue) PublishOptions(*store, chosen, options::FirstTimeDefaults(chosen.queue->model));
+  tarken::host::Printer::Reset(*store, chosen.name);
+  if (chosen.queue) OpenChosenPrinter(*store, chosen);
+  return kExitSuccess;
+}
+
+int RunShow(const GlobalOptions& global, const std::vector<std::string>& words) {
+  return ShowOrList(global, words, false);
+}
+
+int RunList(const GlobalOptions& global, const std::vector<std::string>& words) {
+  return ShowOrList(global, words, true);
+}
+
+int RunSet(const GlobalOptions& global, const std::vector<std::string>& words) {
+  // The password comes from standard input before the store is locked for writing.
+  std::vector<std::string> assignments = words;
+  TakePasswordFromInput(assignments);
+  return StoreChange(global, [&](tarken::host::Printer& printer) { return Set(printer, assignments); });
+}
+
+int RunReset(const GlobalOptions& global, const std::vector<std::string>& words) {
+  if (words.empty()) return ResetAll(global);
+  return StoreChange(global, [&](tarken::host::Printer& printer) { return ResetFields(printer, words); });
+}
+
+int RunExport(const GlobalOptions& global, const std::vector<std::string>& words) {
+  const std::string file = OneFile(words, "export");
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  return Export(*OpenChosenPrinter(*store, ChoosePrinter(global, *store)), file);
+}
+
+int RunImport(const GlobalOptions& global, const std::vector<std::string>& words) {
+  std::vector<std::string> files = words;
+  const bool raw = !files.empty() && files.front() == "--raw";
+  if (raw) files.erase(files.begin());
+  const JobOptions imported = ReadImportedRecord(OneFile(files, "import"));
+  return StoreChange(global, [&](tarken::host::Printer& printer) { return Import(printer, imported, raw); });
+}
+
+int RunCheck(const GlobalOptions& global, const std::vector<std::string>& words) {
+  if (!words.empty()) throw UsageError("options check takes no arguments");
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  return Check(*OpenChosenPrinter(*store, ChoosePrinter(global, *store)));
+}
+
+constexpr Subcommand kSubcommands[] = {
+    {"list", RunList},     {"show", RunShow},     {"set", RunSet},     {"reset", RunReset},
+    {"export", RunExport}, {"import", RunImport}, {"check", RunCheck},
+};
 
 }  // namespace
 
 int RunOptionsCommand(const GlobalOptions& global, const std::vector<std::string>& words) {
-  if (words.empty() || AsksForHelp(words)) {
-    std::cout << kUsage;
-    return words.empty() ? kExitBadUsage : kExitSuccess;
-  }
-  const std::string& command = words[0];
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (command != "show" && command != "list" && command != "set" && command != "export" &&
-      command != "import" && command != "reset" && command != "check") {
-    throw UsageError("options has no command '" + command + "' (see tarken options --help)");
-  }
-  if ((command == "show" || command == "list") && !TakesJsonOnly(rest)) {
-    throw UsageError("options " + command + " takes only --json");
-  }
-  if (command == "check" && !rest.empty()) throw UsageError("options check takes no arguments");
-  std::vector<std::string> files = rest;
-  const bool raw_import = command == "import" && !files.empty() && files.front() == "--raw";
-  if (raw_import) files.erase(files.begin());
-  if ((command == "export" || command == "import") && files.size() > 1) {
-    throw UsageError("options " + command + " takes one FILE at most");
-  }
-  const std::string file = files.empty() ? "-" : files[0];
-  // The password comes from standard input before the store is locked for writing.
-  std::vector<std::string> assignments = rest;
-  if (command == "set") TakePasswordFromInput(assignments);
-
-  const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const ChosenPrinter chosen = ChoosePrinter(global, *store);
-  if (command == "reset" && rest.empty()) {
-    // A queue's user keeps no options of their own; the record follows the queue's defaults again.
-    if (chosen.queue) PublishOptions(*store, chosen, options::FirstTimeDefaults(chosen.queue->model));
-    tarken::host::Printer::Reset(*store, chosen.name);
-    if (chosen.queue) OpenChosenPrinter(*store, chosen);
-    return kExitSuccess;
-  }
-  if (command == "show" || command == "list" || command == "export" || command == "check") {
-    const auto opened = OpenChosenPrinter(*store, chosen);
-    tarken::host::Printer& printer = *opened;
-    if (command == "export") return Export(printer, file);
-    if (command == "check") return Check(printer);
-    const JobOptions record = printer.LoadOptions();
-    const bool json = !rest.empty();
-    std::cout << (command == "show" ? ShowOptions(ModelOf(printer), record, json)
-                                    : ListOptions(ModelOf(printer), record, json));
-    if (command == "show") Tell(BrokenRuleWarnings(ModelOf(printer), record));
-    return kExitSuccess;
-  }
-  const std::optional<JobOptions> imported =
-      command == "import" ? std::optional(ReadImportedRecord(file)) : std::nullopt;
-  // What the command reads and what it stores are one transaction, so no other writer comes between.
-  tarken::host::WriteTransaction transaction(*store);
-  const auto opened = OpenChosenPrinter(*store, chosen);
-  tarken::host::Printer& printer = *opened;
-  const Notices notices = imported ? Import(printer, *imported, raw_import)
-                         : command == "reset" ? ResetFields(printer, rest)
-                                              : Set(printer, assignments);
-  PublishOptions(*store, chosen, printer.LoadOptions());
-  transaction.Commit();
-  Tell(notices);
-  return kExitSuccess;
+  return SubcommandTable{"options", kUsage, kSubcommands}.Run(global, words);
 }
 
 }  // namespace cli

@@ -83,11 +83,11 @@ std::string JsonEntry(const Option& option, const options::JobOptions& record) {
 
 }  // namespace
 
-std::string ShowOptions(const options::OptionModel& model, const options::JobOptions& record, bool json) {
+std::string ShowOptions(const options::OptionModel& option_model, const options::JobOptions& record, bool json) {
   std::ostringstream out;
   const char* separator = "";
   if (json) out << "{";
-  for (const Option& option : model.options()) {
+  for (const Option& option : option_model.options()) {
     std::string value;
     if (option.kind == OptionKind::kText) {
       value = JsonString(ShownText(option, record));
@@ -110,11 +110,11 @@ std::string ShowOptions(const options::OptionModel& model, const options::JobOpt
   return out.str();
 }
 
-std::string ListOptions(const options::OptionModel& model, const options::JobOptions& record, bool json) {
+std::string ListOptions(const options::OptionModel& option_model, const options::JobOptions& record, bool json) {
   std::ostringstream out;
   if (json) out << "[";
   const char* separator = "";
-  for (const Option& option : model.options()) {
+  for (const Option& option : option_model.options()) {
     if (json) {
       out << separator << JsonEntry(option, record);
       separator = ", ";

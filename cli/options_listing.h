@@ -12,7 +12,7 @@ namespace cli {
 // `options show`: one NAME=VALUE line per field (a number signed, with a choice's name beside it:
 // "ColorModel=1 (CMYK)"), or with --json one flat object of each field's number or text. The
 // password is masked.
-std::string ShowOptions(const options::OptionModel& model, const options::JobOptions& record, bool json);
+std::string ShowOptions(const options::OptionModel& option_model, const options::JobOptions& record, bool json);
 
 // `options list`: one line per field as lpoptions -l prints it, the current value starred,
 //   ColorModel/Color Model: Gray *CMYK (default CMYK)
@@ -21,6 +21,6 @@ std::string ShowOptions(const options::OptionModel& model, const options::JobOpt
 // parentheses; a number's range, a text's size or a reserved field in parentheses before them. With
 // --json an array of objects with the field's name, label, kind, page, value, default and choices
 // (each with its alias when it has one), a number's range and a text's size in bytes.
-std::string ListOptions(const options::OptionModel& model, const options::JobOptions& record, bool json);
+std::string ListOptions(const options::OptionModel& option_model, const options::JobOptions& record, bool json);
 
 }  // namespace cli

@@ -262,14 +262,14 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   const auto opened = OpenChosenPrinter(*store, chosen);
   tarken::host::Printer& printer = *opened;
   options::JobOptions record = printer.LoadOptions();
-  const options::OptionModel model(printer.description().model);
+  const options::OptionModel option_model(printer.description().model);
   std::vector<std::string> job_options = parsed.job_options;
-  const bool duplex_is_a_flag = model.Get(options::Field::Duplex).kind == options::OptionKind::kNumber;
+  const bool duplex_is_a_flag = option_model.Get(options::Field::Duplex).kind == options::OptionKind::kNumber;
   for (const StandardOption* standard : parsed.standard_options) {
     const char* assignment = duplex_is_a_flag ? standard->assignment_with_duplex_flag : standard->assignment;
     if (assignment == nullptr) {
       throw UsageError("-o " + std::string(standard->name) + "=" + standard->value + ": copier model " +
-                       std::to_string(model.model()) + " binds two-sided jobs on the long edge only");
+                       std::to_string(option_model.model()) + " binds two-sided jobs on the long edge only");
     }
     job_options.emplace_back(assignment);
   }
@@ -278,12 +278,12 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   // options set does, and a job whose record breaks a rule is not printed.
   std::vector<std::string> notices;
   try {
-    notices = options::ApplyAssignmentsWithConstraints(model, record, job_options, options::ParseMode::kChecked);
+    notices = options::ApplyAssignmentsWithConstraints(option_model, record, job_options, options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
   }
   try {
-    options::RequireConstraintsHeld(model, record, "the job's options break the option rules:");
+    options::RequireConstraintsHeld(option_model, record, "the job's options break the option rules:");
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) +
                      "\nnothing was printed (tarken options check reports the stored options)");
@@ -291,8 +291,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   for (const std::string& notice : notices) std::cerr << "tarken: this job: " << notice << "\n";
   // A queue's job is the user's, as lp makes it, unless an option names another owner.
   if (chosen.queue && options::Text(record, options::Field::DocOwner).empty()) {
-    const options::Option& owner = model.Get(options::Field::DocOwner);
-    options::OptionModel::Apply(record, model.ParseValue(owner, UserName(), options::ParseMode::kRaw));
+    const options::Option& owner = option_model.Get(options::Field::DocOwner);
+    options::OptionModel::Apply(record, option_model.ParseValue(owner, UserName(), options::ParseMode::kRaw));
   }
   printer.SetPendingOptions(record);
   // Every document is checked before the first job starts, so a missing or unreadable file, or one

@@ -6,6 +6,7 @@
 
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/subcommand_table.h"
 #include "cups/print_service_library.h"
 #include "host/printer_description.h"
 #include "host/printer.h"
@@ -117,32 +118,31 @@ int MakeDefault(const GlobalOptions& global, const std::string& name) {
   return kExitSuccess;
 }
 
+int RunList(const GlobalOptions& global, const std::vector<std::string>& words) {
+  const bool json = words.size() == 1 && words[0] == "--json";
+  if (!words.empty() && !json) throw UsageError("printers list takes only --json");
+  return List(global, json);
+}
+
+int RunDefault(const GlobalOptions& global, const std::vector<std::string>& words) {
+  if (words.size() != 1) throw UsageError("printers default takes one NAME");
+  return MakeDefault(global, words[0]);
+}
+
+int RunRemove(const GlobalOptions& global, const std::vector<std::string>& words) {
+  if (words.size() != 1) throw UsageError("printers remove takes one NAME");
+  const auto store = tarken::host::SettingsStore::Open(global.store_path);
+  tarken::host::Printer::Remove(*store, words[0]);
+  return kExitSuccess;
+}
+
+constexpr Subcommand kSubcommands[] = {
+    {"list", RunList}, {"default", RunDefault}, {"add", Add}, {"remove", RunRemove}};
+
 }  // namespace
 
 int RunPrintersCommand(const GlobalOptions& global, const std::vector<std::string>& words) {
-  if (words.empty() || AsksForHelp(words)) {
-    std::cout << kUsage;
-    return words.empty() ? kExitBadUsage : kExitSuccess;
-  }
-  const std::string& command = words[0];
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (command == "add") return Add(global, rest);
-  if (command == "list") {
-    const bool json = rest.size() == 1 && rest[0] == "--json";
-    if (!rest.empty() && !json) throw UsageError("printers list takes only --json");
-    return List(global, json);
-  }
-  if (command == "default") {
-    if (rest.size() != 1) throw UsageError("printers default takes one NAME");
-    return MakeDefault(global, rest[0]);
-  }
-  if (command == "remove") {
-    if (rest.size() != 1) throw UsageError("printers remove takes one NAME");
-    const auto store = tarken::host::SettingsStore::Open(global.store_path);
-    tarken::host::Printer::Remove(*store, rest[0]);
-    return kExitSuccess;
-  }
-  throw UsageError("printers has no command '" + command + "'");
+  return SubcommandTable{"printers", kUsage, kSubcommands}.Run(global, words);
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "cli/commands.h"
+#include "cli/subcommand_table.h"
 #include "cups/ppd_writer.h"
 #include "cups/print_service_library.h"
 #include "cups/queue_name.h"
@@ -28,7 +29,7 @@ std::string QueueName(const std::string& word) {
   return word;
 }
 
-int Add(const std::vector<std::string>& words) {
+int Add(const GlobalOptions&, const std::vector<std::string>& words) {
   std::string queue;
   std::string device;
   int model = tarken::host::DefaultModelDescription().model;
@@ -57,25 +58,19 @@ int Add(const std::vector<std::string>& words) {
   return kExitSuccess;
 }
 
-int Remove(const std::vector<std::string>& words) {
+int Remove(const GlobalOptions&, const std::vector<std::string>& words) {
   if (words.size() != 1) throw UsageError("queue remove takes one QUEUE");
   const std::string queue = QueueName(words[0]);
   tarken::cups::LoadPrintService().RemoveQueue(queue);
   return kExitSuccess;
 }
 
+constexpr Subcommand kSubcommands[] = {{"add", Add}, {"remove", Remove}};
+
 }  // namespace
 
-int RunQueueCommand(const GlobalOptions&, const std::vector<std::string>& words) {
-  if (AsksForHelp(words)) {
-    std::cout << kUsage;
-    return kExitSuccess;
-  }
-  if (words.empty()) throw UsageError("queue needs a COMMAND: add or remove");
-  const std::vector<std::string> rest(words.begin() + 1, words.end());
-  if (words[0] == "add") return Add(rest);
-  if (words[0] == "remove") return Remove(rest);
-  throw UsageError("queue has no command '" + words[0] + "' (add or remove)");
+int RunQueueCommand(const GlobalOptions& global, const std::vector<std::string>& words) {
+  return SubcommandTable{"queue", kUsage, kSubcommands}.Run(global, words);
 }
 
 }  // namespace cli

@@ -29,7 +29,7 @@ bool StaysInTheStore(const options::Option& option) {
 
 // Applies NAME=VALUE from the print service when it names a field of the model; a value that the
 // model does not take is left out with a warning naming where it came from.
-void ApplyFromService(const options::OptionModel& model, JobOptions& record, const options::Option& option,
+void ApplyFromService(const options::OptionModel& option_model, JobOptions& record, const options::Option& option,
                       const std::string& value, options::ParseMode mode, const std::string& source) {
   std::string given = value;
   if (option.kind == options::OptionKind::kText) {
@@ -39,28 +39,28 @@ void ApplyFromService(const options::OptionModel& model, JobOptions& record, con
     given = *text;
   }
   try {
-    options::OptionModel::Apply(record, model.ParseValue(option, given, mode));
+    options::OptionModel::Apply(record, option_model.ParseValue(option, given, mode));
   } catch (const options::OptionError& error) {
     std::cerr << "tarken: " << source << ": " << error.what() << "; left out\n";
   }
 }
 
 // The record before the user's own options: the model's defaults under the queue's.
-JobOptions QueueDefaults(const tarken::cups::ServiceQueue& queue, const options::OptionModel& model) {
+JobOptions QueueDefaults(const tarken::cups::ServiceQueue& queue, const options::OptionModel& option_model) {
   JobOptions record = options::FirstTimeDefaults(queue.model);
   for (const auto& [keyword, choice] : queue.defaults) {
-    const options::Option* option = model.FindOption(keyword);
+    const options::Option* option = option_model.FindOption(keyword);
     if (option == nullptr || StaysInTheStore(*option)) continue;
-    ApplyFromService(model, record, *option, choice, options::ParseMode::kChecked,
+    ApplyFromService(option_model, record, *option, choice, options::ParseMode::kChecked,
                      "the defaults of the queue " + queue.name);
   }
   return record;
 }
 
 // Each travelling field's value by its name, as options show names it.
-std::map<std::string, std::string> ValueNames(const options::OptionModel& model, const JobOptions& record) {
+std::map<std::string, std::string> ValueNames(const options::OptionModel& option_model, const JobOptions& record) {
   std::map<std::string, std::string> names;
-  for (const options::Option& option : model.options()) {
+  for (const options::Option& option : option_model.options()) {
     if (!StaysInTheStore(option)) names[std::string(option.name)] = options::OptionModel::ValueName(option, record);
   }
   return names;
@@ -118,10 +118,10 @@ SyncState Decode(const std::string& text) {
 }
 
 // The user's own options of tarken's fields, by the fields' own names.
-std::map<std::string, std::string> OwnFields(const options::OptionModel& model, const NamedValues& user_options) {
+std::map<std::string, std::string> OwnFields(const options::OptionModel& option_model, const NamedValues& user_options) {
   std::map<std::string, std::string> own;
   for (const auto& [name, value] : user_options) {
-    const options::Option* option = model.FindOption(name);
+    const options::Option* option = option_model.FindOption(name);
     if (option != nullptr && !StaysInTheStore(*option)) own[std::string(option->name)] = value;
   }
   return own;
@@ -143,11 +143,11 @@ void CopyField(JobOptions& record, const options::Option& option, const JobOptio
 // the queue's default when it has none. Otherwise the store's value stands, except that a field
 // with no own value that still holds the queue's default as it was follows the queue's default as
 // it is now (the administrator changed it).
-JobOptions InStep(const options::OptionModel& model, const JobOptions& stored, const JobOptions& defaults,
+JobOptions InStep(const options::OptionModel& option_model, const JobOptions& stored, const JobOptions& defaults,
                   const std::map<std::string, std::string>& own, const std::optional<SyncState>& last,
                   const std::string& queue) {
   JobOptions in_step = stored;
-  for (const options::Option& option : model.options()) {
+  for (const options::Option& option : option_model.options()) {
     if (StaysInTheStore(option)) continue;
     const std::string name(option.name);
     const auto now = own.find(name);
@@ -158,7 +158,7 @@ JobOptions InStep(const options::OptionModel& model, const JobOptions& stored, c
       changed = has_own != (before != last->own.end()) || (has_own && now->second != before->second);
     }
     if (changed && has_own) {
-      ApplyFromService(model, in_step, option, now->second, options::ParseMode::kRaw,
+      ApplyFromService(option_model, in_step, option, now->second, options::ParseMode::kRaw,
                        "your options for the queue " + queue + " (lpoptions -p " + queue + ")");
       continue;
     }
@@ -188,17 +188,17 @@ struct Synchronisation {
 
 Synchronisation Synchronise(tarken::host::SettingsStore& store, tarken::host::Printer& printer,
                             const tarken::cups::ServiceQueue& queue, const NamedValues& user_options) {
-  const options::OptionModel model(printer.description().model);
+  const options::OptionModel option_model(printer.description().model);
   Synchronisation sync;
   sync.stored = printer.LoadOptions();
-  const JobOptions defaults = QueueDefaults(queue, model);
-  const std::map<std::string, std::string> own = OwnFields(model, user_options);
+  const JobOptions defaults = QueueDefaults(queue, option_model);
+  const std::map<std::string, std::string> own = OwnFields(option_model, user_options);
   sync.last_state = store.QueueSyncState(queue.name);
-  sync.in_step = InStep(model, sync.stored, defaults, own,
+  sync.in_step = InStep(option_model, sync.stored, defaults, own,
                         sync.last_state ? std::optional(Decode(*sync.last_state)) : std::nullopt, queue.name);
   const NamedValues own_now = OwnOptions(queue, sync.in_step);
   sync.publishes = AsMap(own_now) != own;
-  sync.state = Encode({AsMap(own_now), ValueNames(model, defaults)});
+  sync.state = Encode({AsMap(own_now), ValueNames(option_model, defaults)});
   return sync;
 }
 
@@ -253,10 +253,10 @@ std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsS
 }
 
 NamedValues OwnOptions(const tarken::cups::ServiceQueue& queue, const JobOptions& record) {
-  const options::OptionModel model(queue.model);
-  const JobOptions defaults = QueueDefaults(queue, model);
+  const options::OptionModel option_model(queue.model);
+  const JobOptions defaults = QueueDefaults(queue, option_model);
   NamedValues values;
-  for (const options::Option& option : model.options()) {
+  for (const options::Option& option : option_model.options()) {
     if (StaysInTheStore(option)) continue;
     const std::string value = options::OptionModel::ValueName(option, record);
     if (value != options::OptionModel::ValueName(option, defaults)) values.emplace_back(option.name, value);
@@ -266,9 +266,9 @@ NamedValues OwnOptions(const tarken::cups::ServiceQueue& queue, const JobOptions
 
 void PublishOptions(tarken::host::SettingsStore& store, const ChosenPrinter& chosen, const JobOptions& record) {
   if (!chosen.queue) return;
-  const options::OptionModel model(chosen.queue->model);
+  const options::OptionModel option_model(chosen.queue->model);
   std::vector<std::string> managed;
-  for (const options::Option& option : model.options()) {
+  for (const options::Option& option : option_model.options()) {
     if (!StaysInTheStore(option)) managed.emplace_back(option.name);
   }
   // A record reset to the model's defaults gives the user no options of their own.
@@ -276,7 +276,7 @@ void PublishOptions(tarken::host::SettingsStore& store, const ChosenPrinter& cho
   const NamedValues own = reset ? NamedValues{} : OwnOptions(*chosen.queue, record);
   tarken::cups::LoadPrintService().SetUserOptions(chosen.queue->name, managed, own);
   store.SetQueueSyncState(chosen.queue->name,
-                          Encode({AsMap(own), ValueNames(model, QueueDefaults(*chosen.queue, model))}));
+                          Encode({AsMap(own), ValueNames(option_model, QueueDefaults(*chosen.queue, option_model))}));
 }
 
 std::string UserName() {

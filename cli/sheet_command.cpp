@@ -15,6 +15,7 @@
 #include "cli/queue_printers.h"
 #include "cli/secret_input.h"
 #include "cli/sheet_view.h"
+#include "cli/subcommand_table.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
@@ -151,24 +152,23 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   return true;
 }
 
+// `sheet show` is the one step show on a sheet of its own.
+int RunShow(const GlobalOptions& global, const std::vector<std::string>& words) {
+  std::vector<std::string> step = {"show"};
+  step.insert(step.end(), words.begin(), words.end());
+  return RunSteps(global, step, true) ? kExitSuccess : kExitFailure;
+}
+
+int RunDo(const GlobalOptions& global, const std::vector<std::string>& words) {
+  return RunSteps(global, words, false) ? kExitSuccess : kExitFailure;
+}
+
+constexpr Subcommand kSubcommands[] = {{"show", RunShow}, {"do", RunDo}};
+
 }  // namespace
 
 int RunSheetCommand(const GlobalOptions& global, const std::vector<std::string>& words) {
-  if (words.empty() || words[0] == "--help" || words[0] == "-h" ||
-      (words.size() == 2 && (words[1] == "--help" || words[1] == "-h"))) {
-    std::cout << kUsage;
-    return words.empty() ? kExitBadUsage : kExitSuccess;
-  }
-  const std::string& command = words[0];
-  if (command != "show" && command != "do") throw UsageError("sheet has no command '" + command + "'");
-  try {
-    const bool written = RunSteps(
-        global, command == "show" ? words : std::vector<std::string>(words.begin() + 1, words.end()),
-        command == "show");
-    return written ? kExitSuccess : kExitFailure;
-  } catch (const tarken::host::SheetStepError& error) {
-    throw UsageError(error.what());
-  }
+  return SubcommandTable{"sheet", kUsage, kSubcommands, true}.Run(global, words);
 }
 
 }  // namespace cli

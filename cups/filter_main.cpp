@@ -9,7 +9,8 @@
 // the copies (filter_job.h). Progress and errors go to standard error, unbuffered, as "PAGE:",
 // "INFO:" and "ERROR:" lines. A failed job exits with status 1, so that the print service stops it
 // instead of printing a wrong one. SIGTERM, the service's way to cancel a job, only sets a flag:
-// the job stops at its next read.
+// the job stops at its next read. Its failures are reported as tarken reports them
+// (frontend/failure_report.h), with the print service's prefix and exit status.
 #include <signal.h>
 
 #include <csignal>
@@ -17,8 +18,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
+#include <string>
 
 #include "cups/filter_job.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
+#include "frontend/usage_error.h"
 
 namespace {
 
@@ -37,25 +43,33 @@ void HandleSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
+const frontend::FailureReport kReport{"ERROR: ", frontend::ExitStatuses::kPrintService, {}};
+
+int Run(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::cout << "tarken-cups-filter " << TARKEN_VERSION << "\n";
+    return frontend::kExitSuccess;
+  }
+  if (argc < 6 || argc > 7) {
+    throw frontend::UsageError(std::string("usage: ") + argv[0] + " job-id user title copies options [file]");
+  }
+  const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[5], argc == 7 ? argv[6] : ""};
+  tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
+  return frontend::kExitSuccess;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   HandleSignals();
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("tarken-cups-filter %s\n", TARKEN_VERSION);
-    return 0;
-  }
-  if (argc < 6 || argc > 7) {
-    std::fprintf(stderr, "ERROR: usage: %s job-id user title copies options [file]\n", argv[0]);
-    return 1;
-  }
+  // The job goes to standard output through the spooler; only the version goes through std::cout.
+  frontend::StandardOutput output;
+  int status = frontend::kExitSuccess;
   try {
-    const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[5], argc == 7 ? argv[6] : ""};
-    tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
+    status = Run(argc, argv);
   } catch (const std::exception& error) {
-    std::fprintf(stderr, "ERROR: %s\n", error.what());
-    return 1;
+    status = frontend::ReportFailure(error, kReport);
   }
-  return 0;
+  return frontend::StatusAfterOutput(status, output, kReport);
 }

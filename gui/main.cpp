@@ -39,21 +39,21 @@
 #include "gui/window_view.h"
 #include "cli/command_line.h"
 #include "cli/queue_printers.h"
-#include "host/host_error.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
+#include "frontend/usage_error.h"
 #include "host/message_log.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
 #include "host/sheet_steps.h"
-#include "host/store_error.h"
 #include "platform/message_box.h"
 
 namespace {
 
-using cli::kExitBadUsage;
-using cli::kExitFailure;
-using cli::kExitSuccess;
-using cli::UsageError;
+using frontend::kExitFailure;
+using frontend::kExitSuccess;
+using frontend::UsageError;
 
 constexpr const char* kUsage =
     "usage: tarken-properties [GLOBAL OPTIONS] [--screenshot DIR [STEP...]]\n"
@@ -182,19 +182,6 @@ int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
   }
 }
 
-// Installs a message box presenter for as long as it lives.
-class PresenterScope {
- public:
-  explicit PresenterScope(platform::MessageBoxPresenter& presenter)
-      : replaced_(platform::SetMessageBoxPresenter(&presenter)) {}
-  ~PresenterScope() { platform::SetMessageBoxPresenter(replaced_); }
-  PresenterScope(const PresenterScope&) = delete;
-  PresenterScope& operator=(const PresenterScope&) = delete;
-
- private:
-  platform::MessageBoxPresenter* replaced_;
-};
-
 // The printer named, else the one the window showed last while it is installed, else tarken's.
 cli::GlobalOptions WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
   cli::GlobalOptions choice = arguments.invocation.options;
@@ -213,7 +200,7 @@ int Run(const Arguments& arguments) {
   // Without a display, what the plug-in shows in message boxes goes to the log, as with tarken.
   tarken::host::MessageLog log(tarken::host::MessageLogPath(options.store_path),
                                "properties \"" + options.printer + "\"", options.verbose);
-  std::optional<PresenterScope> logging;
+  std::optional<platform::ScopedMessageBoxPresenter> logging;
   if (arguments.screenshot_folder) logging.emplace(log);
 
   if (!arguments.screenshot_folder) {
@@ -263,13 +250,14 @@ std::optional<std::string> MissingDisplay() {
   return std::nullopt;
 }
 
-int Fail(int status, const std::string& message) {
-  std::cerr << "tarken-properties: " << message << "\n";
+// Failures as tarken reports them; with a display, also in a dialog, since a window's program may
+// have been started where nobody reads its standard error.
+void ShowInADialog(const std::string& message) {
   if (qApp != nullptr && QGuiApplication::platformName() != QLatin1String("offscreen")) {
     QMessageBox::critical(nullptr, QStringLiteral("tarken-properties"), QString::fromStdString(message));
   }
-  return status;
 }
+const frontend::FailureReport kReport{"tarken-properties: ", frontend::ExitStatuses::kCommandLine, ShowInADialog};
 
 // Without a display Qt's platform tells of each window feature it lacks; only its errors are ours
 // to report.
@@ -277,14 +265,13 @@ void KeepQtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& 
   if (type == QtCriticalMsg || type == QtFatalMsg) std::cerr << message.toStdString() << "\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program without its last check of standard output.
+int RunProgram(int argc, char** argv) {
   Arguments arguments;
   try {
     arguments = ParseArguments(argc, argv);
   } catch (const UsageError& error) {
-    return Fail(kExitBadUsage, error.what());
+    return frontend::ReportFailure(error, kReport);
   }
   if (arguments.invocation.asks_for_version) {
     std::cout << "tarken-properties " << TARKEN_VERSION << "\n";
@@ -299,7 +286,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     qInstallMessageHandler(KeepQtErrorsOnly);
   } else if (const std::optional<std::string> missing = MissingDisplay()) {
-    return Fail(kExitFailure, *missing);
+    return frontend::ReportFailure(kExitFailure, *missing, kReport);
   }
   QApplication application(argc, argv);
   // The desktop matches the window to its entry and icon (desktop/) by this name.
@@ -308,15 +295,15 @@ int main(int argc, char** argv) {
   gui::UseSheetLook(application);
   try {
     return Run(arguments);
-  } catch (const tarken::host::SheetStepError& error) {
-    return Fail(kExitBadUsage, error.what());
-  } catch (const tarken::host::PrinterNotInstalled& error) {
-    return Fail(kExitBadUsage, std::string(error.what()) + " (tarken printers list shows the installed printers)");
-  } catch (const tarken::host::InvalidRequest& error) {
-    return Fail(kExitBadUsage, error.what());
-  } catch (const tarken::host::StoreError& error) {
-    return Fail(kExitFailure, std::string("settings store ") + error.what());
   } catch (const std::exception& error) {
-    return Fail(kExitFailure, error.what());
+    return frontend::ReportFailure(error, kReport);
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  frontend::StandardOutput output;
+  const int status = RunProgram(argc, argv);
+  return frontend::StatusAfterOutput(status, output, kReport);
 }

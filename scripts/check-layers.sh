@@ -27,14 +27,15 @@ spool             abi platform
 ticket            abi options platform plugin
 resources         platform
 host              abi options platform
-cups              host options platform
-cli               abi cups host options platform
-gui               cli host platform
+frontend          host platform
+cups              frontend host options platform
+cli               abi cups frontend host options platform
+gui               cli frontend host platform
 printer_app       host options platform
 chain             abi platform
-tests             abi about chain cli conflicts cups gui host keyword_controls options pages platform plugin printer_app spool ticket
-bench             abi about chain cli conflicts cups gui host keyword_controls options pages platform plugin printer_app spool ticket tests
-fuzz              abi about chain cli conflicts cups gui host keyword_controls options pages platform plugin printer_app spool ticket tests
+tests             abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app spool ticket
+bench             abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app spool ticket tests
+fuzz              abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app spool ticket tests
 .ci
 cmake
 completions

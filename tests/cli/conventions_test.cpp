@@ -86,6 +86,48 @@ TEST_F(ConventionsTest, HelpNamesACommandsUsageAndAMistypedCommandGetsASuggestio
   }
 }
 
+// The four commands with subcommands answer a missing or unknown subcommand with its message and
+// the usage on standard error, exit 2, and help with the usage on standard output, exit 0.
+TEST_F(ConventionsTest, EveryCommandWithSubcommandsAnswersThemOneWay) {
+  const struct {
+    const char* command;
+    const char* near_miss;
+    const char* meant;
+  } commands[] = {
+      {"options", "shw", "show"}, {"printers", "lis", "list"}, {"sheet", "doo", "do"}, {"queue", "ad", "add"}};
+  for (const auto& c : commands) {
+    const std::string command = c.command;
+    const std::string usage = Tarken({command, "--help"}).out;
+    ASSERT_TRUE(usage.starts_with("usage: tarken ")) << command << ": " << usage;
+    const struct {
+      const char* what;
+      std::vector<std::string> words;
+      int status;
+      std::string out;
+      std::string err;
+    } cases[] = {
+        {"missing", {command}, 2, "", "tarken: " + command + " needs a COMMAND\n" + usage},
+        {"near miss", {command, c.near_miss, "x"}, 2, "",
+         "tarken: " + command + " has no command '" + c.near_miss + "'; did you mean '" + c.meant + "'?\n" + usage},
+        {"unknown", {command, "zzzzzz"}, 2, "", "tarken: " + command + " has no command 'zzzzzz'\n" + usage},
+        {"-h", {command, "-h"}, 0, usage, ""},
+        {"help after the subcommand", {command, c.meant, "--help"}, 0, usage, ""},
+        {"help COMMAND", {"help", command}, 0, usage, ""},
+    };
+    for (const auto& r : cases) {
+      const ProgramResult result = Tarken(r.words);
+      EXPECT_EQ(result.exit_code, r.status) << command << ": " << r.what;
+      EXPECT_EQ(result.out, r.out) << command << ": " << r.what;
+      EXPECT_EQ(result.err, r.err) << command << ": " << r.what;
+    }
+  }
+  // Sheet steps carry any text: --help among them is typed, not asked for.
+  const ProgramResult typed = Tarken({"sheet", "do", "type", "Info", "1024", "--help", "ok"});
+  ASSERT_EQ(typed.exit_code, 0) << typed.err;
+  EXPECT_EQ(typed.out, "");
+  EXPECT_NE(Tarken({"options", "show"}).out.find("DocOwner=\"--help\"\n"), std::string::npos);
+}
+
 TEST_F(ConventionsTest, AGlobalOptionWithoutItsValueIsBadUsage) {
   for (const std::vector<std::string>& line :
        std::vector<std::vector<std::string>>{{"ticket", "-d"}, {"ticket", "--printer"}, {"ticket", "--printer="}}) {

@@ -172,6 +172,19 @@ TEST_F(FilterTest, AJobThatMustNotPrintExitsWithAnError) {
   EXPECT_NE(unknown_model.err.find("copier model 12"), std::string::npos) << unknown_model.err;
 }
 
+// A job or a version that cannot reach standard output fails with one ERROR line that names the cause.
+TEST_F(FilterTest, OutputThatCannotBeWrittenIsReportedOnce) {
+  const std::vector<std::string> runs[] = {{"4", "ann", "t", "1", "", document_}, {"--version"}};
+  for (const std::vector<std::string>& arguments : runs) {
+    const ProgramResult result = RunProgram(kFilter, arguments, {}, {{"PPD", ppd_}}, "/dev/full");
+    EXPECT_EQ(result.exit_code, 1) << arguments.front();
+    const std::size_t error = result.err.find("ERROR: ");
+    EXPECT_NE(error, std::string::npos) << result.err;
+    EXPECT_EQ(error, result.err.rfind("ERROR: ")) << "one report: " << result.err;
+    EXPECT_NE(result.err.find("No space left on device", error), std::string::npos) << result.err;
+  }
+}
+
 TEST_F(FilterTest, TerminatingTheFilterStopsTheJob) {
   int input[2];
   int errors[2];

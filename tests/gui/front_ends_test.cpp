@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The two front ends side by side: the same steps through `tarken sheet do` and through
 // `tarken-properties --screenshot` store the same record, byte for byte; the window's pictures are
-// written one per page; bad steps store nothing.
+// written one per page; bad steps store nothing; a failure is reported by both alike.
 #include <QDir>
 #include <QImage>
 #include <QtTest/QtTest>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -150,6 +151,58 @@ class FrontEndsTest : public QObject {
     const ProgramResult unknown = RunProgram(PropertiesPath(), {"--colour"});
     QCOMPARE(unknown.exit_code, 2);
     QVERIFY(QString::fromStdString(unknown.err).contains("unknown argument '--colour'"));
+  }
+
+  // The window's program answers each kind of failure as tarken does: the same status and the same
+  // message after its own name.
+  void bothFrontEndsReportAFailureAlike_data() {
+    QTest::addColumn<QStringList>("command_line");
+    QTest::addColumn<QStringList>("window");
+    QTest::addColumn<int>("status");
+    QTest::newRow("a printer that is not installed") << QStringList{"-d", "Nope", "ticket"}
+                                                     << QStringList{"-d", "Nope", "--screenshot", "pictures"} << 2;
+    QTest::newRow("a global option without its value") << QStringList{"ticket", "--printer"}
+                                                       << QStringList{"--printer"} << 2;
+    QTest::newRow("a bad step") << QStringList{"sheet", "do", "click", "File", "Nothing"}
+                                << QStringList{"--screenshot", "pictures", "click", "File", "Nothing"} << 2;
+    QTest::newRow("a store that is no database") << QStringList{"--store", "damaged.db", "ticket"}
+                                                 << QStringList{"--store", "damaged.db", "--screenshot", "pictures"}
+                                                 << 1;
+  }
+
+  void bothFrontEndsReportAFailureAlike() {
+    QFETCH(QStringList, command_line);
+    QFETCH(QStringList, window);
+    QFETCH(int, status);
+    const std::string folder = folder_.path() + "/alike " + QTest::currentDataTag();
+    QVERIFY(QDir().mkpath(QString::fromStdString(folder)));
+    std::ofstream(folder + "/damaged.db") << std::string(200, 'x');
+    // Paths are the folder's, and each run has a store of its own unless it names one.
+    const auto run = [&](const std::string& program, const QStringList& words) {
+      std::vector<std::string> arguments = {"--store", folder + "/" + program + ".db"};
+      for (const QString& word : words) {
+        const bool file = word == "damaged.db" || word == "pictures";
+        arguments.push_back(file ? folder + "/" + word.toStdString() : word.toStdString());
+      }
+      return RunProgram(program == "tarken" ? test_support::TarkenPath() : PropertiesPath(), arguments);
+    };
+    const ProgramResult by_command_line = run("tarken", command_line);
+    const ProgramResult by_window = run("tarken-properties", window);
+    QCOMPARE(by_command_line.exit_code, status);
+    QCOMPARE(by_window.exit_code, status);
+    const std::string message = by_command_line.err.substr(std::string("tarken: ").size());
+    QVERIFY2(by_command_line.err.starts_with("tarken: ") && message.size() > 1, by_command_line.err.c_str());
+    QCOMPARE(QString::fromStdString(by_window.err), QString::fromStdString("tarken-properties: " + message));
+  }
+
+  // Help and the version that cannot reach standard output fail the program with one report.
+  void outputThatCannotBeWrittenIsReportedOnce() {
+    for (const char* asked : {"--help", "--version"}) {
+      const ProgramResult run = RunProgram(PropertiesPath(), {asked}, {}, {}, "/dev/full");
+      QCOMPARE(run.exit_code, 1);
+      QCOMPARE(QString::fromStdString(run.err),
+               QStringLiteral("tarken-properties: cannot write standard output: No space left on device\n"));
+    }
   }
 
   void withoutADisplayTheWindowSaysSoAndExitsOne() {

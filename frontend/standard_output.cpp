@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-#include "cli/standard_output.h"
+#include "frontend/standard_output.h"
 
 #include <unistd.h>
 
@@ -8,7 +8,7 @@
 
 #include "platform/posix_io.h"
 
-namespace cli {
+namespace frontend {
 
 StandardOutput::StandardOutput() : replaced_(std::cout.rdbuf(this)) {
   setp(buffer_.data(), buffer_.data() + buffer_.size());
@@ -57,4 +57,4 @@ std::streamsize StandardOutput::xsputn(const char* data, std::streamsize size) {
   return size;
 }
 
-}  // namespace cli
+}  // namespace frontend

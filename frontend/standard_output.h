@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-// Standard output for every command: std::cout writes through this buffer straight to descriptor 1,
-// and the buffer keeps the cause of the first write that failed, so that the command line can end
-// a command whose output was lost with exit 1 and that cause (a full disk, a closed pipe), whenever
-// the failure happened.
+// Standard output for every front end: std::cout writes through this buffer straight to descriptor
+// 1, and the buffer keeps the cause of the first write that failed, so that the program can end a
+// run whose output was lost with exit 1 and that cause (a full disk, a closed pipe), whenever the
+// failure happened (frontend/failure_report.h).
 #pragma once
 
 #include <array>
 #include <streambuf>
 
-namespace cli {
+namespace frontend {
 
 class StandardOutput final : public std::streambuf {
  public:
@@ -36,4 +36,4 @@ class StandardOutput final : public std::streambuf {
   int error_ = 0;
 };
 
-}  // namespace cli
+}  // namespace frontend
