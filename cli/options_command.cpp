@@ -20,6 +20,7 @@
 #include "options/option_constraints.h"
 #include "options/option_model.h"
 #include "options/record_file.h"
+#include "platform/posix_io.h"
 #include "platform/spooler.h"
 
 namespace cli {
@@ -172,13 +173,9 @@ JobOptions ReadRecordFrom(int fd, const std::string& source) {
 // The record that `options import` stores, read before the store is locked for writing.
 JobOptions ReadImportedRecord(const std::string& path) {
   if (path == "-") return ReadRecordFrom(STDIN_FILENO, "the input");
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
-  const struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  return ReadRecordFrom(fd, path);
+  const platform::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) throw std::runtime_error("cannot read " + path + ": " + std::strerror(errno));
+  return ReadRecordFrom(file.get(), path);
 }
 
 // `options show` and `options list`, each with --json at most.

@@ -25,6 +25,7 @@
 #include "host/spool_location.h"
 #include "options/option_constraints.h"
 #include "options/option_model.h"
+#include "platform/posix_io.h"
 
 namespace cli {
 namespace {
@@ -169,26 +170,25 @@ PrintWords ParseWords(const std::vector<std::string>& words) {
 // The document's descriptor: the named file, opened for its job, or standard input for "-".
 class Document {
  public:
-  explicit Document(const std::string& file)
-      : fd_(file == "-" ? STDIN_FILENO : ::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
+  explicit Document(const std::string& file) {
+    if (file == "-") return;
+    file_.reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file_.get() < 0) throw std::runtime_error("cannot read " + file + ": " + std::strerror(errno));
   }
-  ~Document() {
-    if (fd_ != STDIN_FILENO) ::close(fd_);
-  }
-  Document(const Document&) = delete;
-  Document& operator=(const Document&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return IsStandardInput() ? STDIN_FILENO : file_.get(); }
   // Whether the document is a file that does not begin as PostScript does ("%!"); standard input
   // is not looked at before it prints.
   bool IsOtherThanPostScript() const {
     char start[2] = {};
-    return fd_ != STDIN_FILENO && ::pread(fd_, start, sizeof start, 0) >= 0 && (start[0] != '%' || start[1] != '!');
+    return !IsStandardInput() && ::pread(file_.get(), start, sizeof start, 0) >= 0 &&
+           (start[0] != '%' || start[1] != '!');
   }
 
  private:
-  int fd_;
+  bool IsStandardInput() const { return file_.get() < 0; }
+
+  platform::FileDescriptor file_;  // none for standard input, which stays open
 };
 
 // Checks a document before any job starts, without taking any of it: a regular file must open and,

@@ -88,9 +88,13 @@ int MessageLog::Present(HWND, const char* text, const char* caption, UINT style)
   bool logged = Open();
   if (logged) RotateIfFull();
   logged = logged && fd_.get() >= 0;
-  if (logged && ::write(fd_.get(), line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+  // One write call for the line, so that lines of processes logging at once never interleave.
+  const ssize_t written = logged ? ::write(fd_.get(), line.data(), line.size()) : 0;
+  if (logged && written != static_cast<ssize_t>(line.size())) {
     logged = false;
-    std::fprintf(stderr, "tarken: cannot write the log %s: %s\n", path_.c_str(), std::strerror(errno));
+    // A short write sets no errno; a full file system is its usual cause.
+    const int error = written < 0 ? errno : ENOSPC;
+    std::fprintf(stderr, "tarken: cannot write the log %s: %s\n", path_.c_str(), std::strerror(error));
   }
   if (!logged || echo_ || std::strcmp(level, "info") != 0) std::fprintf(stderr, "%s\n", message.c_str());
   return IDOK;

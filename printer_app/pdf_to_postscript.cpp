@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/posix_io.h"
+
 extern char** environ;
 
 namespace tarken::printer_app {
@@ -35,13 +37,15 @@ std::string ReadMessage(int fd) {
 }  // namespace
 
 void PdfToPostScript(const std::string& pdf, const std::string& postscript) {
-  int messages[2];
-  if (::pipe2(messages, O_CLOEXEC) != 0) throw ConversionError(std::string("cannot start pdftops: ") + std::strerror(errno));
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) throw ConversionError(std::string("cannot start pdftops: ") + std::strerror(errno));
+  const platform::FileDescriptor messages(ends[0]);
+  platform::FileDescriptor messages_in(ends[1]);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, messages[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, messages_in.get(), STDERR_FILENO);
   std::vector<std::string> words = {"pdftops", "-level3", "-origpagesizes", pdf, postscript};
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -49,13 +53,10 @@ void PdfToPostScript(const std::string& pdf, const std::string& postscript) {
   pid_t pid = -1;
   const int spawned = ::posix_spawnp(&pid, "pdftops", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  ::close(messages[1]);
-  if (spawned != 0) {
-    ::close(messages[0]);
-    throw ConversionError(std::string("cannot start pdftops (poppler-utils): ") + std::strerror(spawned));
-  }
-  const std::string message = ReadMessage(messages[0]);
-  ::close(messages[0]);
+  // Only pdftops writes to the pipe from here on, so reading it ends when pdftops does.
+  messages_in.reset();
+  if (spawned != 0) throw ConversionError(std::string("cannot start pdftops (poppler-utils): ") + std::strerror(spawned));
+  const std::string message = ReadMessage(messages.get());
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
