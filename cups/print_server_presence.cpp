@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/posix_io.h"
+
 namespace tarken::cups {
 namespace {
 
@@ -21,15 +23,13 @@ bool NonEmpty(const char* value) { return value != nullptr && *value != '\0'; }
 
 // A connection to the loopback port is answered at once, refused or accepted: nothing waits.
 bool LocalPortAnswers() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return true;  // cannot tell: let libcups find out
+  const platform::FileDescriptor connection(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  if (connection.get() < 0) return true;  // cannot tell: let libcups find out
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(kServerPort);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(fd);
-  return connected;
+  return ::connect(connection.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 }  // namespace

@@ -109,26 +109,24 @@ int CreatePartialJobFile(int folder_fd, mode_t mode, std::string& name, int& err
   const InterruptingSignalsHeld held;
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     name = RandomName();
-    const int fd = ::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
+    FileDescriptor file(::openat(folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (file.get() < 0 && errno == EEXIST) continue;
+    if (file.get() < 0) {
       error = errno;
       return -1;
     }
-    const bool locked = TakeLock(fd);
+    const bool locked = TakeLock(file.get());
     if (!locked && errno != EWOULDBLOCK) {
       // The file system cannot lock it: the job could not be told from an abandoned one.
       error = errno;
       ::unlinkat(folder_fd, name.c_str(), 0);
-      ::close(fd);
       return -1;
     }
-    if (locked && StillNamed(folder_fd, name, fd)) {
+    if (locked && StillNamed(folder_fd, name, file.get())) {
       RememberLiveFile(folder_fd, name);
-      return fd;
+      return file.release();
     }
     // Another job took it for abandoned in the moment before the lock, and removes it.
-    ::close(fd);
   }
   error = EEXIST;
   return -1;
@@ -165,14 +163,14 @@ unsigned RemoveAbandonedPartialJobFiles(int folder_fd) {
   while (const dirent* entry = ::readdir(listing)) {
     const std::string name = entry->d_name;
     if (!IsPartialJobName(name)) continue;
-    const int fd = ::openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) continue;
+    const FileDescriptor file(
+        ::openat(folder_fd, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
+    if (file.get() < 0) continue;
     struct stat status {};
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && TakeLock(fd) &&
-        StillNamed(folder_fd, name, fd) && ::unlinkat(folder_fd, name.c_str(), 0) == 0) {
+    if (::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) && TakeLock(file.get()) &&
+        StillNamed(folder_fd, name, file.get()) && ::unlinkat(folder_fd, name.c_str(), 0) == 0) {
       ++removed;
     }
-    ::close(fd);
   }
   ::closedir(listing);
   return removed;
