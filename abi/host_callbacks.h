@@ -15,16 +15,12 @@ using SetString = WORD (*)(WORD context, WORD key, const char* text);
 using GetString = WORD (*)(WORD context, WORD key, char* buffer, WORD* size);
 using GetKeywordNumOptions = WORD (*)(WORD context, WORD keyword);
 using GetKeywordTranslation = WORD (*)(WORD context, WORD keyword, char* buffer, WORD* size);
-using GetKeywordOptionString = WORD (*)(WORD context, WORD keyword, WORD option, char* buffer,
-                                        WORD* size);
-using GetKeywordOptionTranslation = WORD (*)(WORD context, WORD keyword, WORD option, char* buffer,
-                                             WORD* size);
-using GetKeywordOptionPS = WORD (*)(WORD context, WORD keyword, WORD option, char* buffer,
-                                    WORD* size);
+using GetKeywordOptionString = WORD (*)(WORD context, WORD keyword, WORD option, char* buffer, WORD* size);
+using GetKeywordOptionTranslation = WORD (*)(WORD context, WORD keyword, WORD option, char* buffer, WORD* size);
+using GetKeywordOptionPS = WORD (*)(WORD context, WORD keyword, WORD option, char* buffer, WORD* size);
 using GetKeywordOptionDWord = DWORD (*)(WORD context, WORD keyword, WORD option);
 using IsKeywordOptionConstrained = WORD (*)(WORD context, WORD keyword, WORD option);
-using DoCommand = WORD (*)(WORD context, WORD command, WORD word1, WORD word2, WORD word3,
-                           WORD word4);
+using DoCommand = WORD (*)(WORD context, WORD command, WORD word1, WORD word2, WORD word3, WORD word4);
 using SetFilter = WORD (*)(WORD context, WORD filter);
 using LoadIcon = HICON (*)(WORD context, WORD resource);
 using LoadBitmap = WORD (*)(WORD context, WORD resource);

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "abi/spool_chain.h"
+#include "platform/types.h"
 
 struct PROPSHEETPAGE;
 
@@ -31,12 +31,10 @@ TARKEN_EXPORT WORD OEMINSERTPSAFTER(WORD, DWORD, char**, WORD*);
 TARKEN_EXPORT WORD OEMGETDOCSTICKYSIZE(WORD host_size);
 
 // The job ticket: at injection point 20, the block of ticket lines and its length.
-TARKEN_EXPORT WORD OEMINSERTPSBEFORE(WORD session, DWORD injection_point, char** block,
-                                     WORD* length);
+TARKEN_EXPORT WORD OEMINSERTPSBEFORE(WORD session, DWORD injection_point, char** block, WORD* length);
 
 // The property sheet's page records; then the first-time defaults.
-TARKEN_EXPORT WORD OEMGETPROPERTYPAGES(WORD session, PROPSHEETPAGE* pages, WORD* page_count,
-                                       DWORD* host_value);
+TARKEN_EXPORT WORD OEMGETPROPERTYPAGES(WORD session, PROPSHEETPAGE* pages, WORD* page_count, DWORD* host_value);
 
 // The spool hooks. OEMOPENJOB returns the job block's handle, which the host passes to the other
 // five; 0 when the next stage did not open the job (or a chained library did not load or lacks an

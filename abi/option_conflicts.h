@@ -21,7 +21,7 @@ enum ConflictResult : WORD {
   kNoConflict = 1,  // no dialog: no option array, or the host found no conflict
   kCancelled = 2,   // Cancel, a dialog that could not be made, or a remembered Ignore
   kIgnored = 3,
-  kAccepted = 4,    // OK: the host was told to resolve the conflict
+  kAccepted = 4,  // OK: the host was told to resolve the conflict
 };
 
 // The dialog to run: the module that holds its template, and its procedure.

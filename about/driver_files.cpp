@@ -19,8 +19,7 @@ DWORD ReadDriverValue(const char* model, const char* value_name, char* buffer, s
   HKEY key = 0;
   if (RegOpenKey(HKEY_LOCAL_MACHINE, path, &key) != ERROR_SUCCESS) return 0;
   DWORD count = static_cast<DWORD>(size);
-  const DWORD queried =
-      RegQueryValueEx(key, value_name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &count);
+  const DWORD queried = RegQueryValueEx(key, value_name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &count);
   RegCloseKey(key);
   if (queried != ERROR_SUCCESS) {
     buffer[0] = '\0';

@@ -9,11 +9,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "abi/oem_exports.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 #include "options/job_options.h"
 #include "platform/module.h"
-#include "abi/oem_exports.h"
 #include "tests/support/recording_host.h"
 
 namespace {

@@ -28,9 +28,7 @@ struct NextStage {
     return WriteSpool(static_cast<int16_t>(job), data, length);
   };
   SpoolJobProc close_job = [](WORD job) { return CloseJob(static_cast<int16_t>(job)); };
-  SpoolDeleteJobProc delete_job = [](WORD job, WORD flags) {
-    return DeleteJob(static_cast<int16_t>(job), flags);
-  };
+  SpoolDeleteJobProc delete_job = [](WORD job, WORD flags) { return DeleteJob(static_cast<int16_t>(job), flags); };
 };
 
 struct CountedJob {
@@ -64,8 +62,8 @@ Proc Lookup(HMODULE library, const char* name) {
 
 // Opens the job on the library that the chain record names; 0 (and nothing held) when the library
 // does not load, lacks an entry point or refuses the job.
-WORD OpenOnLibrary(const char* output, const char* title, HDC dc, WORD count,
-                   const SpoolChainEntry* chain, NextStage& next) {
+WORD OpenOnLibrary(const char* output, const char* title, HDC dc, WORD count, const SpoolChainEntry* chain,
+                   NextStage& next) {
   if (chain == nullptr) return 0;
   const HMODULE library = LoadLibrary(chain->LibraryFile);
   if (library <= kLargestLoadError) return 0;
@@ -76,8 +74,8 @@ WORD OpenOnLibrary(const char* output, const char* title, HDC dc, WORD count,
                         Lookup<SpoolWriteProc>(library, kChainedWriteSpool),
                         Lookup<SpoolJobProc>(library, kChainedCloseJob),
                         Lookup<SpoolDeleteJobProc>(library, kChainedDeleteJob)};
-  const bool complete = open_job && found.start_page && found.end_page && found.write &&
-                        found.close_job && found.delete_job;
+  const bool complete =
+      open_job && found.start_page && found.end_page && found.write && found.close_job && found.delete_job;
   const int16_t job = complete ? open_job(output, title, dc, count, chain + 1) : int16_t{0};
   if (job == 0) {
     FreeLibrary(library);
@@ -102,9 +100,8 @@ std::string ReportedTitle(const std::string& title) {
 }
 
 void Report(const CountedJob& job) {
-  const std::string line = "tarken-chain-counter: " + ReportedTitle(job.title) + ": " +
-                           std::to_string(job.pages) + " pages, " + std::to_string(job.bytes) +
-                           " bytes\n";
+  const std::string line = "tarken-chain-counter: " + ReportedTitle(job.title) + ": " + std::to_string(job.pages) +
+                           " pages, " + std::to_string(job.bytes) + " bytes\n";
   const char* log = std::getenv(kLogVariable);
   const bool to_file = log != nullptr && *log != '\0';
   const int fd = to_file ? ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : STDERR_FILENO;
@@ -123,8 +120,7 @@ void Forget(WORD job) {
 
 }  // namespace
 
-int16_t OEMOpenJob(const char* output, const char* title, HDC dc, WORD count,
-                   const SpoolChainEntry* chain) {
+int16_t OEMOpenJob(const char* output, const char* title, HDC dc, WORD count, const SpoolChainEntry* chain) {
   CountedJob job;
   job.title = title == nullptr ? "" : title;
   job.next_job = count > 1 ? OpenOnLibrary(output, title, dc, static_cast<WORD>(count - 1), chain, job.next)

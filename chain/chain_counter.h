@@ -12,8 +12,8 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "abi/spool_chain.h"
+#include "platform/types.h"
 
 // Opens the job on the next stage; returns this stage's job value, or 0 when the next stage could
 // not be opened (its library does not load or lacks an entry point, or it refused the job).

@@ -4,8 +4,8 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "cli/queue_printers.h"
 #include "cli/json.h"
+#include "cli/queue_printers.h"
 #include "host/about_driver.h"
 #include "host/printer.h"
 #include "host/settings_store.h"

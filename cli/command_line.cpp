@@ -16,8 +16,8 @@ constexpr std::string_view kPrinterValue = "a printer's name (tarken printers li
 
 }  // namespace
 
-bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
-                std::string_view value_is, std::string& value) {
+bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name, std::string_view value_is,
+                std::string& value) {
   const auto missing = [&] { return UsageError(std::string(name) + " needs a value: " + std::string(value_is)); };
   const std::string& word = words[i];
   if (word == name) {
@@ -54,7 +54,8 @@ bool TakeGlobalValue(const std::vector<std::string>& words, std::size_t& i, std:
                      std::string_view value_is, std::string& value) {
   const bool separate = words[i] == name;
   if (!TakeOption(words, i, name, value_is, value)) return false;
-  if (value.empty()) throw UsageError(std::string(name) + " needs a value, not an empty word: " + std::string(value_is));
+  if (value.empty())
+    throw UsageError(std::string(name) + " needs a value, not an empty word: " + std::string(value_is));
   if (separate && value.starts_with('-')) {
     throw UsageError(std::string(name) + " needs a value: " + std::string(value_is) + ", not the option '" + value +
                      "' (a value that begins with '-' is given as " + std::string(name) +
@@ -92,8 +93,7 @@ Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_op
   std::span<const std::string_view> value_options;
   for (std::size_t i = 0; i < words.size(); ++i) {
     if (words[i] == "--") {
-      invocation.words.insert(invocation.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                              words.end());
+      invocation.words.insert(invocation.words.end(), words.begin() + static_cast<std::ptrdiff_t>(i) + 1, words.end());
       break;
     }
     if (TakeGlobalOption(words, i, invocation)) continue;
@@ -119,8 +119,6 @@ Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_op
 
 bool IsHelpWord(const std::string& word) { return word == "--help" || word == "-h"; }
 
-bool AsksForHelp(const std::vector<std::string>& words) {
-  return std::any_of(words.begin(), words.end(), IsHelpWord);
-}
+bool AsksForHelp(const std::vector<std::string>& words) { return std::any_of(words.begin(), words.end(), IsHelpWord); }
 
 }  // namespace cli

@@ -42,8 +42,8 @@ using ValueOptionsOf = std::function<std::span<const std::string_view>(std::stri
 // (also -d NAME and -dNAME, as lp has it), -v or --verbose, and --version; a long option's value may
 // also follow '='. Without a printer named, the printer is $LPDEST or else $PRINTER when set and
 // not empty (as lp has it), else the default printer (which the command line may then replace by
-// lp's default destination or the store's default: cli/queue_printers.h). Every other word is kept, in order; the value of one of the command's
-// options (value_options_of) is never taken for a global option. A word "--" ends them: it is
+// lp's default destination or the store's default: cli/queue_printers.h). Every other word is kept, in order; the value
+// of one of the command's options (value_options_of) is never taken for a global option. A word "--" ends them: it is
 // dropped and every word after it goes to the command as it is. Throws UsageError for an option
 // that lacks its value.
 Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_options_of);
@@ -51,8 +51,8 @@ Invocation ParseInvocation(int argc, char** argv, const ValueOptionsOf& value_op
 // The value of `--name VALUE` or `--name=VALUE` at words[i] (for a short `-n`: `-n VALUE` or
 // `-nVALUE`); advances i past it. Throws UsageError when the value is missing, saying what the
 // value is (`value_is`).
-bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name,
-                std::string_view value_is, std::string& value);
+bool TakeOption(const std::vector<std::string>& words, std::size_t& i, std::string_view name, std::string_view value_is,
+                std::string& value);
 
 // The number of `--model N`, a whole decimal number; throws UsageError for anything else (the host
 // refuses one that names no model).

@@ -80,8 +80,8 @@ Notices Set(tarken::host::Printer& printer, const std::vector<std::string>& word
   JobOptions record = printer.LoadOptions();
   std::vector<std::string> notices;
   try {
-    notices = options::ApplyAssignmentsWithConstraints(
-        option_model, record, assignments, raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
+    notices = options::ApplyAssignmentsWithConstraints(option_model, record, assignments,
+                                                       raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) + "\nnothing was stored (tarken options list shows the choices)");
   }
@@ -157,7 +157,8 @@ int Export(tarken::host::Printer& printer, const std::string& path) {
   platform::KeepJobPrivate(job);
   // A failed write fails the job, and closing a failed job leaves no file of it.
   const int16_t written = WriteSpool(job, record.bytes.data(), static_cast<uint16_t>(record.bytes.size()));
-  if (CloseJob(job) < 0 || written < 0) throw std::runtime_error("cannot export the record: " + platform::LastSpoolError());
+  if (CloseJob(job) < 0 || written < 0)
+    throw std::runtime_error("cannot export the record: " + platform::LastSpoolError());
   return kExitSuccess;
 }
 

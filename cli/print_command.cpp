@@ -9,10 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
-#include <optional>
 #include <iostream>
+#include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "cli/commands.h"
@@ -77,8 +77,8 @@ constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "numbe
 
 struct PrintWords {
   std::vector<std::string> files;
-  std::vector<std::string> job_options;  // NAME=VALUE of the record, in the order given
-  std::vector<const StandardOption*> standard_options;  // lp's, applied after job_options
+  std::vector<std::string> job_options;                             // NAME=VALUE of the record, in the order given
+  std::vector<const StandardOption*> standard_options;              // lp's, applied after job_options
   std::vector<std::pair<std::string, std::string>> job_attributes;  // for a queue
   bool title_given = false;
   std::string queue;
@@ -316,7 +316,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
     request.input = document.fd();
     try {
       if (queue != nullptr && document.IsOtherThanPostScript()) {
-        const int job_id = queue->PrintAsIs(request.input, request.title, AsIsAttributes(*chosen.queue, record, parsed));
+        const int job_id =
+            queue->PrintAsIs(request.input, request.title, AsIsAttributes(*chosen.queue, record, parsed));
         std::cout << "request id is " << chosen.name << "-" << job_id << " (1 file(s))" << std::endl;
         continue;
       }

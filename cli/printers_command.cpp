@@ -8,8 +8,8 @@
 #include "cli/json.h"
 #include "cli/subcommand_table.h"
 #include "cups/print_service_library.h"
-#include "host/printer_description.h"
 #include "host/printer.h"
+#include "host/printer_description.h"
 #include "host/settings_store.h"
 
 namespace cli {
@@ -67,8 +67,9 @@ int List(const GlobalOptions& global, bool json) {
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   const std::string local_default = store->DefaultLocalPrinter().value_or(tarken::host::DefaultPrinterName());
   for (const tarken::host::InstalledPrinter& printer : tarken::host::Printer::List(*store)) {
-    const bool is_queue = std::any_of(listing.queues.begin(), listing.queues.end(),
-                                      [&](const tarken::cups::ServiceQueue& queue) { return queue.name == printer.name; });
+    const bool is_queue =
+        std::any_of(listing.queues.begin(), listing.queues.end(),
+                    [&](const tarken::cups::ServiceQueue& queue) { return queue.name == printer.name; });
     if (is_queue) continue;
     printers.push_back({printer.name, printer.model, false, !queue_is_default && printer.name == local_default});
   }
@@ -136,8 +137,7 @@ int RunRemove(const GlobalOptions& global, const std::vector<std::string>& words
   return kExitSuccess;
 }
 
-constexpr Subcommand kSubcommands[] = {
-    {"list", RunList}, {"default", RunDefault}, {"add", Add}, {"remove", RunRemove}};
+constexpr Subcommand kSubcommands[] = {{"list", RunList}, {"default", RunDefault}, {"add", Add}, {"remove", RunRemove}};
 
 }  // namespace
 

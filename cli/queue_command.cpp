@@ -23,7 +23,8 @@ constexpr const char* kUsage =
 
 std::string QueueName(const std::string& word) {
   if (!tarken::cups::IsQueueName(word)) {
-    throw UsageError("'" + word + "' cannot name a queue: use 1 to 127 printable characters without spaces, "
+    throw UsageError("'" + word +
+                     "' cannot name a queue: use 1 to 127 printable characters without spaces, "
                      "'/', '\\', '#', '?' or quotes");
   }
   return word;

@@ -78,9 +78,12 @@ struct SyncState {
 std::string Escaped(const std::string& text) {
   std::string escaped;
   for (const char c : text) {
-    if (c == '\\') escaped += "\\\\";
-    else if (c == '\n') escaped += "\\n";
-    else escaped += c;
+    if (c == '\\')
+      escaped += "\\\\";
+    else if (c == '\n')
+      escaped += "\\n";
+    else
+      escaped += c;
   }
   return escaped;
 }
@@ -118,7 +121,8 @@ SyncState Decode(const std::string& text) {
 }
 
 // The user's own options of tarken's fields, by the fields' own names.
-std::map<std::string, std::string> OwnFields(const options::OptionModel& option_model, const NamedValues& user_options) {
+std::map<std::string, std::string> OwnFields(const options::OptionModel& option_model,
+                                             const NamedValues& user_options) {
   std::map<std::string, std::string> own;
   for (const auto& [name, value] : user_options) {
     const options::Option* option = option_model.FindOption(name);
@@ -179,8 +183,8 @@ JobOptions InStep(const options::OptionModel& option_model, const JobOptions& st
 struct Synchronisation {
   JobOptions stored;
   JobOptions in_step;
-  bool publishes;          // the user's own options in lpoptions must change
-  std::string state;       // the sync state after it
+  bool publishes;     // the user's own options in lpoptions must change
+  std::string state;  // the sync state after it
   std::optional<std::string> last_state;
 
   bool needs_writing() const { return in_step.bytes != stored.bytes || publishes || last_state != state; }
@@ -246,8 +250,10 @@ std::unique_ptr<tarken::host::Printer> OpenChosenPrinter(tarken::host::SettingsS
   const Synchronisation sync = Synchronise(store, *printer, queue, user_options);
   if (sync.in_step.bytes != sync.stored.bytes) printer->StoreOptions(sync.in_step);
   // A change that only the store held (from the property window) reaches lpoptions now.
-  if (sync.publishes) PublishOptions(store, chosen, sync.in_step);
-  else store.SetQueueSyncState(queue.name, sync.state);
+  if (sync.publishes)
+    PublishOptions(store, chosen, sync.in_step);
+  else
+    store.SetQueueSyncState(queue.name, sync.state);
   transaction.Commit();
   return printer;
 }

@@ -51,7 +51,7 @@ namespace cli {
 struct ChosenPrinter {
   std::string name;
   std::optional<tarken::cups::ServiceQueue> queue;  // nothing for a local printer
-  std::string server_problem;  // why the print server could not be asked; empty when it was
+  std::string server_problem;                       // why the print server could not be asked; empty when it was
 };
 
 // The printer the command means. Asks the print server only when the name can name a queue or
@@ -71,8 +71,7 @@ std::vector<std::pair<std::string, std::string>> OwnOptions(const tarken::cups::
 
 // Writes the user's own options for the chosen queue from the record (above); nothing for a
 // local printer. Throws the print service's error.
-void PublishOptions(tarken::host::SettingsStore& store, const ChosenPrinter& chosen,
-                    const options::JobOptions& record);
+void PublishOptions(tarken::host::SettingsStore& store, const ChosenPrinter& chosen, const options::JobOptions& record);
 
 // The name of the user who runs the command, as the print server gets it for a job.
 std::string UserName();

@@ -67,8 +67,9 @@ bool NamesPassword(const std::string& assignment) {
   const std::size_t equals = assignment.find('=');
   const std::string_view password = options::Info(options::Field::Password).name;
   return equals == password.size() &&
-         std::equal(password.begin(), password.end(), assignment.begin(),
-                    [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); });
+         std::equal(password.begin(), password.end(), assignment.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
 }
 
 }  // namespace

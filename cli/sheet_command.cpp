@@ -59,7 +59,7 @@ void WriteConflict(const tarken::host::ShownConflict& shown, std::ostream& out) 
   }
   const char* answer = shown.answer == conflict_controls::kOk       ? "OK"
                        : shown.answer == conflict_controls::kCancel ? "Cancel"
-                                                                     : "Ignore";
+                                                                    : "Ignore";
   out << "answered " << answer << "\n";
 }
 
@@ -83,9 +83,7 @@ class CommandLineHands final : public tarken::host::PlatformInputHands {
     }
     return PlatformInputHands::Gesture(step, target);
   }
-  void Show(const tarken::host::SheetPage* page, bool json) override {
-    WriteSheet(driver(), page, json, std::cout);
-  }
+  void Show(const tarken::host::SheetPage* page, bool json) override { WriteSheet(driver(), page, json, std::cout); }
   // Each conflict dialog that the press opened, as it showed, and its answer.
   void Press(tarken::host::StepAction button) override {
     PlatformInputHands::Press(button);

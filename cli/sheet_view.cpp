@@ -13,10 +13,10 @@
 namespace cli {
 namespace {
 
-using tarken::host::SheetDriver;
-using tarken::host::SheetPage;
 using platform::WindowInfo;
 using platform::WindowKind;
+using tarken::host::SheetDriver;
+using tarken::host::SheetPage;
 
 // A control's fields in the order they are written, each value already in JSON form: the text
 // view writes them as NAME=VALUE, the JSON view as "NAME": VALUE.

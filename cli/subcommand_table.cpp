@@ -9,9 +9,9 @@
 namespace cli {
 
 int SubcommandTable::Run(const GlobalOptions& global, const std::vector<std::string>& words) const {
-  const bool help = !takes_any_text ? AsksForHelp(words)
-                                    : (!words.empty() && IsHelpWord(words[0])) ||
-                                          (words.size() == 2 && IsHelpWord(words[1]));
+  const bool help = !takes_any_text
+                        ? AsksForHelp(words)
+                        : (!words.empty() && IsHelpWord(words[0])) || (words.size() == 2 && IsHelpWord(words[1]));
   if (help) {
     std::cout << usage;
     return kExitSuccess;

@@ -7,8 +7,6 @@
 #include "abi/option_conflicts.h"
 #include "conflicts/conflict_list.h"
 #include "conflicts/conflict_names.h"
-#include "plugin/library_start.h"
-#include "plugin/oem_session.h"
 #include "platform/coordinates.h"
 #include "platform/device_context.h"
 #include "platform/dialog_items.h"
@@ -17,6 +15,8 @@
 #include "platform/string_resources.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "plugin/library_start.h"
+#include "plugin/oem_session.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "conflicts/conflict_names.h"
 #include "abi/option_array.h"
+#include "conflicts/conflict_names.h"
 #include "platform/coordinates.h"
 #include "platform/device_context.h"
 

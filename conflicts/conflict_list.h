@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "plugin/oem_session.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace conflicts {
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "plugin/library_start.h"
 #include "platform/string_resources.h"
+#include "plugin/library_start.h"
 
 namespace conflicts {
 namespace {

@@ -12,8 +12,8 @@
 // host filled in; a lookup that yields nothing leaves the buffer empty.
 #pragma once
 
-#include "plugin/oem_session.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace conflicts {
 

@@ -41,8 +41,8 @@ WORD ResolveOptionConflicts(OemSession& session, HWND parent, WORD offer_ignore,
   } else if (conflict) {
     session.ShowIgnore = offer_ignore;
     session.ShowCancel = offer_ignore == 0 ? 1 : 0;
-    const int answer = DialogBoxParam(dialog.module, kConflictTemplate, parent, dialog.procedure,
-                                      reinterpret_cast<LPARAM>(&session));
+    const int answer =
+        DialogBoxParam(dialog.module, kConflictTemplate, parent, dialog.procedure, reinterpret_cast<LPARAM>(&session));
     result = Answer(session, answer);
   }
   GlobalUnlock(session.OptionArray);

@@ -60,10 +60,9 @@ bool BeforeInAnyCase(std::string_view a, std::string_view b) {
 // without a name ("no" alone) is none.
 void Add(std::vector<JobOption>& options, std::string name, std::string value) {
   if (name.empty()) return;
-  const auto place = std::lower_bound(options.begin(), options.end(), name,
-                                      [](const JobOption& option, const std::string& key) {
-                                        return BeforeInAnyCase(option.name, key);
-                                      });
+  const auto place = std::lower_bound(
+      options.begin(), options.end(), name,
+      [](const JobOption& option, const std::string& key) { return BeforeInAnyCase(option.name, key); });
   if (place != options.end() && options::SameInAnyCase(place->name, name)) {
     place->value = std::move(value);
   } else {

@@ -10,9 +10,10 @@
 namespace tarken::cups {
 namespace {
 
-void WriteConstraint(std::ostream& out, const options::Option& a, const std::string& a_choice,
-                     const options::Option& b, const std::string& b_choice) {
-  out << "*UIConstraints: *" << host::DescriptionKeyword(a) << " " << a_choice << " *" << host::DescriptionKeyword(b) << " " << b_choice << "\n";
+void WriteConstraint(std::ostream& out, const options::Option& a, const std::string& a_choice, const options::Option& b,
+                     const std::string& b_choice) {
+  out << "*UIConstraints: *" << host::DescriptionKeyword(a) << " " << a_choice << " *" << host::DescriptionKeyword(b)
+      << " " << b_choice << "\n";
 }
 
 }  // namespace

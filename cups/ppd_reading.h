@@ -9,7 +9,6 @@
 
 namespace tarken::cups {
 
-
 struct MarkedDefault {
   std::string keyword;  // the option's keyword, "ColorModel" for "*DefaultColorModel: Gray"
   std::string choice;
@@ -18,7 +17,7 @@ struct MarkedDefault {
 };
 
 struct PrinterDescriptionFacts {
-  std::optional<int> model;  // from "*cupsModelNumber: N"
+  std::optional<int> model;             // from "*cupsModelNumber: N"
   std::vector<MarkedDefault> defaults;  // in the file's order
 };
 

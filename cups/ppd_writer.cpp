@@ -30,10 +30,12 @@ constexpr int kMargin = 12;
 // The groups in the order of the sheet's pages; the ticket's options that no page of the model
 // shows (all of them on the models whose pages are missing) come last, as "Other".
 constexpr options::Page kGroups[] = {options::Page::kFile, options::Page::kColor, options::Page::kExtras,
-                                     options::Page::kTray, options::Page::kInfo, options::Page::kNone};
+                                     options::Page::kTray, options::Page::kInfo,  options::Page::kNone};
 constexpr const char* kOtherGroup = "Other";
 
-const char* GroupName(options::Page page) { return page == options::Page::kNone ? kOtherGroup : options::PageName(page); }
+const char* GroupName(options::Page page) {
+  return page == options::Page::kNone ? kOtherGroup : options::PageName(page);
+}
 
 bool IsTextOption(const options::Option& option) {
   return option.kind == options::OptionKind::kText && option.field != options::Field::Password;
@@ -61,7 +63,8 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description)
          "*LandscapeOrientation: Plus90\n"
          "*TTRasterizer: Type42\n"
       << "*cupsVersion: 2.4\n"
-      << "*cupsModelNumber: " << description.model << "\n"
+      << "*cupsModelNumber: " << description.model
+      << "\n"
       // Copies are made once, by the print service's chain: with manual copies pstops (pdftopdf
       // for PDF) repeats the whole document, each copy collated, with a blank back after the odd
       // last page of a duplexed copy, and the backend asks the printer for one copy. The filter
@@ -70,8 +73,7 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description)
       << "*cupsManualCopies: True\n"
       // What CUPS's converters and pstops produce: PDF (pdftopdf, pdftops), text, images and
       // PostScript all reach the filter through the service's own chain.
-      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName
-      << "\"\n";
+      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName << "\"\n";
 }
 
 void WritePaperSizes(std::ostream& out) {
@@ -92,8 +94,7 @@ void WritePaperSizes(std::ostream& out) {
   }
   out << "*DefaultPaperDimension: " << kDefaultPaperSize << "\n";
   for (const PaperSize& size : kPaperSizes) {
-    out << "*PaperDimension " << size.name << "/" << size.name << ": \"" << size.width << " " << size.height
-        << "\"\n";
+    out << "*PaperDimension " << size.name << "/" << size.name << ": \"" << size.width << " " << size.height << "\"\n";
   }
 }
 

@@ -28,8 +28,8 @@ std::string PrintServerName() {
 }
 
 ServerConnection::ServerConnection()
-    : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                         PrintServerTimeout() * 1000, nullptr)) {
+    : http_(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, PrintServerTimeout() * 1000,
+                         nullptr)) {
   if (http_ == nullptr) {
     throw CupsError("cannot reach the print server " + PrintServerName() + ": " + LastCupsError());
   }

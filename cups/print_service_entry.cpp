@@ -52,9 +52,7 @@ class LibcupsPrintService final : public PrintService {
     return lookup;
   }
 
-  void SetDefaultDestination(const std::string& queue) const override {
-    QueueDirectory().SetDefaultDestination(queue);
-  }
+  void SetDefaultDestination(const std::string& queue) const override { QueueDirectory().SetDefaultDestination(queue); }
   std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& queue) const override {
     return QueueDirectory().UserOptions(queue);
   }

@@ -75,8 +75,8 @@ Destination FindDestination(const ServerConnection& connection, const std::strin
   const Destinations destinations(connection.get());
   if (destinations.count() == 0 && (connection.timed_out() || (cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
                                                                cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))) {
-    throw CupsError("cannot ask the print server " + PrintServerName() + " for its queues: " +
-                    connection.FailureCause());
+    throw CupsError("cannot ask the print server " + PrintServerName() +
+                    " for its queues: " + connection.FailureCause());
   }
   cups_dest_t* found = nullptr;
   for (cups_dest_t& destination : destinations) {

@@ -36,7 +36,8 @@ void CheckStrictInteger(std::string_view text) {
 void CheckSizeField(std::string_view text, int decimals, char separator) {
   const std::optional<DWORD> number = keyword_controls::ParseFieldNumber(text, decimals, separator);
   if (!number) return;
-  for (const keyword_controls::SizeUnit unit : {keyword_controls::SizeUnit::kInch, keyword_controls::SizeUnit::kMillimetre}) {
+  for (const keyword_controls::SizeUnit unit :
+       {keyword_controls::SizeUnit::kInch, keyword_controls::SizeUnit::kMillimetre}) {
     const std::optional<WORD> points = keyword_controls::PointsFromNumber(*number, unit);
     if (!points) continue;
     // A size shown as text reads back as a number again.
@@ -85,8 +86,8 @@ void CheckAssignment(const options::OptionModel& option_model, std::string_view 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const options::OptionModel option_models[] = {
-      options::OptionModel(1), options::OptionModel(2), options::OptionModel(3), options::OptionModel(4),
-      options::OptionModel(5), options::OptionModel(6), options::OptionModel(7), options::OptionModel(8),
+      options::OptionModel(1), options::OptionModel(2),  options::OptionModel(3), options::OptionModel(4),
+      options::OptionModel(5), options::OptionModel(6),  options::OptionModel(7), options::OptionModel(8),
       options::OptionModel(9), options::OptionModel(10), options::OptionModel(11)};
   if (size < 1) return -1;
   const uint8_t choice = data[0];

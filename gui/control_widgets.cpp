@@ -134,8 +134,8 @@ class Button final : public Forwarding<Base>, public ControlMirror {
   QRect Fitted(const QRect& place) const override {
     constexpr bool kRadio = std::is_same_v<Base, QRadioButton>;
     const QStyle* style = this->style();
-    const int indicator = style->pixelMetric(kRadio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth,
-                                             nullptr, this);
+    const int indicator =
+        style->pixelMetric(kRadio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, nullptr, this);
     const int spacing = style->pixelMetric(
         kRadio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, nullptr, this);
     QString shown = this->text();
@@ -275,9 +275,9 @@ bool ForwardEditKey(HWND edit, QKeyEvent* event, bool multiline) {
   }
   if (event->matches(QKeySequence::Copy)) {
     if (start != end && (info->style & platform::kStylePassword) == 0) {
-      QApplication::clipboard()->setText(ShownText(text.substr(static_cast<std::size_t>(std::min(start, end)),
-                                                               static_cast<std::size_t>(std::abs(end - start))),
-                                                   multiline));
+      QApplication::clipboard()->setText(ShownText(
+          text.substr(static_cast<std::size_t>(std::min(start, end)), static_cast<std::size_t>(std::abs(end - start))),
+          multiline));
     }
     return true;
   }
@@ -579,7 +579,9 @@ class ComboBox final : public Forwarding<QComboBox>, public ControlMirror {
     }
     if (currentIndex() != state.selection) setCurrentIndex(state.selection);
   }
-  QRect Fitted(const QRect& place) const override { return QRect(place.topLeft(), QSize(place.width(), FieldHeight())); }
+  QRect Fitted(const QRect& place) const override {
+    return QRect(place.topLeft(), QSize(place.width(), FieldHeight()));
+  }
   int FieldHeight() const { return sizeHint().height(); }
 
   void showPopup() override {
@@ -656,7 +658,7 @@ QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogSc
         auto* edit = new TextEdit(view, info.handle, parent);
         edit->setReadOnly((style & platform::kStyleReadOnly) != 0);
         edit->setVerticalScrollBarPolicy((style & platform::kStyleVScroll) != 0 ? Qt::ScrollBarAlwaysOn
-                                                                               : Qt::ScrollBarAsNeeded);
+                                                                                : Qt::ScrollBarAsNeeded);
         edit->setFrameShape((style & platform::kStyleBorder) != 0 ? QFrame::StyledPanel : QFrame::NoFrame);
         if (!info.tab_stops.empty()) edit->setTabStopDistance(scale.UnitsToX(info.tab_stops.front()));
         return edit;
@@ -687,8 +689,8 @@ QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogSc
 QWidget* MakeControlWidget(WindowView& view, const WindowInfo& info, const DialogScale& scale, QWidget* parent) {
   QWidget* widget = MakeKindWidget(view, info, scale, parent);
   if (widget == nullptr) return nullptr;
-  const bool focusable = platform::IsButtonKind(info.kind) || info.kind == WindowKind::kEdit ||
-                         info.kind == WindowKind::kCombo;
+  const bool focusable =
+      platform::IsButtonKind(info.kind) || info.kind == WindowKind::kEdit || info.kind == WindowKind::kCombo;
   // Every control that takes input is a tab stop, also where its template gives it none, so that
   // the keyboard reaches every setting; radio groups narrow theirs to one button (UpdateGroupTabStop).
   widget->setFocusPolicy(focusable ? Qt::StrongFocus : Qt::NoFocus);

@@ -26,10 +26,15 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "cli/queue_printers.h"
+#include "frontend/failure_report.h"
+#include "frontend/standard_output.h"
+#include "frontend/usage_error.h"
 #include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_hands.h"
@@ -37,11 +42,6 @@
 #include "gui/sheet_window.h"
 #include "gui/store_wait.h"
 #include "gui/window_view.h"
-#include "cli/command_line.h"
-#include "cli/queue_printers.h"
-#include "frontend/failure_report.h"
-#include "frontend/standard_output.h"
-#include "frontend/usage_error.h"
 #include "host/message_log.h"
 #include "host/printer.h"
 #include "host/settings_store.h"

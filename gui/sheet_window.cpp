@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTabBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,8 +59,9 @@ QString LeftOutNotice(const std::vector<tarken::host::LeftOutRecord>& left_out) 
                                           : QStringLiteral("template %1").arg(record.template_id));
   }
   const qsizetype count = left_out.size();
-  return QStringLiteral("This model's driver names %1 more page%2 that it does not contain (%3): the sheet shows "
-                        "the pages it has.")
+  return QStringLiteral(
+             "This model's driver names %1 more page%2 that it does not contain (%3): the sheet shows "
+             "the pages it has.")
       .arg(count)
       .arg(count == 1 ? QString() : QStringLiteral("s"))
       .arg(templates.join(QStringLiteral(", ")));
@@ -317,7 +318,8 @@ void SheetWindow::Press(void (tarken::host::SheetDriver::*button)()) {
     if (use_ == WindowUse::kOnScreen && button != &tarken::host::SheetDriver::Cancel) {
       // The driver itself is captured, not this window: GCC's vptr check misreads a member reached
       // through a captured `this` once the operation runs again after a caught exception.
-      WithStoreWaits(this, printer_.settings().store(), windowTitle(), [&driver = driver_, button] { (driver.*button)(); });
+      WithStoreWaits(this, printer_.settings().store(), windowTitle(),
+                     [&driver = driver_, button] { (driver.*button)(); });
     } else {
       (driver_.*button)();
     }

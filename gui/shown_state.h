@@ -16,15 +16,15 @@
 namespace gui {
 
 struct ShownState {
-  QString caption{};     // buttons, group boxes, statics
-  int checked = 0;       // check boxes and radio buttons
-  QString text{};        // edits, as shown: a multi-line edit's CR LF as one line break
+  QString caption{};        // buttons, group boxes, statics
+  int checked = 0;          // check boxes and radio buttons
+  QString text{};           // edits, as shown: a multi-line edit's CR LF as one line break
   int selection_start = 0;  // edits: in characters of the shown text
   int selection_end = 0;
-  int limit = 0;            // edits
-  QStringList items{};      // combo boxes
-  int selection = -1;       // combo boxes
-  int spin_position = 0;    // spin controls
+  int limit = 0;          // edits
+  QStringList items{};    // combo boxes
+  int selection = -1;     // combo boxes
+  int spin_position = 0;  // spin controls
 
   bool operator==(const ShownState&) const = default;
 };

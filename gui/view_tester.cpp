@@ -64,8 +64,7 @@ void CompareControl(std::vector<std::string>& out, const WindowInfo& info, const
     out.push_back(Named(info) + ": its widget shows no control");
     return;
   }
-  Expect(out, info, "place", RectText(widget.geometry()),
-         RectText(ShownGeometry(info, scale, *mirror)));
+  Expect(out, info, "place", RectText(widget.geometry()), RectText(ShownGeometry(info, scale, *mirror)));
   const ShownState shown = mirror->Read();
   const ShownState held = StateOf(info);
   Expect(out, info, "caption", shown.caption, held.caption);

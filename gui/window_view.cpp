@@ -45,9 +45,7 @@ bool TakesFocus(WindowKind kind) {
 
 }  // namespace
 
-WindowView::WindowView() : listeners_(std::make_shared<Subscription::Table>()) {
-  platform::AddWindowObserver(this);
-}
+WindowView::WindowView() : listeners_(std::make_shared<Subscription::Table>()) { platform::AddWindowObserver(this); }
 
 WindowView::~WindowView() { platform::RemoveWindowObserver(this); }
 

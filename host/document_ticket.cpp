@@ -46,10 +46,11 @@ std::string WhyNotAWholeTicket(std::string_view header, std::size_t ticket_lines
   for (std::size_t i = 0; i < wanted.size(); ++i) {
     const std::string_view keyword = Keyword(wanted[i]);
     const std::string position = "line " + std::to_string(i + 1) + " of the ticket";
-    if (i >= lines.size()) return "the document's ticket ends before its " + position + " (" + std::string(keyword) + ")";
+    if (i >= lines.size())
+      return "the document's ticket ends before its " + position + " (" + std::string(keyword) + ")";
     if (i + 1 == lines.size() && !last_whole) {
-      return "the document's " + position + " has no line end (LF) within a ticket's " + std::to_string(kLongestTicket) +
-             " bytes";
+      return "the document's " + position + " has no line end (LF) within a ticket's " +
+             std::to_string(kLongestTicket) + " bytes";
     }
     const std::string_view found = Keyword(lines[i]);
     if (found.empty()) return "the document's " + position + " is not a ticket line \"%%TARKEN: KEYWORD VALUE\"";

@@ -19,9 +19,8 @@ constexpr std::string_view kAddedLineEnd = "\r\n";
 constexpr std::string_view kEndComments = "%%EndComments";
 constexpr std::string_view kTicketLine = "%%TARKEN:";
 // Comments that begin a part of the document after the header.
-constexpr std::string_view kLaterParts[] = {"%%BeginDefaults", "%%BeginProlog", "%%BeginSetup",
-                                            "%%Page:",         "%%Trailer",     "%%BeginDocument",
-                                            kBeginData,        kBeginBinary};
+constexpr std::string_view kLaterParts[] = {"%%BeginDefaults", "%%BeginProlog",   "%%BeginSetup", "%%Page:",
+                                            "%%Trailer",       "%%BeginDocument", kBeginData,     kBeginBinary};
 constexpr std::string_view kPage = "%%Page:";
 constexpr std::string_view kBeginDocument = "%%BeginDocument";
 constexpr std::string_view kEndDocument = "%%EndDocument";
@@ -39,9 +38,7 @@ bool EndsHeader(std::string_view line) {
                      [line](std::string_view part) { return line.starts_with(part); });
 }
 
-bool DeclaresSection(std::string_view line) {
-  return line.starts_with(kBeginData) || line.starts_with(kBeginBinary);
-}
+bool DeclaresSection(std::string_view line) { return line.starts_with(kBeginData) || line.starts_with(kBeginBinary); }
 
 }  // namespace
 

@@ -7,10 +7,10 @@
 #include <exception>
 #include <type_traits>
 
+#include "abi/host_callbacks.h"
 #include "host/callback_target.h"
 #include "host/option_check.h"
 #include "host/printer_keywords.h"
-#include "abi/host_callbacks.h"
 
 namespace {
 
@@ -93,8 +93,7 @@ TARKEN_EXPORT WORD DRVGetKeywordTranslation(WORD context, WORD keyword, char* bu
   return FillName(found == nullptr ? nullptr : found->name.c_str(), buffer, size);
 }
 TARKEN_EXPORT WORD DRVGetKeywordOptionString(WORD, WORD, WORD, char*, WORD*) { return 0; }
-TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char* buffer,
-                                                  WORD* size) {
+TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char* buffer, WORD* size) {
   const PrinterKeyword* found = FindTargetKeyword(context, keyword);
   const bool held = found != nullptr && option < found->options.size();
   return FillName(held ? found->options[option].c_str() : nullptr, buffer, size);
@@ -111,8 +110,9 @@ TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD* options, WORD* co
   if (target == nullptr) return 0;
   return Guarded(*target, WORD{0}, [&] {
     const tarken::host::PrinterKeywords& keywords = *target->description->keywords;
-    const OptionCheck check = tarken::host::CheckOptions(
-        keywords, [&](const PrinterKeyword& keyword) { return tarken::host::ChosenOption(*target->settings, keyword); });
+    const OptionCheck check = tarken::host::CheckOptions(keywords, [&](const PrinterKeyword& keyword) {
+      return tarken::host::ChosenOption(*target->settings, keyword);
+    });
     if (options == nullptr) {
       if (check.conflict) {
         tarken::host::ChooseOption(*target->settings, *FindKeyword(keywords, check.changed_keyword),
@@ -149,12 +149,10 @@ static_assert(std::is_same_v<decltype(&DRVGetString), host_callbacks::GetString>
 static_assert(std::is_same_v<decltype(&DRVGetKeywordNumOptions), host_callbacks::GetKeywordNumOptions>);
 static_assert(std::is_same_v<decltype(&DRVGetKeywordTranslation), host_callbacks::GetKeywordTranslation>);
 static_assert(std::is_same_v<decltype(&DRVGetKeywordOptionString), host_callbacks::GetKeywordOptionString>);
-static_assert(std::is_same_v<decltype(&DRVGetKeywordOptionTranslation),
-                             host_callbacks::GetKeywordOptionTranslation>);
+static_assert(std::is_same_v<decltype(&DRVGetKeywordOptionTranslation), host_callbacks::GetKeywordOptionTranslation>);
 static_assert(std::is_same_v<decltype(&DRVGetKeywordOptionPS), host_callbacks::GetKeywordOptionPS>);
 static_assert(std::is_same_v<decltype(&DRVGetKeywordOptionDWord), host_callbacks::GetKeywordOptionDWord>);
-static_assert(std::is_same_v<decltype(&DRVIsKeywordOptionConstrained),
-                             host_callbacks::IsKeywordOptionConstrained>);
+static_assert(std::is_same_v<decltype(&DRVIsKeywordOptionConstrained), host_callbacks::IsKeywordOptionConstrained>);
 static_assert(std::is_same_v<decltype(&DRVDoCommand), host_callbacks::DoCommand>);
 static_assert(std::is_same_v<decltype(&DRVSetFilter), host_callbacks::SetFilter>);
 static_assert(std::is_same_v<decltype(&DRVLoadIcon), host_callbacks::LoadIcon>);

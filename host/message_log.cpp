@@ -19,9 +19,12 @@ namespace {
 
 const char* LevelOf(UINT style) {
   switch (style & MB_ICONMASK) {
-    case MB_ICONSTOP: return "error";
-    case MB_ICONEXCLAMATION: return "warning";
-    default: return "info";
+    case MB_ICONSTOP:
+      return "error";
+    case MB_ICONEXCLAMATION:
+      return "warning";
+    default:
+      return "info";
   }
 }
 
@@ -59,8 +62,8 @@ void MessageLog::RotateIfFull() {
   if (::flock(fd_.get(), LOCK_EX) != 0) return;
   struct stat open_log {};
   struct stat named {};
-  const bool current = ::fstat(fd_.get(), &open_log) == 0 && ::stat(path_.c_str(), &named) == 0 &&
-                       platform::SameFile(open_log, named);
+  const bool current =
+      ::fstat(fd_.get(), &open_log) == 0 && ::stat(path_.c_str(), &named) == 0 && platform::SameFile(open_log, named);
   const bool full = current && open_log.st_size >= kMessageLogLimit;
   if (full) ::rename(path_.c_str(), (path_ + ".1").c_str());
   ::flock(fd_.get(), LOCK_UN);
@@ -83,8 +86,8 @@ bool MessageLog::Open() {
 int MessageLog::Present(HWND, const char* text, const char* caption, UINT style) {
   const char* level = LevelOf(style);
   const std::string message = OneLine(caption) + ": " + OneLine(text);
-  const std::string line = UtcNow() + " " + level + " tarken[" + std::to_string(::getpid()) + "] " +
-                           context_ + ": " + message + "\n";
+  const std::string line =
+      UtcNow() + " " + level + " tarken[" + std::to_string(::getpid()) + "] " + context_ + ": " + message + "\n";
   bool logged = Open();
   if (logged) RotateIfFull();
   logged = logged && fd_.get() >= 0;

@@ -31,8 +31,7 @@ bool Violated(const Choices& choices, const OptionConstraint& constraint) {
 }
 
 // Whether the keyword's option conflicts with an option chosen for another keyword.
-bool ConflictsWithChosen(const PrinterKeywords& keywords, const Choices& choices, uint16_t keyword,
-                         uint16_t option) {
+bool ConflictsWithChosen(const PrinterKeywords& keywords, const Choices& choices, uint16_t keyword, uint16_t option) {
   for (const OptionConstraint& constraint : keywords.constraints) {
     if (constraint.keyword1 == keyword && constraint.option1 == option &&
         Chosen(choices, constraint.keyword2, constraint.option2)) {

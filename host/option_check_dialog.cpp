@@ -18,10 +18,14 @@ ConflictAnswer AnswerOptionConflicts(PluginSession& session, HWND parent, bool o
   const WORD result = conflicts::ResolveOptionConflicts(*oem, parent, offer_ignore ? 1 : 0, dialog);
   GlobalUnlock(session.handle());
   switch (result) {
-    case conflicts::kNoConflict: return ConflictAnswer::kNoConflict;
-    case conflicts::kAccepted: return ConflictAnswer::kResolved;
-    case conflicts::kIgnored: return ConflictAnswer::kIgnored;
-    default: return ignore_remembered ? ConflictAnswer::kIgnored : ConflictAnswer::kCancelled;
+    case conflicts::kNoConflict:
+      return ConflictAnswer::kNoConflict;
+    case conflicts::kAccepted:
+      return ConflictAnswer::kResolved;
+    case conflicts::kIgnored:
+      return ConflictAnswer::kIgnored;
+    default:
+      return ignore_remembered ? ConflictAnswer::kIgnored : ConflictAnswer::kCancelled;
   }
 }
 
@@ -45,9 +49,10 @@ ConflictAnswerer::~ConflictAnswerer() { platform::SetModalDialogDriver(replaced_
 
 void ConflictAnswerer::Run(HWND dialog) {
   namespace ids = conflict_controls;
-  ShownConflict shown{TextOf(dialog, ids::kKeyword1), TextOf(dialog, ids::kOption1), TextOf(dialog, ids::kKeyword2),
-                      TextOf(dialog, ids::kOption2),  TextOf(dialog, ids::kList),
-                      GetDlgItem(dialog, ids::kCancel) != 0, GetDlgItem(dialog, ids::kIgnore) != 0};
+  ShownConflict shown{TextOf(dialog, ids::kKeyword1),       TextOf(dialog, ids::kOption1),
+                      TextOf(dialog, ids::kKeyword2),       TextOf(dialog, ids::kOption2),
+                      TextOf(dialog, ids::kList),           GetDlgItem(dialog, ids::kCancel) != 0,
+                      GetDlgItem(dialog, ids::kIgnore) != 0};
   const HWND button = button_ == 0 ? 0 : GetDlgItem(dialog, button_);
   if (button != 0 && click_(dialog, button)) shown.answer = button_;
   shown_.push_back(std::move(shown));

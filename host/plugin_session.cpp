@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "abi/oem_exports.h"
 #include "host/host_error.h"
 #include "host/host_resources.h"
 #include "platform/module.h"
-#include "abi/oem_exports.h"
 
 namespace tarken::host {
 namespace {
@@ -55,8 +55,8 @@ PluginSession::PluginSession(PrinterSettings& settings, const PrinterDescription
     if (Export<decltype(&OEMINITDLL)>("OEMINITDLL")(0, 0, &version, &plugin_value) != 1) {
       throw HostError("the plug-in refused interface version 1040");
     }
-    session_ = Export<decltype(&OEMBEGINSESSION)>("OEMBEGINSESSION")(
-        context_, host_, description.model_name, nullptr, 0, 0, 0);
+    session_ = Export<decltype(&OEMBEGINSESSION)>("OEMBEGINSESSION")(context_, host_, description.model_name, nullptr,
+                                                                     0, 0, 0);
     if (session_ == 0) throw HostError("the plug-in refused to open a session");
     ThrowIfStoreFailed();
   } catch (...) {

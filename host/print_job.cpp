@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
+#include "abi/oem_exports.h"
+#include "abi/spool_chain.h"
 #include "host/document_buffer.h"
 #include "host/document_ticket.h"
 #include "host/dsc_scanner.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
-#include "abi/oem_exports.h"
-#include "abi/spool_chain.h"
 
 namespace tarken::host {
 namespace {
@@ -22,9 +22,8 @@ constexpr DWORD kHeaderEndInjectionPoint = 20;
 constexpr std::size_t kLargestWrite = 32767;
 constexpr HINSTANCE kLargestLoadError = 32;
 constexpr int16_t kNoJobBlock = -1;
-constexpr const char* kChainedEntryPoints[] = {kChainedOpenJob,    kChainedStartSpoolPage,
-                                               kChainedEndSpoolPage, kChainedWriteSpool,
-                                               kChainedCloseJob,   kChainedDeleteJob};
+constexpr const char* kChainedEntryPoints[] = {kChainedOpenJob,    kChainedStartSpoolPage, kChainedEndSpoolPage,
+                                               kChainedWriteSpool, kChainedCloseJob,       kChainedDeleteJob};
 
 // The cause the spooler gave for its last failure, as the end of a message.
 std::string SpoolCause() {
@@ -215,9 +214,8 @@ PrintedJob PrintDocument(PluginSession& session, const PrintRequest& request) {
   std::vector<SpoolChainEntry> chain(request.chain.size() + 1);
   for (std::size_t i = 0; i < request.chain.size(); ++i) chain[i].LibraryFile = request.chain[i].c_str();
   platform::SetSpoolDirectory(request.spool_directory);
-  const int16_t job = plugin.open_job(request.output.empty() ? nullptr : request.output.c_str(),
-                                      request.title.c_str(), 0, static_cast<WORD>(chain.size()),
-                                      chain.data());
+  const int16_t job = plugin.open_job(request.output.empty() ? nullptr : request.output.c_str(), request.title.c_str(),
+                                      0, static_cast<WORD>(chain.size()), chain.data());
   if (job == kNoJobBlock) throw HostError("cannot open the print job: no memory for its job block");
   if (job == 0) throw HostError("cannot open the print job" + SpoolCause());
 

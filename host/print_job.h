@@ -33,7 +33,7 @@ namespace tarken::host {
 inline constexpr std::size_t kPrintChunkSize = 4 * 1024 * 1024;
 
 struct PrintRequest {
-  int input = STDIN_FILENO;  // the document is read from it; it is not closed
+  int input = STDIN_FILENO;                   // the document is read from it; it is not closed
   std::string input_name = "standard input";  // names the input in messages
   std::string output;  // empty: a new job in `spool_directory`; "-": standard output; else a file
   std::string title;
@@ -55,7 +55,7 @@ struct PrintRequest {
 struct PrintedJob {
   std::string path;  // where the job went; "-" for standard output
   unsigned pages = 0;
-  uint64_t bytes = 0;  // bytes spooled, what the plug-in inserted included
+  uint64_t bytes = 0;     // bytes spooled, what the plug-in inserted included
   bool in_place = false;  // written into standard output, a device, a FIFO or a socket
   // keep_existing_ticket: why the document's ticket lines were not kept as its ticket; empty when
   // it had none or they were a whole ticket.

@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 
+#include "abi/oem_exports.h"
 #include "host/host_error.h"
 #include "host/printer_platform_data.h"
 #include "host/spool_location.h"
 #include "platform/property_sheet_page.h"
-#include "abi/oem_exports.h"
 
 namespace tarken::host {
 namespace {
@@ -21,8 +21,8 @@ constexpr std::size_t kPageRecordRoom = 8;
 const PrinterDescription& RecordedModel(const PrinterRecord& record) {
   const PrinterDescription* description = FindModelDescriptionNamed(record.model_name);
   if (description == nullptr) {
-    throw HostError("printer '" + record.name + "' is installed for an unknown copier model '" +
-                    record.model_name + "'");
+    throw HostError("printer '" + record.name + "' is installed for an unknown copier model '" + record.model_name +
+                    "'");
   }
   return *description;
 }
@@ -37,8 +37,8 @@ void Printer::Install(SettingsStore& store, const std::string& name, const Print
   std::array<PROPSHEETPAGE, kPageRecordRoom> records{};
   WORD count = 0;
   DWORD host_value = 0;
-  if (session.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(
-          session.handle(), records.data(), &count, &host_value) != 1) {
+  if (session.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(session.handle(), records.data(), &count,
+                                                                            &host_value) != 1) {
     throw HostError("the plug-in did not describe its property pages for " + name);
   }
   session.ThrowIfStoreFailed();
@@ -69,8 +69,8 @@ std::string Printer::JobTicket() {
   settings_.Refresh();
   char* block = nullptr;
   WORD length = 0;
-  session_->Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE")(
-      session_->handle(), kTicketInjectionPoint, &block, &length);
+  session_->Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE")(session_->handle(), kTicketInjectionPoint, &block,
+                                                                      &length);
   session_->ThrowIfStoreFailed();
   if (block == nullptr) throw HostError("the plug-in returned no job ticket");
   return std::string(block, length);

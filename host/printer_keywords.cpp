@@ -58,8 +58,7 @@ void AddConstraints(PrinterKeywords& keywords, int model) {
       if (!row.Forces(forcing->values[a])) continue;
       for (std::size_t b = 0; b < forced->values.size(); ++b) {
         if (forced->values[b] == row.forced_value) continue;
-        keywords.constraints.push_back(
-            {forcing->id, static_cast<uint16_t>(a), forced->id, static_cast<uint16_t>(b)});
+        keywords.constraints.push_back({forcing->id, static_cast<uint16_t>(a), forced->id, static_cast<uint16_t>(b)});
       }
     }
   }
@@ -106,7 +105,8 @@ bool IsDescriptionChoice(const options::Option& option) {
 const PrinterKeywords& ModelKeywords(int model) {
   static const std::array<PrinterKeywords, options::kModelCount> kKeywords = [] {
     std::array<PrinterKeywords, options::kModelCount> made;
-    for (int each = 1; each <= options::kModelCount; ++each) made[static_cast<std::size_t>(each - 1)] = MakeKeywords(each);
+    for (int each = 1; each <= options::kModelCount; ++each)
+      made[static_cast<std::size_t>(each - 1)] = MakeKeywords(each);
     return made;
   }();
   assert(model >= 1 && model <= options::kModelCount);

@@ -52,9 +52,9 @@ inline constexpr FieldKeyword kFieldKeywords[] = {
 
 struct PrinterKeyword {
   uint16_t id;
-  std::string keyword;               // the description's keyword: "PageSize", "Collate"
-  std::string name;                  // its display name
-  std::vector<std::string> options;  // the display names of its options
+  std::string keyword;                  // the description's keyword: "PageSize", "Collate"
+  std::string name;                     // its display name
+  std::vector<std::string> options;     // the display names of its options
   std::optional<options::Field> field;  // the record's field behind it; none for PageSize
   std::vector<uint16_t> values;         // with a field: the field's value of each option
 };

@@ -99,7 +99,8 @@ const StoredValues& PrinterSettings::Committed() {
     PrinterValues read = store_.ReadValues(printer_);
     if (installed_model_ && !read.model_name) throw PrinterNotInstalled(printer_);
     if (installed_model_ && *read.model_name != *installed_model_) {
-      throw HostError("printer '" + printer_ + "' was installed again, for another copier model, while this command ran");
+      throw HostError("printer '" + printer_ +
+                      "' was installed again, for another copier model, while this command ran");
     }
     snapshot_ = std::move(read.values);
     snapshot_epoch_ = store_.epoch();

@@ -251,7 +251,8 @@ void CreateTables(SettingsStore& store, sqlite3* database, const std::string& pa
   Execute(database, path, kCreateValueChecks);
   if (format == kUncheckedFormat) {
     Statement write(database, path, "INSERT OR REPLACE INTO value_checks (printer, checksum) VALUES (?1, ?2)");
-    for (const auto& [printer, values] : AllValues(database, path)) write.Bind(1, printer).Bind(2, ValueCheck(printer, values)).Run();
+    for (const auto& [printer, values] : AllValues(database, path))
+      write.Bind(1, printer).Bind(2, ValueCheck(printer, values)).Run();
     Execute(database, path, "UPDATE store_format SET version = 2");
   }
   Execute(database, path, kCreateQueueSyncTable);
@@ -261,16 +262,14 @@ void CreateTables(SettingsStore& store, sqlite3* database, const std::string& pa
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string path, sqlite3* database)
-    : path_(std::move(path)), database_(database) {}
+SettingsStore::SettingsStore(std::string path, sqlite3* database) : path_(std::move(path)), database_(database) {}
 
 SettingsStore::~SettingsStore() {
   sqlite3_finalize(read_values_);
   sqlite3_close_v2(database_);
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path,
-                                                   std::chrono::milliseconds busy_timeout) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const std::string& path, std::chrono::milliseconds busy_timeout) {
   const bool writable = PrepareStoreFile(path);
   // An absolute path keeps names such as ":memory:" from meaning anything special to SQLite.
   const std::string file = std::filesystem::absolute(path).string();
@@ -343,18 +342,24 @@ PrinterValues SettingsStore::ReadValues(const std::string& printer) {
   std::optional<int64_t> check;
   while (read.Step()) {
     switch (read.Integer(0)) {
-      case 0: read_values.model_name = read.Text(2); break;
+      case 0:
+        read_values.model_name = read.Text(2);
+        break;
       case 1:
         read_values.values.emplace_hint(read_values.values.end(), static_cast<uint16_t>(read.Integer(1)),
                                         static_cast<uint32_t>(read.Integer(2)));
         break;
-      default: check = read.Integer(1); break;
+      default:
+        check = read.Integer(1);
+        break;
     }
   }
   // Values without their check, a check without values, or one that does not match: damage.
-  const bool intact = !checked || (check ? *check == ValueCheck(printer, read_values.values) : read_values.values.empty());
+  const bool intact =
+      !checked || (check ? *check == ValueCheck(printer, read_values.values) : read_values.values.empty());
   if (!intact) {
-    throw StoreError(path_, std::string(kDamaged) + " (the values of printer '" + printer + "' do not match their check)");
+    throw StoreError(path_,
+                     std::string(kDamaged) + " (the values of printer '" + printer + "' do not match their check)");
   }
   return read_values;
 }
@@ -366,8 +371,7 @@ void SettingsStore::Commit(const std::string& printer, const StoredValues& value
   // so that a commit never makes damaged values look sound.
   StoredValues whole = format_ == kStoreFormat ? ReadValues(printer).values : StoredValues();
   {
-    Statement write(database_, path_,
-                    "INSERT OR REPLACE INTO settings (printer, key, value) VALUES (?1, ?2, ?3)");
+    Statement write(database_, path_, "INSERT OR REPLACE INTO settings (printer, key, value) VALUES (?1, ?2, ?3)");
     write.Bind(1, printer);
     for (const auto& [key, value] : values) write.Bind(2, key).Bind(3, value).Run();
   }
@@ -386,7 +390,8 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM settings WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
-  if (format_ == kStoreFormat) Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
+  if (format_ == kStoreFormat)
+    Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM queue_sync WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM default_printer WHERE name = ?1").Bind(1, printer).Run();
   transaction.Commit();
@@ -464,8 +469,7 @@ void SettingsStore::SetDefaultLocalPrinter(const std::string& name) {
 
 // The outermost level takes the write lock before anything is read; inner levels are savepoints,
 // so that an inner failure undoes only its own writes and leaves the outer transaction open.
-WriteTransaction::WriteTransaction(SettingsStore& store)
-    : store_(store), outermost_(store.transaction_depth_ == 0) {
+WriteTransaction::WriteTransaction(SettingsStore& store) : store_(store), outermost_(store.transaction_depth_ == 0) {
   Execute(store_.database_, store_.path_, outermost_ ? "BEGIN IMMEDIATE" : "SAVEPOINT level");
   ++store_.transaction_depth_;
   if (outermost_) ++store_.epoch_;
@@ -473,8 +477,8 @@ WriteTransaction::WriteTransaction(SettingsStore& store)
 
 WriteTransaction::~WriteTransaction() {
   if (!open_) return;
-  sqlite3_exec(store_.database_, outermost_ ? "ROLLBACK" : "ROLLBACK TO level; RELEASE level", nullptr,
-               nullptr, nullptr);
+  sqlite3_exec(store_.database_, outermost_ ? "ROLLBACK" : "ROLLBACK TO level; RELEASE level", nullptr, nullptr,
+               nullptr);
   End();
 }
 

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
+#include "abi/oem_exports.h"
 #include "host/host_error.h"
 #include "host/option_check_dialog.h"
 #include "platform/dialog.h"
 #include "platform/resource_name.h"
 #include "platform/window_tree.h"
-#include "abi/oem_exports.h"
 
 namespace tarken::host {
 namespace {

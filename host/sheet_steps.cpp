@@ -35,7 +35,7 @@ struct StepRule {
   int words;               // how many; show reads its optional words itself
   uint32_t kinds;          // the control kinds the step takes; 0 for a step that names no control
   std::string_view kinds_text;
-  InputGesture gesture;    // the platform input that does it; null for the steps that are no input on a control
+  InputGesture gesture;  // the platform input that does it; null for the steps that are no input on a control
 };
 
 bool ClickControl(const StepTarget& target, const SheetStep&) { return input::Click(target.control); }
@@ -162,7 +162,7 @@ WindowInfo FindControl(const SheetPage& page, const SheetStep& step) {
   }
   if (found.size() > 1) {
     throw SheetStepError(step.name + ": " + Quoted(step.control) + " names " + std::to_string(found.size()) +
-                     " controls on page " + page.title + "; name one by a caption or id of its own");
+                         " controls on page " + page.title + "; name one by a caption or id of its own");
   }
   return found.front();
 }
@@ -182,7 +182,7 @@ int FindItem(const WindowInfo& combo, const SheetStep& step) {
     if (const std::optional<int> index = WholeNumber(std::string_view(item).substr(1))) {
       if (*index >= 0 && *index < count) return *index;
       throw SheetStepError(step.name + ": " + ControlName(combo) + " has no entry " + item + " (it has " +
-                       std::to_string(count) + ", #0 to #" + std::to_string(count - 1) + ")");
+                           std::to_string(count) + ", #0 to #" + std::to_string(count - 1) + ")");
     }
   }
   for (int index = 0; index < count; ++index) {
@@ -206,8 +206,8 @@ StepTarget Resolve(const SheetDriver& driver, const SheetStep& step) {
   const WindowInfo control = FindControl(*target.page, step);
   if ((rule.kinds & KindBit(control.kind)) == 0) {
     throw SheetStepError(step.name + " takes " + std::string(rule.kinds_text) + ", and " + ControlName(control) +
-                     " on page " + target.page->title + " is a " +
-                     std::string(platform::WindowKindName(control.kind)) + " control");
+                         " on page " + target.page->title + " is a " +
+                         std::string(platform::WindowKindName(control.kind)) + " control");
   }
   target.control = control.handle;
   if (step.action == StepAction::kSelect) target.item = FindItem(control, step);
@@ -278,7 +278,7 @@ std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {
     }
     if (!steps.empty() && (steps.back().action == StepAction::kOk || steps.back().action == StepAction::kCancel)) {
       throw SheetStepError(Quoted(words[i]) + " follows " + Quoted(steps.back().name) +
-                       ", which closes the sheet: nothing can follow it");
+                           ", which closes the sheet: nothing can follow it");
     }
     SheetStep step;
     step.action = rule->action;
@@ -298,7 +298,7 @@ std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {
       const std::size_t count = static_cast<std::size_t>(rule->words);
       if (words.size() - i < count) {
         throw SheetStepError("the step " + step.name + " takes " + std::string(rule->usage) + ": " +
-                         (words.size() - i == 0 ? "nothing follows it" : "too few words follow it"));
+                             (words.size() - i == 0 ? "nothing follows it" : "too few words follow it"));
       }
       std::string* const fields[] = {&step.page, &step.control, &step.argument};
       for (std::size_t field = 0; field < count; ++field) *fields[field] = words[i++];

@@ -45,7 +45,18 @@ class TARKEN_API SheetStepError : public std::runtime_error {
 };
 
 enum class StepAction {
-  kClick, kSelect, kType, kPaste, kFocus, kDropDown, kDefaults, kShow, kApply, kOk, kCancel, kConflict
+  kClick,
+  kSelect,
+  kType,
+  kPaste,
+  kFocus,
+  kDropDown,
+  kDefaults,
+  kShow,
+  kApply,
+  kOk,
+  kCancel,
+  kConflict
 };
 
 struct SheetStep {

@@ -16,8 +16,8 @@ constexpr const char* kHexDigits = "0123456789ABCDEF";
 constexpr long kUsualNameLimit = 255;
 
 bool KeptInFolderName(char c, bool first) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-         c == '_' || c == '-' || (c == '.' && !first);
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+         c == '-' || (c == '.' && !first);
 }
 
 std::string FolderName(const std::string& printer) {

@@ -15,8 +15,7 @@ std::string Describe(const std::string& path, const std::string& cause) {
 
 }  // namespace
 
-StoreError::StoreError(const std::string& path, const std::string& cause)
-    : std::runtime_error(Describe(path, cause)) {}
+StoreError::StoreError(const std::string& path, const std::string& cause) : std::runtime_error(Describe(path, cause)) {}
 
 // Defined here so that the class's type information lives in this library alone, and a StoreError
 // thrown here is caught as one in every other library.

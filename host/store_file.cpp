@@ -19,9 +19,7 @@ namespace {
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
-[[noreturn]] void FailWithErrno(const std::string& path, int error) {
-  throw StoreError(path, std::strerror(error));
-}
+[[noreturn]] void FailWithErrno(const std::string& path, int error) { throw StoreError(path, std::strerror(error)); }
 
 // Creates each missing folder on the way to `folder`; folders that exist keep their modes.
 void CreateFolders(const std::string& path, const std::filesystem::path& folder) {
@@ -61,10 +59,11 @@ bool CreateFile(const std::string& path) {
   // Another process may have created it in the meantime; then it is checked like any other.
   const int error = errno;
   struct stat status {};
-  if (error == EEXIST && stat(path.c_str(), &status) != 0 && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+  if (error == EEXIST && stat(path.c_str(), &status) != 0 && lstat(path.c_str(), &status) == 0 &&
+      S_ISLNK(status.st_mode)) {
     std::error_code ignored;
-    throw StoreError(path, "a symbolic link to " + std::filesystem::read_symlink(path, ignored).string() +
-                               ", which does not exist");
+    throw StoreError(
+        path, "a symbolic link to " + std::filesystem::read_symlink(path, ignored).string() + ", which does not exist");
   }
   if (error != EEXIST || stat(path.c_str(), &status) != 0) FailWithErrno(path, error);
   return CheckExistingFile(path, status);

@@ -25,8 +25,7 @@ std::string HomeFolder() {
   if (std::string home = Environment("HOME"); !home.empty()) return home;
   const passwd* user = getpwuid(getuid());
   if (user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] != '\0') return user->pw_dir;
-  throw StoreError(std::string("~/") + kDataFolderInHome + "/" + kStoreInDataFolder,
-                   "no home folder is known");
+  throw StoreError(std::string("~/") + kDataFolderInHome + "/" + kStoreInDataFolder, "no home folder is known");
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 // The host keywords that the keyword controls are bound to, by control number.
 #pragma once
 
-#include "plugin/oem_session.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace keyword_controls {
 
 // Keyword ids of the host.
-inline constexpr WORD kPaperKeyword = 3400;        // the owner-drawn icon list's options
+inline constexpr WORD kPaperKeyword = 3400;  // the owner-drawn icon list's options
 inline constexpr WORD kLastFixedKeyword = 3407;
 inline constexpr WORD kFirstKeywordOfRangeA = 3600;  // as many as host key 4000 counts
 inline constexpr WORD kFirstKeywordOfRangeB = 3800;  // as many as host key 4001 counts

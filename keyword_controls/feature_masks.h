@@ -3,8 +3,8 @@
 // host word and the host's settings and keywords.
 #pragma once
 
-#include "plugin/oem_session.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace keyword_controls {
 

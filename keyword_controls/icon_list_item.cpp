@@ -18,8 +18,8 @@
 namespace keyword_controls {
 namespace {
 
-constexpr int kIconTopMargin = 5;        // pixels between the item's top and its icon
-constexpr int kTextGap = 5;              // pixels between the icon box and the text
+constexpr int kIconTopMargin = 5;  // pixels between the item's top and its icon
+constexpr int kTextGap = 5;        // pixels between the icon box and the text
 constexpr std::size_t kShortenedName = 9;
 
 struct ItemPicture {
@@ -41,8 +41,7 @@ std::string ItemText(const DRAWITEMSTRUCT& item) {
   const LRESULT length = SendMessage(item.hwndItem, CB_GETLBTEXTLEN, static_cast<WPARAM>(item.itemID), 0);
   if (length <= 0) return {};
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  SendMessage(item.hwndItem, CB_GETLBTEXT, static_cast<WPARAM>(item.itemID),
-              reinterpret_cast<LPARAM>(text.data()));
+  SendMessage(item.hwndItem, CB_GETLBTEXT, static_cast<WPARAM>(item.itemID), reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<std::size_t>(length));
   return text;
 }

@@ -4,9 +4,9 @@
 // the host's constrained mark over the icon when the host says that the option is constrained.
 #pragma once
 
-#include "plugin/oem_session.h"
 #include "platform/owner_draw.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace keyword_controls {
 

@@ -3,9 +3,9 @@
 // context first. The results are the host's own.
 #pragma once
 
-#include "plugin/oem_session.h"
 #include "platform/gdi_objects.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace keyword_controls {
 

@@ -13,7 +13,7 @@ namespace keyword_controls {
 struct PaperSize {
   uint16_t width;  // points
   uint16_t height;
-  uint16_t icon;   // 20 plus the platform's paper number: 21 Letter, 29 A4
+  uint16_t icon;  // 20 plus the platform's paper number: 21 Letter, 29 A4
 };
 
 // The 65 rows, in the platform's order, without the row of zeros that ends the stored table.

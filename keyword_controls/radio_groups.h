@@ -3,8 +3,8 @@
 // buttons 901 to 903 to setting 24 (values 0 to 2), the first button of a group for its first value.
 #pragma once
 
-#include "plugin/oem_session.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace keyword_controls {
 

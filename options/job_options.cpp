@@ -11,8 +11,7 @@ namespace {
 constexpr FieldInfo Number(Field field, const char* name, uint16_t offset) {
   return {field, name, offset, 2, FieldKind::kNumber, 0};
 }
-constexpr FieldInfo Text(Field field, const char* name, uint16_t offset, uint16_t width,
-                         uint16_t max_chars) {
+constexpr FieldInfo Text(Field field, const char* name, uint16_t offset, uint16_t width, uint16_t max_chars) {
   return {field, name, offset, width, FieldKind::kText, max_chars};
 }
 

@@ -25,6 +25,7 @@ struct JobOptions {
   void SetSlot(std::size_t index, uint32_t value);
 };
 
+// clang-format off
 enum class Field {
   JobOptionsTag,
   Bypass, Sorter, OutputBin, Collate, PageOrder, OutputFaceUp, Staple, StaplePosition,
@@ -37,6 +38,7 @@ enum class Field {
   TrailingEdgeDeletion, InvertImage, MirrorImage, ImageEnhancement,
   DocOwner, Password, DocComment, AccountNumber,
 };
+// clang-format on
 
 enum class FieldKind { kNumber, kText };
 
@@ -44,7 +46,7 @@ struct FieldInfo {
   Field field;
   const char* name;
   uint16_t offset;
-  uint16_t width;      // bytes
+  uint16_t width;  // bytes
   FieldKind kind;
   uint16_t max_chars;  // texts: the most characters a user may give it
 };
@@ -64,9 +66,7 @@ std::span<const ReservedBytes> ReservedByteRanges();
 
 // A 16-bit number field.
 uint16_t Word(const JobOptions& record, Field field);
-inline int16_t Signed(const JobOptions& record, Field field) {
-  return static_cast<int16_t>(Word(record, field));
-}
+inline int16_t Signed(const JobOptions& record, Field field) { return static_cast<int16_t>(Word(record, field)); }
 void SetWord(JobOptions& record, Field field, uint16_t value);
 
 // A text field: up to its NUL, or the whole field when it has none; never past the field's width.

@@ -19,8 +19,6 @@ inline constexpr ModelSet kAllModels = Models({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11
 constexpr ModelSet AllModelsBut(std::initializer_list<int> models) {
   return static_cast<ModelSet>(kAllModels & ~Models(models));
 }
-constexpr bool Includes(ModelSet set, int model) {
-  return model >= 1 && model <= 11 && (set >> model & 1u);
-}
+constexpr bool Includes(ModelSet set, int model) { return model >= 1 && model <= 11 && (set >> model & 1u); }
 
 }  // namespace options

@@ -38,7 +38,11 @@ constexpr std::array<std::span<const OptionConstraint>, kModelCount> kTables = {
     kModel2,
     kModels3And4,
     kModels3And4,
-    {}, {}, {}, {}, {},  // 5 to 9
+    {},
+    {},
+    {},
+    {},
+    {},  // 5 to 9
     kModel10,
     {},  // 11
 };
@@ -75,8 +79,8 @@ std::string Together(const OptionModel& option_model, const JobOptions& record, 
 // Notice of a value written by the rule, because of the value of `because`.
 std::string Settled(const OptionModel& option_model, const JobOptions& record, Field written, Field because,
                     const OptionConstraint& row) {
-  return Value(option_model, record, written) + ", because " + Value(option_model, record, because) + " (" +
-         Rule(row) + ")";
+  return Value(option_model, record, written) + ", because " + Value(option_model, record, because) + " (" + Rule(row) +
+         ")";
 }
 
 }  // namespace
@@ -126,8 +130,7 @@ void ThrowIfRefused(const ConstraintOutcome& outcome) {
 }
 
 std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& option_model, JobOptions& record,
-                                                         std::span<const std::string> assignments,
-                                                         ParseMode mode) {
+                                                         std::span<const std::string> assignments, ParseMode mode) {
   JobOptions changed = record;
   option_model.ApplyAssignments(changed, assignments, mode);
   if (mode == ParseMode::kRaw) {

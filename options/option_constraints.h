@@ -79,8 +79,7 @@ void ThrowIfRefused(const ConstraintOutcome& outcome);
 // they name. Returns the notices; throws OptionError naming every bad assignment, or every refused
 // combination, and the record is then untouched. Raw assignments skip the rows.
 std::vector<std::string> ApplyAssignmentsWithConstraints(const OptionModel& option_model, JobOptions& record,
-                                                         std::span<const std::string> assignments,
-                                                         ParseMode mode);
+                                                         std::span<const std::string> assignments, ParseMode mode);
 
 // The rows that the record breaks, one line each naming both options, their values and the rule;
 // empty when it breaks none. Couplings are never broken.

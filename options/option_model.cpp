@@ -46,23 +46,34 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
 
 const char* KindName(OptionKind kind) {
   switch (kind) {
-    case OptionKind::kChoice: return "choice";
-    case OptionKind::kFlag: return "flag";
-    case OptionKind::kNumber: return "number";
-    case OptionKind::kText: return "text";
-    case OptionKind::kReserved: return "reserved";
+    case OptionKind::kChoice:
+      return "choice";
+    case OptionKind::kFlag:
+      return "flag";
+    case OptionKind::kNumber:
+      return "number";
+    case OptionKind::kText:
+      return "text";
+    case OptionKind::kReserved:
+      return "reserved";
   }
   return "";
 }
 
 const char* PageName(Page page) {
   switch (page) {
-    case Page::kNone: return "";
-    case Page::kFile: return "File";
-    case Page::kColor: return "Color";
-    case Page::kExtras: return "Extras";
-    case Page::kTray: return "Tray";
-    case Page::kInfo: return "Info";
+    case Page::kNone:
+      return "";
+    case Page::kFile:
+      return "File";
+    case Page::kColor:
+      return "Color";
+    case Page::kExtras:
+      return "Extras";
+    case Page::kTray:
+      return "Tray";
+    case Page::kInfo:
+      return "Info";
   }
   return "";
 }
@@ -90,9 +101,7 @@ OptionModel::OptionModel(int model) : model_(model) {
   for (const FieldInfo& info : FieldTable()) options_.push_back(MakeOption(info, model, defaults));
 }
 
-const Option& OptionModel::Get(Field field) const {
-  return options_[static_cast<std::size_t>(field)];
-}
+const Option& OptionModel::Get(Field field) const { return options_[static_cast<std::size_t>(field)]; }
 
 const Option* OptionModel::FindOption(std::string_view name) const {
   for (const Option& option : options_) {
@@ -106,8 +115,10 @@ const Option& OptionModel::RequireOption(std::string_view name) const {
   std::vector<std::string_view> names;
   for (const Option& option : options_) names.push_back(option.name);
   std::string message = "no option is named '" + std::string(name) + "'";
-  if (const auto near = NearestName(name, names)) message += "; did you mean '" + std::string(*near) + "'?";
-  else message += " (tarken options list shows them all)";
+  if (const auto near = NearestName(name, names))
+    message += "; did you mean '" + std::string(*near) + "'?";
+  else
+    message += " (tarken options list shows them all)";
   throw OptionError(message);
 }
 

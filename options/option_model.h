@@ -53,23 +53,23 @@ const char* PageName(Page page);
 
 struct Choice {
   uint16_t value;
-  std::string name;   // the printer description's keyword for it
+  std::string name;  // the printer description's keyword for it
   std::string label;
   std::string alias;  // an older name that is also accepted; empty when there is none
 };
 
 struct Option {
   Field field;
-  std::string_view name;   // the field's name, as in the record's field table
-  std::string label;       // the page's caption for it, or a description
+  std::string_view name;  // the field's name, as in the record's field table
+  std::string label;      // the page's caption for it, or a description
   OptionKind kind;
-  Page page;               // the page that shows it on this model; kNone when none does
-  std::vector<Choice> choices;  // choices and flags
-  int32_t minimum;         // numbers: the range a checked value must lie in, the page's where it
-  int32_t maximum;         // bounds the field, else the 16-bit range
-  uint16_t text_bytes;     // texts: the most bytes the field holds, its NUL not counted
-  uint16_t default_number; // the model's first-time default (numbers, choices, flags)
-  std::string default_text;  // the model's first-time default (texts)
+  Page page;                      // the page that shows it on this model; kNone when none does
+  std::vector<Choice> choices;    // choices and flags
+  int32_t minimum;                // numbers: the range a checked value must lie in, the page's where it
+  int32_t maximum;                // bounds the field, else the 16-bit range
+  uint16_t text_bytes;            // texts: the most bytes the field holds, its NUL not counted
+  uint16_t default_number;        // the model's first-time default (numbers, choices, flags)
+  std::string default_text;       // the model's first-time default (texts)
   const WordTable* ticket_words;  // the words the ticket writes for this field on this model, or null
 
   const Choice* FindChoice(std::string_view choice_name) const;  // by name or alias, in any case
@@ -119,8 +119,7 @@ class OptionModel {
   static void Apply(JobOptions& record, const Assignment& assignment);
   // Parses every assignment and, only when all are good, applies them in order. Otherwise throws
   // one OptionError whose message names every bad one (one line each), and the record is untouched.
-  void ApplyAssignments(JobOptions& record, std::span<const std::string> assignments,
-                        ParseMode mode) const;
+  void ApplyAssignments(JobOptions& record, std::span<const std::string> assignments, ParseMode mode) const;
 
   // The choice name of a field's value in the record, or its number (signed) when it has none;
   // the text of a text field.

@@ -31,9 +31,8 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 Assignment ParseText(const Option& option, std::string_view value, ParseMode mode) {
   if (mode == ParseMode::kChecked && value.size() > option.text_bytes) {
-    throw OptionError(std::string(option.name) + " holds at most " +
-                      std::to_string(option.text_bytes) + " bytes, not " +
-                      std::to_string(value.size()));
+    throw OptionError(std::string(option.name) + " holds at most " + std::to_string(option.text_bytes) +
+                      " bytes, not " + std::to_string(value.size()));
   }
   return {option.field, 0, std::string(platform::Utf8Prefix(value, option.text_bytes))};
 }
@@ -55,12 +54,10 @@ std::optional<int32_t> ParseStrictInteger(std::string_view text) {
   return static_cast<int32_t>(value);
 }
 
-Assignment OptionModel::ParseValue(const Option& option, std::string_view value,
-                                   ParseMode mode) const {
+Assignment OptionModel::ParseValue(const Option& option, std::string_view value, ParseMode mode) const {
   if (option.kind == OptionKind::kText) return ParseText(option, value, mode);
   if (option.kind == OptionKind::kReserved && mode == ParseMode::kChecked) {
-    throw OptionError(std::string(option.name) +
-                      " belongs to the record itself; only options set --raw changes it");
+    throw OptionError(std::string(option.name) + " belongs to the record itself; only options set --raw changes it");
   }
   // A whole number is always the number; no choice is named by another one (option_rules.h).
   const std::optional<int32_t> number = ParseStrictInteger(value);
@@ -72,14 +69,12 @@ Assignment OptionModel::ParseValue(const Option& option, std::string_view value,
     const int32_t low = mode == ParseMode::kRaw ? kSmallestFieldValue : option.minimum;
     const int32_t high = mode == ParseMode::kRaw ? kLargestFieldValue : option.maximum;
     if (!number || *number < low || *number > high) {
-      throw OptionError(std::string(option.name) + " takes a whole number from " +
-                        std::to_string(low) + " to " + std::to_string(high) + ", not " +
-                        Quoted(value));
+      throw OptionError(std::string(option.name) + " takes a whole number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not " + Quoted(value));
     }
     return {option.field, static_cast<uint16_t>(*number), {}};
   }
-  if (!number || *number < 0 || *number > 0xFFFF ||
-      option.ChoiceOf(static_cast<uint16_t>(*number)) == nullptr) {
+  if (!number || *number < 0 || *number > 0xFFFF || option.ChoiceOf(static_cast<uint16_t>(*number)) == nullptr) {
     RefuseChoice(option, value);
   }
   return {option.field, static_cast<uint16_t>(*number), {}};
@@ -100,8 +95,7 @@ void OptionModel::Apply(JobOptions& record, const Assignment& assignment) {
   }
 }
 
-void OptionModel::ApplyAssignments(JobOptions& record, std::span<const std::string> assignments,
-                                   ParseMode mode) const {
+void OptionModel::ApplyAssignments(JobOptions& record, std::span<const std::string> assignments, ParseMode mode) const {
   std::vector<Assignment> parsed;
   std::string errors;
   for (const std::string& assignment : assignments) {

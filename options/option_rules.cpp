@@ -26,29 +26,36 @@ constexpr ChoiceSpec kFlagChoices[] = {{0, nullptr}, {1, nullptr}};
 // The bypass tray's media buttons that each tray template shows; 17 is the ticket's own medium.
 constexpr ChoiceSpec kBypassTemplate124And118[] = {
     {0, "Normal Paper"}, {1, "Heavy Weight Paper"}, {3, "Transparency Interleave"},
-    {5, "Transparency"}, {9, "Extra Heavy Weight"},  {17, nullptr}};
-constexpr ChoiceSpec kBypassTemplate110[] = {{0, "Normal Paper"},  {1, "Heavy Weight Paper"},
-                                             {2, "Transparency"},  {3, "Transparency Interleave"},
-                                             {7, "Tack Film"},     {17, nullptr}};
-constexpr ChoiceSpec kBypassTemplate111[] = {
-    {0, "Normal Paper"},         {1, "Heavy Weight Paper"}, {2, "Transparency"},
-    {3, "Transparency Interleave"}, {4, "Coated Paper"},    {7, "Tack Film"},
-    {9, "Special Heavy Paper"},  {14, "Single Step Transfer"}, {15, "Labels"},
-    {17, nullptr}};
-constexpr ChoiceSpec kBypassTemplate103[] = {
-    {0, "Normal Paper"}, {1, "Heavy Weight Paper"}, {3, "Transparency Interleave"},
-    {30, "Paper Backed Transparency"}, {5, "Transparency"}, {6, "Opaque Film"}, {17, nullptr}};
+    {5, "Transparency"}, {9, "Extra Heavy Weight"}, {17, nullptr}};
+constexpr ChoiceSpec kBypassTemplate110[] = {{0, "Normal Paper"}, {1, "Heavy Weight Paper"},
+                                             {2, "Transparency"}, {3, "Transparency Interleave"},
+                                             {7, "Tack Film"},    {17, nullptr}};
+constexpr ChoiceSpec kBypassTemplate111[] = {{0, "Normal Paper"},
+                                             {1, "Heavy Weight Paper"},
+                                             {2, "Transparency"},
+                                             {3, "Transparency Interleave"},
+                                             {4, "Coated Paper"},
+                                             {7, "Tack Film"},
+                                             {9, "Special Heavy Paper"},
+                                             {14, "Single Step Transfer"},
+                                             {15, "Labels"},
+                                             {17, nullptr}};
+constexpr ChoiceSpec kBypassTemplate103[] = {{0, "Normal Paper"},
+                                             {1, "Heavy Weight Paper"},
+                                             {3, "Transparency Interleave"},
+                                             {30, "Paper Backed Transparency"},
+                                             {5, "Transparency"},
+                                             {6, "Opaque Film"},
+                                             {17, nullptr}};
 // Models without a tray page: the codes that the ticket writes under a number or word of their own.
-constexpr ChoiceSpec kBypassTicketCodes[] = {{0, nullptr},  {1, nullptr},  {2, nullptr},
-                                             {3, nullptr},  {4, nullptr},  {5, nullptr},
-                                             {6, nullptr},  {7, nullptr},  {9, nullptr},
-                                             {14, nullptr}, {15, nullptr}, {17, nullptr},
-                                             {31, nullptr}};
+constexpr ChoiceSpec kBypassTicketCodes[] = {{0, nullptr},  {1, nullptr},  {2, nullptr}, {3, nullptr}, {4, nullptr},
+                                             {5, nullptr},  {6, nullptr},  {7, nullptr}, {9, nullptr}, {14, nullptr},
+                                             {15, nullptr}, {17, nullptr}, {31, nullptr}};
 
-constexpr ChoiceSpec kOutputBins[] = {
-    {0, "Default Catch Tray"}, {1, "Mailbox Bin 1"}, {2, "Mailbox Bin 2"}, {3, "Mailbox Bin 3"},
-    {4, "Mailbox Bin 4"},      {5, "Mailbox Bin 5"}, {6, "Mailbox Bin 6"}, {7, "Mailbox Bin 7"},
-    {8, "Mailbox Bin 8"},      {9, "Mailbox Bin 9"}, {10, "Mailbox Bin 10"}};
+constexpr ChoiceSpec kOutputBins[] = {{0, "Default Catch Tray"}, {1, "Mailbox Bin 1"},  {2, "Mailbox Bin 2"},
+                                      {3, "Mailbox Bin 3"},      {4, "Mailbox Bin 4"},  {5, "Mailbox Bin 5"},
+                                      {6, "Mailbox Bin 6"},      {7, "Mailbox Bin 7"},  {8, "Mailbox Bin 8"},
+                                      {9, "Mailbox Bin 9"},      {10, "Mailbox Bin 10"}};
 constexpr ChoiceSpec kPageOrders[] = {{0, nullptr}, {1, nullptr}};
 constexpr ChoiceSpec kStaplePositions[] = {{0, "None"},
                                            {1, "One Corner, Portrait"},
@@ -81,28 +88,23 @@ constexpr ChoiceSpec kGammas[] = {{0, "Lightest (1.0)", "1.0"},
                                   {2, "Normal (1.8)", "1.8"},
                                   {3, "Dark (2.2)", "2.2"},
                                   {4, "Darkest (2.6)", "2.6"}};
-constexpr ChoiceSpec kWhitePoints[] = {
-    {0, "More Yellow (D50 Proofing)"}, {1, "Normal (D65)"}, {2, "More Blue (9300)"}};
-constexpr ChoiceSpec kPressProfiles[] = {
-    {0, "SWOP"},      {1, "Euroscale"}, {2, "Enhanced"},  {3, "Custom 1"},
-    {4, "Custom 2"},  {5, "Custom 3"},  {6, "Custom 4"},  {7, "Custom 5"},
-    {8, "Custom 6"},  {9, "Custom 7"},  {10, "Custom 8"}, {11, "Custom 9"},
-    {12, "Custom 10"}};
+constexpr ChoiceSpec kWhitePoints[] = {{0, "More Yellow (D50 Proofing)"}, {1, "Normal (D65)"}, {2, "More Blue (9300)"}};
+constexpr ChoiceSpec kPressProfiles[] = {{0, "SWOP"},      {1, "Euroscale"}, {2, "Enhanced"},  {3, "Custom 1"},
+                                         {4, "Custom 2"},  {5, "Custom 3"},  {6, "Custom 4"},  {7, "Custom 5"},
+                                         {8, "Custom 6"},  {9, "Custom 7"},  {10, "Custom 8"}, {11, "Custom 9"},
+                                         {12, "Custom 10"}};
 constexpr ChoiceSpec kTwoPressProfiles[] = {{1, nullptr}, {2, nullptr}};
 
 constexpr ChoiceSpec kOriginalTypes[] = {{0, "Photographic"}, {1, "Text/Graphics/Line Art"}};
 constexpr ChoiceSpec kPrintingStyles[] = {{0, "Favor Text"}, {1, "Favor Image"}};
 constexpr ChoiceSpec kTwoValues[] = {{0, nullptr}, {1, nullptr}};
-constexpr ChoiceSpec kSharpnesses[] = {
-    {1, "Softest"}, {2, "Soft"}, {3, "Normal"}, {4, "Sharp"}, {5, "Sharpest"}};
+constexpr ChoiceSpec kSharpnesses[] = {{1, "Softest"}, {2, "Soft"}, {3, "Normal"}, {4, "Sharp"}, {5, "Sharpest"}};
 // Model 10's File page: "Process and Print" stands for Delete and Save, with the image file choice.
 constexpr ChoiceSpec kSpoolsModel10[] = {
     {0, nullptr}, {1, nullptr}, {2, nullptr}, {3, "Preflight and Hold"}, {4, "Process and Hold"}};
-constexpr ChoiceSpec kSpools[] = {{0, "Print and Delete"}, {1, "Print and Save"},
-                                  {2, "Send and Hold"},    {3, nullptr},
-                                  {4, nullptr}};
-constexpr ChoiceSpec kImageFileChoices[] = {
-    {0, "Save Image File"}, {1, "Delete Image File"}, {2, "Delete Job"}};
+constexpr ChoiceSpec kSpools[] = {
+    {0, "Print and Delete"}, {1, "Print and Save"}, {2, "Send and Hold"}, {3, nullptr}, {4, nullptr}};
+constexpr ChoiceSpec kImageFileChoices[] = {{0, "Save Image File"}, {1, "Delete Image File"}, {2, "Delete Job"}};
 constexpr ChoiceSpec kSeparations[] = {{0, "Automatic"},
                                        {1, "Automatic Single Page"},
                                        {2, "None"},
@@ -119,16 +121,14 @@ constexpr OptionRule Choice(Field field, ModelSet models, Page page, const char*
                             std::span<const ChoiceSpec> choices, WordTable words = {}) {
   return {field, models, OptionKind::kChoice, page, label, choices, words};
 }
-constexpr OptionRule Flag(Field field, ModelSet models, Page page, const char* label,
-                          WordTable words = words::kOnOff) {
+constexpr OptionRule Flag(Field field, ModelSet models, Page page, const char* label, WordTable words = words::kOnOff) {
   return {field, models, OptionKind::kFlag, page, label, kFlagChoices, words};
 }
 constexpr OptionRule Number(Field field, ModelSet models, const char* label) {
   return {field, models, OptionKind::kNumber, Page::kNone, label};
 }
 // A number that the models' pages read back only inside [minimum, maximum].
-constexpr OptionRule BoundedNumber(Field field, ModelSet models, const char* label, int32_t minimum,
-                                   int32_t maximum) {
+constexpr OptionRule BoundedNumber(Field field, ModelSet models, const char* label, int32_t minimum, int32_t maximum) {
   return {field, models, OptionKind::kNumber, Page::kNone, label, {}, {}, minimum, maximum};
 }
 constexpr OptionRule Text(Field field, Page page, const char* label) {
@@ -144,8 +144,7 @@ constexpr OptionRule kCollateRule{F::Collate, kAll, OptionKind::kFlag, P::kTray,
 constexpr OptionRule kRules[] = {
     {F::JobOptionsTag, kAll, OptionKind::kReserved, P::kNone, "Record Tag"},
 
-    Choice(F::Bypass, kHighResolutionModels, P::kTray, "Bypass Tray", kBypassTemplate124And118,
-           words::kBypass),
+    Choice(F::Bypass, kHighResolutionModels, P::kTray, "Bypass Tray", kBypassTemplate124And118, words::kBypass),
     Choice(F::Bypass, Models({1, 6, 8}), P::kTray, "Bypass Tray", kBypassTemplate110, words::kBypass),
     Choice(F::Bypass, Models({3, 4}), P::kTray, "Bypass Tray", kBypassTemplate111, words::kBypass),
     Choice(F::Bypass, Models({2}), P::kTray, "Bypass Tray", kBypassTemplate103, words::kBypass),
@@ -163,8 +162,7 @@ constexpr OptionRule kRules[] = {
     Flag(F::Staple, Models({2, 5}), P::kTray, "Staple"),
     Flag(F::Staple, AllModelsBut({2, 5, 10}), P::kNone, "Staple"),
     Number(F::Staple, kModel10, "Staple"),
-    Choice(F::StaplePosition, kModel10, P::kTray, "Staple Position", kStaplePositions,
-           words::kStaplePosition),
+    Choice(F::StaplePosition, kModel10, P::kTray, "Staple Position", kStaplePositions, words::kStaplePosition),
     Number(F::StaplePosition, kNot10, "Staple Position"),
     Flag(F::RotatePages, kModel10, P::kTray, "Rotate Pages"),
     Number(F::RotatePages, kNot10, "Rotate Pages"),
@@ -172,8 +170,8 @@ constexpr OptionRule kRules[] = {
     Number(F::Imposition, kNot10, "2-Up Imposition"),
     Choice(F::Duplex, kThreeWayDuplexModels, P::kTray, "Duplex", kDuplexes, words::kDuplex),
     Number(F::Duplex, static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), "Duplex"),
-    Choice(F::DuplexFlag, static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), P::kTray,
-           "Manual Duplex", kDuplexFlags, words::kDuplexFlag),
+    Choice(F::DuplexFlag, static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), P::kTray, "Manual Duplex", kDuplexFlags,
+           words::kDuplexFlag),
     Number(F::DuplexFlag, kThreeWayDuplexModels, "Manual Duplex"),
     Flag(F::ProductionMode, Models({2}), P::kNone, "Production Mode"),
     // Models 5 and 9 read the Production Mode box back as 0 or 1.
@@ -185,21 +183,17 @@ constexpr OptionRule kRules[] = {
     Flag(F::CorrectRGB, kAll, P::kColor, "RGB Monitor Color Correction"),
     Flag(F::PressSimulation, kModel10, P::kColor, "Press Simulation", words::kOneIsOn),
     Number(F::PressSimulation, kNot10, "Press Simulation"),
-    Choice(F::RenderingStyle, kAll, P::kColor, "Rendering Style", kRenderingStyles,
-           words::kRenderingStyle),
+    Choice(F::RenderingStyle, kAll, P::kColor, "Rendering Style", kRenderingStyles, words::kRenderingStyle),
     Choice(F::Gamma, kAll, P::kColor, "Gamma", kGammas, words::kGamma),
     Choice(F::WhitePoint, kNot5Or7, P::kColor, "Whitepoint", kWhitePoints),
     Number(F::WhitePoint, kModels5And7, "Whitepoint"),
     Flag(F::CorrectCMYK, kAll, P::kColor, "CMYK Press Color Correction"),
     Choice(F::PressProfile, kNot5Or7, P::kColor, "Press Profile", kPressProfiles),
-    Choice(F::PressProfile, kModels5And7, P::kNone, "Press Profile", kTwoPressProfiles,
-           words::kTwoProfiles),
+    Choice(F::PressProfile, kModels5And7, P::kNone, "Press Profile", kTwoPressProfiles, words::kTwoProfiles),
     Flag(F::CompositeSpot, kAll, P::kColor, "Composite Spot Color Correction"),
 
-    Choice(F::OriginalType, kFullExtrasModels, P::kExtras, "Original Type", kOriginalTypes,
-           words::kPhotoOrText),
-    Choice(F::OriginalType, kReducedExtrasModels, P::kNone, "Original Type", kTwoValues,
-           words::kPhotoOrText),
+    Choice(F::OriginalType, kFullExtrasModels, P::kExtras, "Original Type", kOriginalTypes, words::kPhotoOrText),
+    Choice(F::OriginalType, kReducedExtrasModels, P::kNone, "Original Type", kTwoValues, words::kPhotoOrText),
     Number(F::OriginalType, kModels5And7And9And10, "Original Type"),
     Flag(F::AutoBlackDetect, kNot5Or7, P::kExtras, "Auto Grayscale Detection"),
     Number(F::AutoBlackDetect, kModels5And7, "Auto Grayscale Detection"),
@@ -207,19 +201,16 @@ constexpr OptionRule kRules[] = {
     Number(F::Sharpness, AllModelsBut({1, 6, 8}), "Sharpness"),
     Choice(F::Spool, kModel10, P::kFile, "File Handling", kSpoolsModel10, words::kSpool),
     Choice(F::Spool, kNot10, P::kFile, "Spool Options", kSpools, words::kSpool),
-    Choice(F::RasterHandling, kModel10, P::kFile, "Raster Handling", kImageFileChoices,
-           words::kRasterHandling),
+    Choice(F::RasterHandling, kModel10, P::kFile, "Raster Handling", kImageFileChoices, words::kRasterHandling),
     Number(F::RasterHandling, kNot10, "Raster Handling"),
     Choice(F::ImageFileHandling, kModel10, P::kFile, "Image File Handling", kImageFileChoices),
     Number(F::ImageFileHandling, kNot10, "Image File Handling"),
-    Choice(F::Seps, AllModelsBut({5, 7, 11}), P::kExtras, "Separations", kSeparations,
-           words::kSeps),
+    Choice(F::Seps, AllModelsBut({5, 7, 11}), P::kExtras, "Separations", kSeparations, words::kSeps),
     Choice(F::Seps, Models({11}), P::kNone, "Separations", kSeparations, words::kSeps),
     Number(F::Seps, kModels5And7, "Separations"),
     Flag(F::SaveAsTIFF, kNot5Or7, P::kExtras, "Save As TIFF"),
     Number(F::SaveAsTIFF, kModels5And7, "Save As TIFF"),
-    Choice(F::SaveAsDPI, kHighResolutionModels, P::kExtras, "DPI", kHighResolutionDpis,
-           words::kHighResolutionDpi),
+    Choice(F::SaveAsDPI, kHighResolutionModels, P::kExtras, "DPI", kHighResolutionDpis, words::kHighResolutionDpi),
     Choice(F::SaveAsDPI, AllModelsBut({5, 7, 9, 10, 11}), P::kExtras, "DPI", kLowResolutionDpis,
            words::kLowResolutionDpi),
     Number(F::SaveAsDPI, kModels5And7, "DPI"),
@@ -230,10 +221,8 @@ constexpr OptionRule kRules[] = {
     Flag(F::DocumentMode, kFullExtrasModels, P::kExtras, "Document Mode"),
     Flag(F::DocumentMode, kReducedExtrasModels, P::kNone, "Document Mode"),
     Number(F::DocumentMode, kModels5And7And9And10, "Document Mode"),
-    Choice(F::PrintingStyle, kFullExtrasModels, P::kExtras, "Printing Style", kPrintingStyles,
-           words::kTextOrImage),
-    Choice(F::PrintingStyle, kReducedExtrasModels, P::kNone, "Printing Style", kTwoValues,
-           words::kTextOrImage),
+    Choice(F::PrintingStyle, kFullExtrasModels, P::kExtras, "Printing Style", kPrintingStyles, words::kTextOrImage),
+    Choice(F::PrintingStyle, kReducedExtrasModels, P::kNone, "Printing Style", kTwoValues, words::kTextOrImage),
     Number(F::PrintingStyle, kModels5And7And9And10, "Printing Style"),
     // The Extras page of the models other than 10 reads Fast, Normal and Best back as 0 to 2.
     BoundedNumber(F::QualityMode, kNot10, "Quality Mode", 0, 2),

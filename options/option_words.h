@@ -57,8 +57,7 @@ inline constexpr WordEntry kSpoolEntries[] = {
     {0, "Delete"}, {1, "Save"}, {2, "Hold"}, {3, "Preflight"}, {4, "RipOnly"}};
 inline constexpr WordTable kSpool{kSpoolEntries, kUnknown};
 
-inline constexpr WordEntry kRasterHandlingEntries[] = {
-    {0, "SaveRaster"}, {1, "DeleteRaster"}, {2, "DeleteRaster"}};
+inline constexpr WordEntry kRasterHandlingEntries[] = {{0, "SaveRaster"}, {1, "DeleteRaster"}, {2, "DeleteRaster"}};
 inline constexpr WordTable kRasterHandling{kRasterHandlingEntries, kUnknown};
 
 inline constexpr WordEntry kPhotoOrTextEntries[] = {{0, "Photo"}};
@@ -67,9 +66,8 @@ inline constexpr WordTable kPhotoOrText{kPhotoOrTextEntries, "Text"};
 inline constexpr WordEntry kTextOrImageEntries[] = {{0, "Text"}};
 inline constexpr WordTable kTextOrImage{kTextOrImageEntries, "Image"};
 
-inline constexpr WordEntry kSepsEntries[] = {{0, "Auto"},     {1, "SinglePageSeps"}, {2, "None"},
-                                             {3, "Quark4"},   {4, "Quark"},          {5, "PageMaker"},
-                                             {6, "FreeHand"}, {7, "Canvas"}};
+inline constexpr WordEntry kSepsEntries[] = {{0, "Auto"},  {1, "SinglePageSeps"}, {2, "None"},     {3, "Quark4"},
+                                             {4, "Quark"}, {5, "PageMaker"},      {6, "FreeHand"}, {7, "Canvas"}};
 inline constexpr WordTable kSeps{kSepsEntries, "Auto"};
 
 inline constexpr WordEntry kHighResolutionDpiEntries[] = {{0, "600"}, {1, "300"}, {2, "72"}};
@@ -79,9 +77,9 @@ inline constexpr WordEntry kLowResolutionDpiEntries[] = {{0, "400"}, {1, "200"},
 inline constexpr WordTable kLowResolutionDpi{kLowResolutionDpiEntries, "400"};
 
 // The bypass tray's media codes; 16 is written as 3.
-inline constexpr WordEntry kBypassEntries[] = {
-    {0, "0"},   {1, "1"},   {2, "2"},   {3, "3"},   {4, "4"}, {5, "5"},  {6, "6"},
-    {7, "7"},   {9, "9"},   {14, "14"}, {15, "15"}, {31, "31"}, {16, "3"}, {17, "Postcard"}};
+inline constexpr WordEntry kBypassEntries[] = {{0, "0"},   {1, "1"},   {2, "2"},  {3, "3"},        {4, "4"},
+                                               {5, "5"},   {6, "6"},   {7, "7"},  {9, "9"},        {14, "14"},
+                                               {15, "15"}, {31, "31"}, {16, "3"}, {17, "Postcard"}};
 inline constexpr WordTable kBypass{kBypassEntries, kUnknown};
 
 inline constexpr WordEntry kPageOrderEntries[] = {{0, "Forward"}};
@@ -94,8 +92,7 @@ inline constexpr WordEntry kStaplePositionEntries[] = {{0, "StapleOff"},
                                                        {4, "StapleDualLandscape"}};
 inline constexpr WordTable kStaplePosition{kStaplePositionEntries, kUnknown};
 
-inline constexpr WordEntry kDuplexEntries[] = {
-    {0, "off"}, {1, "LongEdgeBinding"}, {2, "ShortEdgeBinding"}};
+inline constexpr WordEntry kDuplexEntries[] = {{0, "off"}, {1, "LongEdgeBinding"}, {2, "ShortEdgeBinding"}};
 inline constexpr WordTable kDuplex{kDuplexEntries, kUnknown};
 
 inline constexpr WordEntry kDuplexFlagEntries[] = {{0, "off"}};

@@ -26,8 +26,7 @@ std::size_t EditDistance(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::optional<std::string_view> NearestName(std::string_view typed,
-                                            std::span<const std::string_view> names) {
+std::optional<std::string_view> NearestName(std::string_view typed, std::span<const std::string_view> names) {
   std::optional<std::string_view> nearest;
   std::size_t best = std::max<std::size_t>(1, typed.size() / 3) + 1;
   for (const std::string_view name : names) {

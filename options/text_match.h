@@ -20,7 +20,6 @@ constexpr bool SameInAnyCase(std::string_view a, std::string_view b) {
 
 // The name nearest to `typed` (fewest letters added, dropped or changed, in any case) when it is
 // near enough to be what the user meant: at most a third of its letters, and at least one, differ.
-std::optional<std::string_view> NearestName(std::string_view typed,
-                                            std::span<const std::string_view> names);
+std::optional<std::string_view> NearestName(std::string_view typed, std::span<const std::string_view> names);
 
 }  // namespace options

@@ -2,11 +2,11 @@
 // The Account dialog: the account number alone, on a page that no page set installs; the host may
 // open it by its export name. Unlike the Info page it never marks the sheet changed, and its
 // Defaults id (which its template lacks) empties the number without marking either.
-#include "plugin/copier_model.h"
+#include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
-#include "pages/field_controls.h"
+#include "plugin/copier_model.h"
 
 namespace pages {
 namespace {

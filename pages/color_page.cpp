@@ -11,7 +11,6 @@
 #include <span>
 #include <string>
 
-#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -20,6 +19,7 @@
 #include "platform/string_resources.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "plugin/copier_model.h"
 #include "plugin/library_start.h"
 
 namespace pages {
@@ -42,9 +42,9 @@ constexpr int kDefaultsButton = 1064;
 constexpr int kPressSimulationBox = 1103;
 
 // List texts, in list order: the entry's index is the field's value.
-constexpr UINT kRenderingStyleTexts[] = {2, 1};  // "Graphics", "Photographic"
-constexpr UINT kGammaTexts[] = {3, 4, 5, 6, 7};  // "Lightest (1.0)" to "Darkest (2.6)"
-constexpr UINT kWhitePointTexts[] = {8, 9, 10};  // "More Yellow (D50 Proofing)", "Normal (D65)", "More Blue (9300)"
+constexpr UINT kRenderingStyleTexts[] = {2, 1};      // "Graphics", "Photographic"
+constexpr UINT kGammaTexts[] = {3, 4, 5, 6, 7};      // "Lightest (1.0)" to "Darkest (2.6)"
+constexpr UINT kWhitePointTexts[] = {8, 9, 10};      // "More Yellow (D50 Proofing)", "Normal (D65)", "More Blue (9300)"
 constexpr UINT kPressProfileTexts[] = {11, 12, 13};  // "SWOP", "Euroscale", "Enhanced"
 // The press profile list ends with numbered custom profiles: "Custom " and the number, 1 to 10.
 constexpr UINT kCustomProfileText = 14;
@@ -114,9 +114,9 @@ constexpr EnablingStep kEnablingWithPressSimulation[] = {
     {kPressProfileList, EnabledBy::kCorrectCmyk},  {kCompositeSpotBox, EnabledBy::kAlways},
 };
 constexpr EnablingStep kEnablingWithoutPressSimulation[] = {
-    {kCorrectRgbBox, EnabledBy::kAlways},         {kRenderingStyleList, EnabledBy::kCorrectRgb},
-    {kGammaList, EnabledBy::kCorrectRgb},         {kWhitePointList, EnabledBy::kCorrectRgb},
-    {kCorrectCmykBox, EnabledBy::kAlways},        {kPressProfileList, EnabledBy::kCorrectCmyk},
+    {kCorrectRgbBox, EnabledBy::kAlways},    {kRenderingStyleList, EnabledBy::kCorrectRgb},
+    {kGammaList, EnabledBy::kCorrectRgb},    {kWhitePointList, EnabledBy::kCorrectRgb},
+    {kCorrectCmykBox, EnabledBy::kAlways},   {kPressProfileList, EnabledBy::kCorrectCmyk},
     {kCompositeSpotBox, EnabledBy::kAlways},
 };
 
@@ -163,7 +163,8 @@ void FillLists(const PageContext& context) {
 
 void RunEnablingRule(HWND page, const ColorModelRow& row, bool correct_rgb, bool correct_cmyk) {
   for (const EnablingStep& step : row.enabling) {
-    const bool enable = step.by == EnabledBy::kAlways || (step.by == EnabledBy::kCorrectRgb ? correct_rgb : correct_cmyk);
+    const bool enable =
+        step.by == EnabledBy::kAlways || (step.by == EnabledBy::kCorrectRgb ? correct_rgb : correct_cmyk);
     EnableControl(page, step.control, enable);
   }
 }
@@ -195,8 +196,7 @@ bool ColorModelClicked(const PageContext& context) {
 }
 
 bool CorrectRgbClicked(const PageContext& context) {
-  EnableFollowers(context.page, RowFor(context.model), EnabledBy::kCorrectRgb,
-                  IsChecked(context.page, kCorrectRgbBox));
+  EnableFollowers(context.page, RowFor(context.model), EnabledBy::kCorrectRgb, IsChecked(context.page, kCorrectRgbBox));
   return true;
 }
 

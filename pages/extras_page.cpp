@@ -11,7 +11,6 @@
 #include <cassert>
 #include <span>
 
-#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -19,6 +18,7 @@
 #include "platform/dialog_items.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "plugin/copier_model.h"
 
 namespace pages {
 namespace {
@@ -59,9 +59,9 @@ constexpr int kSinglePageSeparationsBox = 1107;
 
 // List texts, in list order.
 constexpr UINT kSeparationsTexts[] = {15, 53, 16, 27, 17, 18, 19, 20};  // "Automatic" to "Canvas Style"
-constexpr UINT kDpiTexts600[] = {39, 40, 41};                          // "600", "300", "72"
-constexpr UINT kDpiTexts400[] = {42, 43, 41};                          // "400", "200", "72"
-constexpr UINT kSharpnessTexts[] = {21, 22, 23, 24, 25};               // "Softest" to "Sharpest"
+constexpr UINT kDpiTexts600[] = {39, 40, 41};                           // "600", "300", "72"
+constexpr UINT kDpiTexts400[] = {42, 43, 41};                           // "400", "200", "72"
+constexpr UINT kSharpnessTexts[] = {21, 22, 23, 24, 25};                // "Softest" to "Sharpest"
 
 // Model 10's own controls.
 constexpr FieldBinding kImageFields[] = {
@@ -79,8 +79,14 @@ constexpr ValueButton kPrintingStyleButtons[] = {{kFavorImageButton, 1}, {kFavor
 // original type keeps its value, the quality mode reads as 2 and the printing style as 0.
 constexpr FieldBinding kStyleButtons[] = {
     {.field = Field::OriginalType, .kind = BindingKind::kRadioButtons, .buttons = kOriginalTypeButtons},
-    {.field = Field::QualityMode, .kind = BindingKind::kRadioButtons, .buttons = kQualityModeButtons, .none_checked = 2},
-    {.field = Field::PrintingStyle, .kind = BindingKind::kRadioButtons, .buttons = kPrintingStyleButtons, .none_checked = 0},
+    {.field = Field::QualityMode,
+     .kind = BindingKind::kRadioButtons,
+     .buttons = kQualityModeButtons,
+     .none_checked = 2},
+    {.field = Field::PrintingStyle,
+     .kind = BindingKind::kRadioButtons,
+     .buttons = kPrintingStyleButtons,
+     .none_checked = 0},
 };
 
 // Every model's. The DPI list is read whether "Save As TIFF" enables it or not.
@@ -109,18 +115,17 @@ constexpr FieldBinding kQualityFields[] = {
     {Field::TrailingEdgeDeletion, BindingKind::kCheckBox, kAutoTrappingBox},
 };
 
-constexpr int kRemovedWithQuality[] = {kAutoTrappingBox, kBestQualityButton, kNormalQualityButton,
-                                       kFastQualityButton, kQualityGroup};
-constexpr int kRemovedStyle[] = {kFavorImageButton,   kFavorTextButton,         kPrintingStyleGroup,
-                                 kDocumentModeBox,    kSharpnessList,           kSharpnessLabel,
-                                 kOriginalTypeGroup,  kPhotographicButton,      kTextGraphicsButton};
-constexpr int kRemovedWithSharpness[] = {kAutoTrappingBox,   kBestQualityButton, kNormalQualityButton,
-                                         kFastQualityButton, kQualityGroup,      kSharpnessList,
-                                         kSharpnessLabel};
-constexpr int kRemovedWithSeparations[] = {
-    kAutoTrappingBox,    kSeparationsLabel, kSeparationsList,   kFavorImageButton,  kFavorTextButton,
-    kPrintingStyleGroup, kDocumentModeBox,  kSharpnessList,     kSharpnessLabel,    kOriginalTypeGroup,
-    kPhotographicButton, kTextGraphicsButton};
+constexpr int kRemovedWithQuality[] = {kAutoTrappingBox, kBestQualityButton, kNormalQualityButton, kFastQualityButton,
+                                       kQualityGroup};
+constexpr int kRemovedStyle[] = {kFavorImageButton,  kFavorTextButton,    kPrintingStyleGroup,
+                                 kDocumentModeBox,   kSharpnessList,      kSharpnessLabel,
+                                 kOriginalTypeGroup, kPhotographicButton, kTextGraphicsButton};
+constexpr int kRemovedWithSharpness[] = {kAutoTrappingBox, kBestQualityButton, kNormalQualityButton, kFastQualityButton,
+                                         kQualityGroup,    kSharpnessList,     kSharpnessLabel};
+constexpr int kRemovedWithSeparations[] = {kAutoTrappingBox,   kSeparationsLabel,   kSeparationsList,
+                                           kFavorImageButton,  kFavorTextButton,    kPrintingStyleGroup,
+                                           kDocumentModeBox,   kSharpnessList,      kSharpnessLabel,
+                                           kOriginalTypeGroup, kPhotographicButton, kTextGraphicsButton};
 
 struct ExtrasModel {
   int model;

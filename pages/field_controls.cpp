@@ -103,8 +103,7 @@ void ShowFields(HWND page, std::span<const FieldBinding> bindings, const options
   for (const FieldBinding& binding : bindings) ShowField(page, binding, record);
 }
 
-void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record,
-                AbsentControls absent) {
+void ReadFields(HWND page, std::span<const FieldBinding> bindings, options::JobOptions& record, AbsentControls absent) {
   for (const FieldBinding& binding : bindings) {
     if (absent == AbsentControls::kKeepTheirFields && !HasControl(page, binding)) continue;
     ReadField(page, binding, record);

@@ -4,7 +4,6 @@
 #include <optional>
 #include <span>
 
-#include "plugin/copier_model.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
@@ -12,6 +11,7 @@
 #include "platform/dialog_items.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "plugin/copier_model.h"
 
 namespace pages {
 namespace {
@@ -58,9 +58,7 @@ std::span<const SpoolButton> ButtonsFor(int model) {
   return kSpoolOptionButtons;
 }
 
-bool Shows(const SpoolButton& button, int spool) {
-  return button.stores == spool || button.also_shows == spool;
-}
+bool Shows(const SpoolButton& button, int spool) { return button.stores == spool || button.also_shows == spool; }
 
 bool IsChecked(HWND page, int control) { return IsDlgButtonChecked(page, control) == 1; }
 

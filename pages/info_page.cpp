@@ -3,12 +3,12 @@
 // comment and an account number. An edit marks the sheet changed only when the texts differ from
 // the stored record, so that filling the edits at WM_INITDIALOG (setting an edit's text notifies)
 // and typing a text back to what is stored leave the sheet as it was.
-#include "plugin/copier_model.h"
-#include "plugin/option_storage.h"
+#include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
-#include "pages/field_controls.h"
+#include "plugin/copier_model.h"
+#include "plugin/option_storage.h"
 
 namespace pages {
 namespace {
@@ -40,9 +40,7 @@ void ShowOptions(const PageContext& context, const options::JobOptions& record) 
   ShowFields(context.page, kEdits, record);
 }
 
-void ReadOptions(const PageContext& context, options::JobOptions& record) {
-  ReadFields(context.page, kEdits, record);
-}
+void ReadOptions(const PageContext& context, options::JobOptions& record) { ReadFields(context.page, kEdits, record); }
 
 // Any notification of an edit: whether its texts now differ from what the host holds.
 bool DiffersFromStored(const PageContext& context) {

@@ -3,7 +3,6 @@
 
 #include <optional>
 
-#include "plugin/option_storage.h"
 #include "platform/control_messages.h"
 #include "platform/dialog_items.h"
 #include "platform/property_sheet_page.h"
@@ -11,6 +10,7 @@
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "plugin/library_start.h"
+#include "plugin/option_storage.h"
 
 namespace pages {
 namespace {
@@ -84,8 +84,8 @@ void Command(const PageDefinition& definition, const PageContext& context, int c
 
 }  // namespace
 
-BOOL RunPageProtocol(const PageDefinition& definition, int model, HWND page, UINT message,
-                     WPARAM wparam, LPARAM lparam) {
+BOOL RunPageProtocol(const PageDefinition& definition, int model, HWND page, UINT message, WPARAM wparam,
+                     LPARAM lparam) {
   if (message == WM_INITDIALOG) return Initialise(definition, model, page, lparam);
 
   ResolvedSession session(SessionLink(page));

@@ -16,8 +16,8 @@
 #include <span>
 
 #include "options/job_options.h"
-#include "plugin/oem_session.h"
 #include "platform/types.h"
+#include "plugin/oem_session.h"
 
 namespace pages {
 
@@ -50,8 +50,8 @@ struct PageDefinition {
 
 // Handles one message of a page of copier model `model` as the protocol says; returns the dialog
 // procedure's result. The exports pass the model of the build.
-BOOL RunPageProtocol(const PageDefinition& definition, int model, HWND page, UINT message,
-                     WPARAM wparam, LPARAM lparam);
+BOOL RunPageProtocol(const PageDefinition& definition, int model, HWND page, UINT message, WPARAM wparam,
+                     LPARAM lparam);
 
 // Tells the property sheet that an option changed (PSM_CHANGED to the page's parent).
 void MarkChanged(HWND page);

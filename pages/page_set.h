@@ -11,9 +11,8 @@
 namespace pages {
 
 // The sheet's pages in their order, File to Info.
-inline constexpr std::array<options::Page, 5> kSheetPages = {options::Page::kFile, options::Page::kColor,
-                                                              options::Page::kExtras, options::Page::kTray,
-                                                              options::Page::kInfo};
+inline constexpr std::array<options::Page, 5> kSheetPages = {
+    options::Page::kFile, options::Page::kColor, options::Page::kExtras, options::Page::kTray, options::Page::kInfo};
 inline constexpr std::size_t kPageCount = kSheetPages.size();
 
 // A page's template on one model; 0 when the model has no such page, kTemplateNotChosen when the

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Quality page: the five output-quality switches of a job, which model 10 shows on its Extras page
 // under the same control ids. The procedure is exported, but no model's page set installs it.
-#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
+#include "plugin/copier_model.h"
 
 namespace pages {
 namespace {
@@ -32,9 +32,7 @@ void ShowOptions(const PageContext& context, const options::JobOptions& record) 
   ShowFields(context.page, kFields, record);
 }
 
-void ReadOptions(const PageContext& context, options::JobOptions& record) {
-  ReadFields(context.page, kFields, record);
-}
+void ReadOptions(const PageContext& context, options::JobOptions& record) { ReadFields(context.page, kFields, record); }
 
 constexpr PageCommand kCommands[] = {
     {kEdgeSmoothingBox}, {kBlackOverprintBox}, {kAlternateBlackBox}, {kAutoTrappingBox}, {kImageEnhancementBox},

@@ -14,7 +14,6 @@
 //   off: clicks on Face Up and Collate update the saved states
 #include <span>
 
-#include "plugin/copier_model.h"
 #include "pages/field_controls.h"
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
@@ -23,6 +22,7 @@
 #include "platform/dialog_items.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "plugin/copier_model.h"
 
 namespace pages {
 namespace {
@@ -163,13 +163,28 @@ bool StapleListCommand(const PageContext& context) {
 
 constexpr PageCommand kCommands[] = {
     // The media buttons of every tray template; 1023 is also "No Duplex".
-    {1013, MediumChosen<1013>}, {1014, MediumChosen<1014>}, {1015, MediumChosen<1015>},
-    {1016, MediumChosen<1016>}, {1017, MediumChosen<1017>}, {tray::kNoDuplexButton},
-    {1025, MediumChosen<1025>}, {1032, MediumChosen<1032>}, {1040, MediumChosen<1040>},
-    {1046, MediumChosen<1046>}, {1050, MediumChosen<1050>}, {1051, MediumChosen<1051>},
-    {1091, MediumChosen<1091>}, {1093, MediumChosen<1093>}, {1094, MediumChosen<1094>},
-    {tray::kPageOrderBox}, {tray::kShortEdgeButton}, {tray::kLongEdgeButton}, {tray::kOutputList},
-    {tray::kDuplexList}, {tray::kRotateBox}, {tray::kImpositionBox},
+    {1013, MediumChosen<1013>},
+    {1014, MediumChosen<1014>},
+    {1015, MediumChosen<1015>},
+    {1016, MediumChosen<1016>},
+    {1017, MediumChosen<1017>},
+    {tray::kNoDuplexButton},
+    {1025, MediumChosen<1025>},
+    {1032, MediumChosen<1032>},
+    {1040, MediumChosen<1040>},
+    {1046, MediumChosen<1046>},
+    {1050, MediumChosen<1050>},
+    {1051, MediumChosen<1051>},
+    {1091, MediumChosen<1091>},
+    {1093, MediumChosen<1093>},
+    {1094, MediumChosen<1094>},
+    {tray::kPageOrderBox},
+    {tray::kShortEdgeButton},
+    {tray::kLongEdgeButton},
+    {tray::kOutputList},
+    {tray::kDuplexList},
+    {tray::kRotateBox},
+    {tray::kImpositionBox},
     {tray::kSorterBox, Coupled<tray::kSorterBox>},
     {tray::kStapleBox, Coupled<tray::kStapleBox>},
     {tray::kProductionModeBox, Coupled<tray::kProductionModeBox>},

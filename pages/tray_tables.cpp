@@ -12,30 +12,29 @@ using options::Field;
 // "Transparency" on 110 and 111; 1023 and 1024 are "No Duplex" and "Production Mode" on 103, 118
 // and 124 but still take their media rows there.
 constexpr MediaButton kMediaButtons[] = {
-    {1013, 0},   // "Normal Paper"
-    {1015, 1},   // "Heavy Weight Paper"
-    {1040, 2},   // "Transparency" (110, 111)
-    {1016, 3},   // "Transparency Interleave"
-    {1051, 30},  // "Paper Backed Transparency" (103)
-    {1050, 16},  // "Imaged Interleave" (hidden on 118, 124)
-    {1025, 4},   // "Coated Paper" (111; hidden on 118, 124)
-    {1014, 5},   // "Transparency" (103, 118, 124)
-    {1017, 6},   // "Opaque Film" (103)
-    {1046, 7},   // "Tack Film" (110, 111; hidden on 118, 124)
-    {1032, 9},   // "Extra Heavy Weight" (118, 124), "Special Heavy Paper" (111)
+    {1013, 0},         // "Normal Paper"
+    {1015, 1},         // "Heavy Weight Paper"
+    {1040, 2},         // "Transparency" (110, 111)
+    {1016, 3},         // "Transparency Interleave"
+    {1051, 30},        // "Paper Backed Transparency" (103)
+    {1050, 16},        // "Imaged Interleave" (hidden on 118, 124)
+    {1025, 4},         // "Coated Paper" (111; hidden on 118, 124)
+    {1014, 5},         // "Transparency" (103, 118, 124)
+    {1017, 6},         // "Opaque Film" (103)
+    {1046, 7},         // "Tack Film" (110, 111; hidden on 118, 124)
+    {1032, 9},         // "Extra Heavy Weight" (118, 124), "Special Heavy Paper" (111)
     {1023, 14, true},  // "Single Step Transfer" (111)
     {1024, 15, true},  // "Labels" (111)
-    {1091, 6},   // "Translucent" (hidden on 118, 124)
-    {1093, 14},  // "Thin Paper" (hidden on 118, 124)
-    {1094, 15},  // "Tracing Paper" (hidden on 118, 124)
+    {1091, 6},         // "Translucent" (hidden on 118, 124)
+    {1093, 14},        // "Thin Paper" (hidden on 118, 124)
+    {1094, 15},        // "Tracing Paper" (hidden on 118, 124)
 };
 
 // Index 2 ("One Corner, Landscape") shows 1114 and index 3 ("Dual, Portrait") 1113: the control
 // ids follow the icon resources 143, 138, 139, 141, 142, not the list.
 constexpr int kStaplePictures[] = {1111, 1112, 1114, 1113, 1115};
 
-constexpr ValueButton kDuplexButtons[] = {
-    {kNoDuplexButton, 0}, {kLongEdgeButton, 1}, {kShortEdgeButton, 2}};
+constexpr ValueButton kDuplexButtons[] = {{kNoDuplexButton, 0}, {kLongEdgeButton, 1}, {kShortEdgeButton, 2}};
 
 // "Default Catch Tray", "Mailbox Bin 1" to "Mailbox Bin 10".
 constexpr UINT kOutputTexts[] = {28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
@@ -112,11 +111,9 @@ constexpr FieldBinding kManualDuplexFields[] = {
 };
 
 // Models 3 and 4: sorting means collating, and no collating means no sorting.
-constexpr Coupling kSorterCollates[] = {
-    {kSorterBox, 1, kCollateBox, 1}, {kCollateBox, 0, kSorterBox, 0}};
+constexpr Coupling kSorterCollates[] = {{kSorterBox, 1, kCollateBox, 1}, {kCollateBox, 0, kSorterBox, 0}};
 // Model 2: stapling and production mode both collate.
-constexpr Coupling kStapleCollates[] = {
-    {kStapleBox, 1, kCollateBox, 1}, {kProductionModeBox, 1, kCollateBox, 1}};
+constexpr Coupling kStapleCollates[] = {{kStapleBox, 1, kCollateBox, 1}, {kProductionModeBox, 1, kCollateBox, 1}};
 
 constexpr TrayModel kTrayModels[] = {
     {1, {}, 0, kManualDuplexFields, {}, false},

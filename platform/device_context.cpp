@@ -179,8 +179,7 @@ BOOL GetTextExtentPoint(HDC dc, const char* text, int count, SIZE* size) {
   return TRUE;
 }
 
-BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
-                const int*) {
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const int*) {
   const DeviceContext* context = FindDrawingContext(dc);
   const bool opaque = (options & ETO_OPAQUE) != 0;
   if (context == nullptr || (opaque && rect == nullptr) || (text == nullptr && count > 0)) return FALSE;
@@ -226,8 +225,7 @@ DWORD MoveTo(HDC dc, int x, int y) {
   DeviceContext* context = FindContext(dc);
   if (context == nullptr) return 0;
   const POINT previous = std::exchange(context->position, POINT{x, y});
-  return static_cast<DWORD>(static_cast<WORD>(previous.x)) |
-         (static_cast<DWORD>(static_cast<WORD>(previous.y)) << 16);
+  return static_cast<DWORD>(static_cast<WORD>(previous.x)) | (static_cast<DWORD>(static_cast<WORD>(previous.y)) << 16);
 }
 
 BOOL LineTo(HDC dc, int x, int y) {
@@ -246,8 +244,7 @@ BOOL LineTo(HDC dc, int x, int y) {
   return TRUE;
 }
 
-BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy,
-            DWORD raster_operation) {
+BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD raster_operation) {
   const DeviceContext* context = FindDrawingContext(dc);
   const DeviceContext* from = FindContext(source);
   if (context == nullptr || from == nullptr || !from->memory || width < 0 || height < 0 ||

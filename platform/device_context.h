@@ -20,11 +20,11 @@ inline constexpr UINT ETO_OPAQUE = 0x0002;  // fill the rectangle with the backg
 
 // DrawText formats. Lines are never broken: the text is laid out as one line, as DT_SINGLELINE
 // asks, at the left and top of the rectangle unless these say otherwise.
-inline constexpr UINT DT_CENTER = 0x0001;      // centred between left and right
-inline constexpr UINT DT_VCENTER = 0x0004;     // centred between top and bottom
+inline constexpr UINT DT_CENTER = 0x0001;   // centred between left and right
+inline constexpr UINT DT_VCENTER = 0x0004;  // centred between top and bottom
 inline constexpr UINT DT_SINGLELINE = 0x0020;
-inline constexpr UINT DT_NOPREFIX = 0x0800;    // "&" is a character like any other; without it an
-                                               // "&" is not drawn and "&&" draws one "&"
+inline constexpr UINT DT_NOPREFIX = 0x0800;  // "&" is a character like any other; without it an
+                                             // "&" is not drawn and "&&" draws one "&"
 
 struct TEXTMETRIC {
   int tmHeight;
@@ -55,8 +55,8 @@ TARKEN_EXPORT BOOL GetTextExtentPoint(HDC dc, const char* text, int count, SIZE*
 
 // Draws `count` characters of the text with its cell's top left corner at x, y; with ETO_OPAQUE
 // it first fills the rectangle with the background colour. The character spacing is not used.
-TARKEN_EXPORT BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text,
-                              UINT count, const int*);
+TARKEN_EXPORT BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count,
+                              const int*);
 // Draws the first `count` characters of the text (-1: all of it) in the rectangle as the format
 // says; returns the height of the text, 0 on failure.
 TARKEN_EXPORT int DrawText(HDC dc, const char* text, int count, RECT* rect, UINT format);

@@ -59,8 +59,8 @@ std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE module, const char* n
   return ParseDialogTemplate({reinterpret_cast<const char*>(source->bytes), source->size}, error);
 }
 
-HWND CreateDialogFromTemplate(HINSTANCE module, const DialogTemplate& dialog_template, HWND owner,
-                              DLGPROC procedure, LPARAM init) {
+HWND CreateDialogFromTemplate(HINSTANCE module, const DialogTemplate& dialog_template, HWND owner, DLGPROC procedure,
+                              LPARAM init) {
   const DialogBaseUnits base = BaseUnitsForFont(dialog_template.font_size);
   auto dialog = std::make_unique<Window>();
   dialog->kind = WindowKind::kDialog;
@@ -90,8 +90,8 @@ HWND CreateDialogFromTemplate(HINSTANCE module, const DialogTemplate& dialog_tem
   return IsWindow(handle) ? handle : 0;
 }
 
-HWND CreateDialogFromText(HINSTANCE module, std::string_view text, HWND owner, DLGPROC procedure,
-                          LPARAM init, std::string* error) {
+HWND CreateDialogFromText(HINSTANCE module, std::string_view text, HWND owner, DLGPROC procedure, LPARAM init,
+                          std::string* error) {
   const std::optional<DialogTemplate> dialog_template = ParseDialogTemplate(text, error);
   if (!dialog_template) return 0;
   return CreateDialogFromTemplate(module, *dialog_template, owner, procedure, init);

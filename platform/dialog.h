@@ -20,8 +20,7 @@
 // nothing). WM_INITDIALOG carries the handle of the first tab-stop control in wParam and `init` in
 // lParam. Returns the dialog, or 0 when the template is missing or faulty, or when the procedure
 // destroyed the dialog while it initialised.
-TARKEN_EXPORT HWND CreateDialogParam(HINSTANCE module, const char* name, HWND owner, DLGPROC procedure,
-                                     LPARAM init);
+TARKEN_EXPORT HWND CreateDialogParam(HINSTANCE module, const char* name, HWND owner, DLGPROC procedure, LPARAM init);
 
 // Turns a rectangle in the dialog's dialog units into pixels.
 TARKEN_EXPORT BOOL MapDialogRect(HWND dialog, RECT* rect);

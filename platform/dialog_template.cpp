@@ -257,8 +257,7 @@ class Parser {
       if (!ParseNumber(value, 1, 0xFFFF, control.icon)) return Fail("icon is a resource id, 1 to 65535");
       return true;
     }
-    return Fail("flag \"" + std::string(name) + "=\" does not apply to " +
-                std::string(WindowKindName(control.kind)));
+    return Fail("flag \"" + std::string(name) + "=\" does not apply to " + std::string(WindowKindName(control.kind)));
   }
 
   DialogTemplate& result_;

@@ -63,7 +63,6 @@ struct DialogTemplate {
 };
 
 // Parses a template; on a fault returns nothing and, when `error` is given, "line N: what".
-TARKEN_API std::optional<DialogTemplate> ParseDialogTemplate(std::string_view text,
-                                                             std::string* error = nullptr);
+TARKEN_API std::optional<DialogTemplate> ParseDialogTemplate(std::string_view text, std::string* error = nullptr);
 
 }  // namespace platform

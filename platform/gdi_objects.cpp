@@ -62,8 +62,8 @@ HPEN CreatePen(int style, int width, COLORREF color) {
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void*) {
   platform::AssertPlatformThread();
   constexpr int kLargestSide = 0x7FFF;
-  const bool known_format = planes == 1 && (bits_per_pixel == 1 || bits_per_pixel == 4 ||
-                                            bits_per_pixel == 8 || bits_per_pixel == 24);
+  const bool known_format =
+      planes == 1 && (bits_per_pixel == 1 || bits_per_pixel == 4 || bits_per_pixel == 8 || bits_per_pixel == 24);
   if (width < 1 || height < 1 || width > kLargestSide || height > kLargestSide || !known_format) return 0;
   return platform::AddObject(platform::MakeBitmap(width, height, planes, bits_per_pixel));
 }

@@ -28,8 +28,7 @@ TARKEN_API MessageBoxPresenter* SetMessageBoxPresenter(MessageBoxPresenter* pres
 // Installs a presenter for as long as it lives and puts back the one it replaced.
 class ScopedMessageBoxPresenter {
  public:
-  explicit ScopedMessageBoxPresenter(MessageBoxPresenter& presenter)
-      : replaced_(SetMessageBoxPresenter(&presenter)) {}
+  explicit ScopedMessageBoxPresenter(MessageBoxPresenter& presenter) : replaced_(SetMessageBoxPresenter(&presenter)) {}
   ~ScopedMessageBoxPresenter() { SetMessageBoxPresenter(replaced_); }
   ScopedMessageBoxPresenter(const ScopedMessageBoxPresenter&) = delete;
   ScopedMessageBoxPresenter& operator=(const ScopedMessageBoxPresenter&) = delete;

@@ -18,11 +18,11 @@ inline constexpr UINT ODS_FOCUS = 0x0010;
 struct DRAWITEMSTRUCT {
   UINT CtlType;
   UINT CtlID;
-  UINT itemID;      // the item's index
+  UINT itemID;  // the item's index
   UINT itemAction;
-  UINT itemState;   // ODS_ bits
-  HWND hwndItem;    // the list
-  HDC hDC;          // the list's device context
-  RECT rcItem;      // the item's rectangle in the list's client area
-  DWORD itemData;   // the item's 32-bit value
+  UINT itemState;  // ODS_ bits
+  HWND hwndItem;   // the list
+  HDC hDC;         // the list's device context
+  RECT rcItem;     // the item's rectangle in the list's client area
+  DWORD itemData;  // the item's 32-bit value
 };

@@ -37,8 +37,8 @@ std::string RandomName() {
 bool StillNamed(int folder_fd, const std::string& name, int fd) {
   struct stat open_file {};
   struct stat named {};
-  return ::fstat(fd, &open_file) == 0 &&
-         ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(open_file, named);
+  return ::fstat(fd, &open_file) == 0 && ::fstatat(folder_fd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         SameFile(open_file, named);
 }
 
 // The live partial files of this process, as the signal handler reads them: it may run between

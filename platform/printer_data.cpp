@@ -25,8 +25,7 @@ std::map<std::string, PrinterValues, std::less<>>& Printers() {
 
 }  // namespace
 
-DWORD DRVGETPRINTERDATA(const char* printer, const char* value, DWORD* type, BYTE* data, DWORD size,
-                        DWORD* needed) {
+DWORD DRVGETPRINTERDATA(const char* printer, const char* value, DWORD* type, BYTE* data, DWORD size, DWORD* needed) {
   platform::AssertPlatformThread();
   if (printer == nullptr || data == nullptr) return ERROR_INVALID_PARAMETER;
   const auto values = Printers().find(std::string_view(printer));

@@ -29,8 +29,8 @@ inline constexpr const char kPrinterDriversKey[] =
 // platform does not know, ERROR_FILE_NOT_FOUND for a value it does not hold (value names given as
 // text are not kept), ERROR_MORE_DATA when the value does not fit (`data` is left as it was), or
 // ERROR_INVALID_PARAMETER for a null printer or data pointer.
-TARKEN_EXPORT DWORD DRVGETPRINTERDATA(const char* printer, const char* value, DWORD* type, BYTE* data,
-                                      DWORD size, DWORD* needed);
+TARKEN_EXPORT DWORD DRVGETPRINTERDATA(const char* printer, const char* value, DWORD* type, BYTE* data, DWORD size,
+                                      DWORD* needed);
 
 namespace platform {
 

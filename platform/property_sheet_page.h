@@ -15,17 +15,17 @@ inline constexpr DWORD kPropSheetPageSize = 38;
 
 // The record's fields in their documented order. Pointers are native pointers.
 struct PROPSHEETPAGE {
-  DWORD dwSize;              // kPropSheetPageSize
-  DWORD dwFlags;             // not interpreted by the sheet
-  HINSTANCE hInstance;       // the module whose resources hold the template
-  const char* pszTemplate;   // MAKEINTRESOURCE(id) or a template name
+  DWORD dwSize;             // kPropSheetPageSize
+  DWORD dwFlags;            // not interpreted by the sheet
+  HINSTANCE hInstance;      // the module whose resources hold the template
+  const char* pszTemplate;  // MAKEINTRESOURCE(id) or a template name
   union {
     HICON hIcon;
     const char* pszIcon;
-  };                         // not interpreted by the sheet
-  const char* pszTitle;      // not interpreted: a page's title is its template's caption
-  DLGPROC pfnDlgProc;        // the page's procedure; a null procedure makes a page that runs nothing
-  LPARAM lParam;             // the page's own value, read by the procedure through its record
+  };                            // not interpreted by the sheet
+  const char* pszTitle;         // not interpreted: a page's title is its template's caption
+  DLGPROC pfnDlgProc;           // the page's procedure; a null procedure makes a page that runs nothing
+  LPARAM lParam;                // the page's own value, read by the procedure through its record
   LPFNPSPCALLBACK pfnCallback;  // not interpreted by the sheet
-  UINT* pcRefParent;         // not interpreted by the sheet
+  UINT* pcRefParent;            // not interpreted by the sheet
 };

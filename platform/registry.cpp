@@ -128,8 +128,7 @@ DWORD RegCloseKey(HKEY handle) {
 
 namespace platform {
 
-bool SetRegistryValue(HKEY root, std::string_view path, std::string_view name, DWORD type,
-                      std::span<const BYTE> data) {
+bool SetRegistryValue(HKEY root, std::string_view path, std::string_view name, DWORD type, std::span<const BYTE> data) {
   platform::AssertPlatformThread();
   if (root != HKEY_LOCAL_MACHINE) return false;
   Key& key = MakeKey(LocalMachine(), path);

@@ -32,10 +32,9 @@ TARKEN_EXPORT DWORD RegOpenKey(HKEY key, const char* path, HKEY* result);
 // is not used. On entry *size is the room in `data`. When the value exists, *size becomes its size
 // in bytes and *type (when `type` is not null) its type; with room its bytes are copied into `data`
 // exactly as stored (a text's terminating NUL is there only when the value holds one), without room
-// (ERROR_MORE_DATA) `data` is left as it was. A null `data` asks for the size and type alone. ERROR_FILE_NOT_FOUND for no such value, ERROR_INVALID_HANDLE
-// for a handle of no open key, ERROR_INVALID_PARAMETER for a null `size`.
-TARKEN_EXPORT DWORD RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data,
-                                    DWORD* size);
+// (ERROR_MORE_DATA) `data` is left as it was. A null `data` asks for the size and type alone. ERROR_FILE_NOT_FOUND for
+// no such value, ERROR_INVALID_HANDLE for a handle of no open key, ERROR_INVALID_PARAMETER for a null `size`.
+TARKEN_EXPORT DWORD RegQueryValueEx(HKEY key, const char* name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 
 // Closes an open key. ERROR_INVALID_HANDLE for a handle of no open key; a root stays open.
 TARKEN_EXPORT DWORD RegCloseKey(HKEY key);

@@ -9,17 +9,13 @@
 #include "platform/types.h"
 
 // An integer resource id carried in a name pointer.
-inline const char* MAKEINTRESOURCE(UINT id) {
-  return reinterpret_cast<const char*>(static_cast<uintptr_t>(id));
-}
+inline const char* MAKEINTRESOURCE(UINT id) { return reinterpret_cast<const char*>(static_cast<uintptr_t>(id)); }
 
 // Whether a name pointer carries an integer resource id rather than pointing at a name.
 inline bool IS_INTRESOURCE(const char* name) { return reinterpret_cast<uintptr_t>(name) <= 0xFFFFu; }
 
 // The id that an integer-resource name pointer carries.
-inline UINT RESOURCE_ID(const char* name) {
-  return static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
-}
+inline UINT RESOURCE_ID(const char* name) { return static_cast<UINT>(reinterpret_cast<uintptr_t>(name)); }
 
 namespace platform {
 

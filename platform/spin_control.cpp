@@ -20,9 +20,7 @@ class SpinControl : public WindowHandler {
   LRESULT HandleMessage(HWND window, UINT message, WPARAM, LPARAM lparam) override;
 
  private:
-  int Clamp(int position) const {
-    return std::clamp(position, std::min(lower_, upper_), std::max(lower_, upper_));
-  }
+  int Clamp(int position) const { return std::clamp(position, std::min(lower_, upper_), std::max(lower_, upper_)); }
 
   int upper_;
   int lower_;
@@ -65,8 +63,7 @@ LRESULT SpinControl::HandleMessage(HWND window, UINT message, WPARAM, LPARAM lpa
 }  // namespace
 }  // namespace platform
 
-HWND CreateUpDownControl(HWND dialog, int id, int x, int y, int width, int height, int upper, int lower,
-                         int position) {
+HWND CreateUpDownControl(HWND dialog, int id, int x, int y, int width, int height, int upper, int lower, int position) {
   const platform::Window* parent = platform::LookUpWindow(dialog);
   if (parent == nullptr || parent->kind != platform::WindowKind::kDialog) return 0;
   auto state = std::make_unique<platform::SpinControl>(upper, lower, position);

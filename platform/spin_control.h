@@ -14,5 +14,5 @@ inline constexpr UINT UDM_GETPOS = 0x0468;    // returns the position in the low
 // Makes a spin control among the dialog's controls, at x, y (pixels of the dialog's client area)
 // with that size, range and position; 0 when the dialog does not exist. The range runs either way:
 // the lower end may be the larger. DestroyWindow ends it, as it ends every control.
-TARKEN_EXPORT HWND CreateUpDownControl(HWND dialog, int id, int x, int y, int width, int height,
-                                       int upper, int lower, int position);
+TARKEN_EXPORT HWND CreateUpDownControl(HWND dialog, int id, int x, int y, int width, int height, int upper, int lower,
+                                       int position);

@@ -93,10 +93,8 @@ SpoolFile::SpoolFile(FileDescriptor owned_fd, std::string path)
   pending_.reserve(kMostPieces);
 }
 
-std::unique_ptr<SpoolFile> SpoolFile::CreateTemporary(const std::string& folder,
-                                                      const std::string& final_name,
-                                                      Publish publish, const struct stat* replaced,
-                                                      int& error) {
+std::unique_ptr<SpoolFile> SpoolFile::CreateTemporary(const std::string& folder, const std::string& final_name,
+                                                      Publish publish, const struct stat* replaced, int& error) {
   FileDescriptor folder_fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder_fd.get() < 0) {
     error = errno;
@@ -230,7 +228,7 @@ int SpoolFile::Flush() {
   if (failure_ != 0) return failure_;
   uint64_t pending_bytes = 0;
   for (const iovec& piece : pending_) pending_bytes += piece.iov_len;
-  const int error = pending_.empty()  ? 0
+  const int error = pending_.empty()   ? 0
                     : sink_ != nullptr ? WriteToSink()
                                        : WriteJobData(fd_, pending_.data(), pending_.size());
   pending_.clear();
@@ -246,8 +244,8 @@ int SpoolFile::Flush() {
 // every byte and reports any failure, so its own result does not matter.
 void SpoolFile::StartWriteBack() {
   if (in_place() || written_ - write_back_from_ < kWriteBackWindow) return;
-  ::sync_file_range(fd_, static_cast<off_t>(write_back_from_),
-                    static_cast<off_t>(written_ - write_back_from_), SYNC_FILE_RANGE_WRITE);
+  ::sync_file_range(fd_, static_cast<off_t>(write_back_from_), static_cast<off_t>(written_ - write_back_from_),
+                    SYNC_FILE_RANGE_WRITE);
   write_back_from_ = written_;
 }
 
@@ -309,9 +307,8 @@ int SpoolFile::CloseOwned() {
 
 int SpoolFile::MoveIntoPlace() {
   if (publish_ == Publish::kReplace) {
-    return ::renameat(folder_fd_.get(), temporary_name_.c_str(), folder_fd_.get(), final_name_.c_str()) == 0
-               ? 0
-               : errno;
+    return ::renameat(folder_fd_.get(), temporary_name_.c_str(), folder_fd_.get(), final_name_.c_str()) == 0 ? 0
+                                                                                                             : errno;
   }
   const std::string wanted = final_name_;
   for (int attempt = 1; attempt <= kNameAttempts; ++attempt) {

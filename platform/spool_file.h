@@ -65,9 +65,8 @@ class SpoolFile {
   // status) takes its permissions, without the set-ID and sticky bits, and as far as the process
   // may give them its owner and group; a new one has mode 0600. Returns null and sets `error`
   // when the folder cannot take the file.
-  static std::unique_ptr<SpoolFile> CreateTemporary(const std::string& folder,
-                                                    const std::string& final_name, Publish publish,
-                                                    const struct stat* replaced, int& error);
+  static std::unique_ptr<SpoolFile> CreateTemporary(const std::string& folder, const std::string& final_name,
+                                                    Publish publish, const struct stat* replaced, int& error);
   // Opens an existing device, FIFO or socket for writing in place.
   static std::unique_ptr<SpoolFile> OpenStream(const std::string& path, int& error);
   // The process's standard output; it is never closed.

@@ -87,8 +87,8 @@ int16_t RecordFailure(int error_number, const std::string& path) {
 
 // A symbolic link of another user in a shared sticky folder (link_target.h) is never followed.
 void RecordRefusedLink(const std::string& link) {
-  last_error = "Permission denied: " + link +
-               " is a symbolic link of another user in a shared folder, which is not followed";
+  last_error =
+      "Permission denied: " + link + " is a symbolic link of another user in a shared folder, which is not followed";
 }
 
 // A job's failure as its result, recorded as the last error.
@@ -111,8 +111,8 @@ std::string SafeTitle(const char* title) {
   std::string safe;
   for (const char* c = title; c != nullptr && *c != '\0' && safe.size() < kLongestTitle; ++c) {
     const char byte = *c;
-    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                      (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '-';
+    const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') ||
+                      byte == '.' || byte == '_' || byte == '-';
     safe += kept ? byte : '_';
   }
   return safe;
@@ -124,8 +124,7 @@ std::string JobFileName(const char* title) {
   gmtime_r(&now, &utc);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
-  std::string name = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" +
-                     std::to_string(++job_sequence);
+  std::string name = std::string(stamp) + "-" + std::to_string(::getpid()) + "-" + std::to_string(++job_sequence);
   const std::string safe_title = SafeTitle(title);
   if (!safe_title.empty()) name += "-" + safe_title;
   // A title that is a document's file name already ends in the job's extension.
@@ -152,8 +151,7 @@ std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {
   }
   if (error == 0) {
     file = platform::SpoolFile::CreateTemporary(spool_directory, JobFileName(title),
-                                                platform::SpoolFile::Publish::kKeepOthers,
-                                                nullptr, error);
+                                                platform::SpoolFile::Publish::kKeepOthers, nullptr, error);
   }
   if (file == nullptr) RecordFailure(error, spool_directory);
   return file;
@@ -170,8 +168,7 @@ std::unique_ptr<platform::SpoolFile> OpenReplacing(const std::string& target, in
   struct stat status {};
   const bool replaces = ::stat(target.c_str(), &status) == 0;
   const std::string folder = path.has_parent_path() ? path.parent_path().string() : ".";
-  return platform::SpoolFile::CreateTemporary(folder, path.filename().string(),
-                                              platform::SpoolFile::Publish::kReplace,
+  return platform::SpoolFile::CreateTemporary(folder, path.filename().string(), platform::SpoolFile::Publish::kReplace,
                                               replaces ? &status : nullptr, error);
 }
 
@@ -249,8 +246,8 @@ int16_t EndSpoolPage(int16_t handle) {
 int16_t WriteSpool(int16_t handle, const void* data, uint16_t length) {
   Job* job = FindJob(handle);
   if (job == nullptr) return SP_ERROR;
-  const auto bytes = loan.Holds(data, length) ? platform::SpoolFile::Bytes::kLent
-                                              : platform::SpoolFile::Bytes::kTransient;
+  const auto bytes =
+      loan.Holds(data, length) ? platform::SpoolFile::Bytes::kLent : platform::SpoolFile::Bytes::kTransient;
   if (job->file->Write(data, length, bytes) != 0) return JobFailure(*job);
   return static_cast<int16_t>(std::min<uint16_t>(length, INT16_MAX));
 }

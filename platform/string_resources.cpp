@@ -35,8 +35,7 @@ int LoadString(HINSTANCE module, UINT id, char* buffer, int size) {
   buffer[0] = '\0';
   const platform::EmbeddedFile* table = platform::FindModuleResource(module, "strings.txt");
   std::string_view text;
-  if (table == nullptr ||
-      !FindString({reinterpret_cast<const char*>(table->bytes), table->size}, id, text)) {
+  if (table == nullptr || !FindString({reinterpret_cast<const char*>(table->bytes), table->size}, id, text)) {
     return 0;
   }
   const std::size_t copied = std::min<std::size_t>(text.size(), static_cast<std::size_t>(size - 1));

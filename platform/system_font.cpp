@@ -12,6 +12,7 @@ constexpr char kFirstCharacter = ' ';
 constexpr char kLastCharacter = '~';
 
 // Widths in pixels of the characters from space to tilde, eight a row.
+// clang-format off
 constexpr std::array<uint8_t, kLastCharacter - kFirstCharacter + 1> kWidths = {
     //   !  "  #  $  %   &  '
     4, 3, 5, 9, 7, 10, 9, 3,
@@ -38,6 +39,7 @@ constexpr std::array<uint8_t, kLastCharacter - kFirstCharacter + 1> kWidths = {
     // x  y  z  {  |  }  ~
     7, 7, 7, 5, 3, 5, 8,
 };
+// clang-format on
 
 constexpr SystemFontMetrics kMetrics = {
     .height = 16,

@@ -33,10 +33,9 @@ TARKEN_API bool OpenDropDown(HWND combo);
 TARKEN_API bool TypeText(HWND edit, std::string_view text);
 // Types keystrokes at the caret, each replacing the selected text: a character goes in when the text
 // limit leaves room (else EN_MAXTEXT and nothing changes); "\b" deletes the selection or the character
-// before the caret (a line break or a UTF-8 character as a whole); "\n" starts a new line (CR LF) in a multi-line edit that
-// takes Enter and is ignored elsewhere; other control characters are ignored; a number edit refuses
-// what is not a digit; a read-only edit takes nothing. EN_CHANGE follows every keystroke that
-// changed the text.
+// before the caret (a line break or a UTF-8 character as a whole); "\n" starts a new line (CR LF) in a multi-line edit
+// that takes Enter and is ignored elsewhere; other control characters are ignored; a number edit refuses what is not a
+// digit; a read-only edit takes nothing. EN_CHANGE follows every keystroke that changed the text.
 TARKEN_API bool TypeKeys(HWND edit, std::string_view keys);
 // Replaces an edit control's text by pasting: the whole text is selected and `text` pasted over it.
 // A single-line edit takes the text up to its first line break. What passes the text limit is cut

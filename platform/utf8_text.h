@@ -30,8 +30,8 @@ constexpr std::size_t Utf8WellFormedLength(std::string_view text, std::size_t at
     if (!IsUtf8Continuation(static_cast<unsigned char>(text[at + i]))) return 0;
   }
   const auto second = static_cast<unsigned char>(text[at + 1]);
-  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-      (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
     return 0;
   }
   return length;

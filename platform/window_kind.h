@@ -37,17 +37,17 @@ inline bool IsButtonKind(WindowKind kind) {
 
 // Style flags, one bit each. Flags that change behaviour say so; the others are kept for views.
 enum WindowStyle : uint32_t {
-  kStyleGroup = 1u << 0,        // starts a group (radio groups run to the next control with it)
+  kStyleGroup = 1u << 0,  // starts a group (radio groups run to the next control with it)
   kStyleTabStop = 1u << 1,
   kStyleBorder = 1u << 2,
   kStyleVScroll = 1u << 3,
   kStyleHScroll = 1u << 4,
-  kStyleAuto = 1u << 5,         // check box toggles, radio button checks itself, on a click
-  kStyleDefault = 1u << 6,      // the default push button
-  kStyleRight = 1u << 7,        // right-aligned static text
-  kStyleCenter = 1u << 8,       // centred static text
-  kStylePassword = 1u << 9,     // edit shows a mask character for each character
-  kStyleMultiline = 1u << 10,   // edit holds several lines
+  kStyleAuto = 1u << 5,        // check box toggles, radio button checks itself, on a click
+  kStyleDefault = 1u << 6,     // the default push button
+  kStyleRight = 1u << 7,       // right-aligned static text
+  kStyleCenter = 1u << 8,      // centred static text
+  kStylePassword = 1u << 9,    // edit shows a mask character for each character
+  kStyleMultiline = 1u << 10,  // edit holds several lines
   kStyleAutoHScroll = 1u << 11,
   kStyleAutoVScroll = 1u << 12,
   kStyleWantReturn = 1u << 13,  // multi-line edit: Enter starts a new line

@@ -7,31 +7,31 @@
 #include "platform/types.h"
 
 // Window messages.
-inline constexpr UINT WM_DESTROY = 0x0002;     // sent to a dialog's procedure before it goes away
-inline constexpr UINT WM_NOTIFY = 0x004E;      // lParam: NMHDR*
+inline constexpr UINT WM_DESTROY = 0x0002;  // sent to a dialog's procedure before it goes away
+inline constexpr UINT WM_NOTIFY = 0x004E;   // lParam: NMHDR*
 inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_INITDIALOG = 0x0110;  // wParam: 0; lParam: the creator's value
 inline constexpr UINT WM_COMMAND = 0x0111;     // wParam: control id; lParam: MAKELPARAM(hwnd, code)
 
 // Messages to controls.
-inline constexpr UINT EM_SETSEL = 0x00B1;        // lParam: MAKELPARAM(start, end); end 0xFFFF: to the
-                                                 // end; start 0xFFFF: no selection
-inline constexpr UINT EM_LIMITTEXT = 0x00C5;     // wParam: limit in characters; 0: 65535
-inline constexpr UINT EM_SETTABSTOPS = 0x00CB;   // wParam: count; lParam: const int16_t* stops in
-                                                 // dialog units (multi-line edits only)
-inline constexpr UINT BM_GETCHECK = 0x00F0;      // returns 0 or 1
-inline constexpr UINT BM_SETCHECK = 0x00F1;      // wParam: 0 or 1
-inline constexpr UINT CB_ADDSTRING = 0x0143;     // lParam: const char*; returns the new index
+inline constexpr UINT EM_SETSEL = 0x00B1;       // lParam: MAKELPARAM(start, end); end 0xFFFF: to the
+                                                // end; start 0xFFFF: no selection
+inline constexpr UINT EM_LIMITTEXT = 0x00C5;    // wParam: limit in characters; 0: 65535
+inline constexpr UINT EM_SETTABSTOPS = 0x00CB;  // wParam: count; lParam: const int16_t* stops in
+                                                // dialog units (multi-line edits only)
+inline constexpr UINT BM_GETCHECK = 0x00F0;     // returns 0 or 1
+inline constexpr UINT BM_SETCHECK = 0x00F1;     // wParam: 0 or 1
+inline constexpr UINT CB_ADDSTRING = 0x0143;    // lParam: const char*; returns the new index
 inline constexpr UINT CB_GETCOUNT = 0x0146;
 inline constexpr UINT CB_GETCURSEL = 0x0147;     // returns the selection, CB_ERR for none
 inline constexpr UINT CB_GETLBTEXT = 0x0148;     // wParam: index; lParam: char* with room for the
                                                  // entry (CB_GETLBTEXTLEN + 1); returns its length
 inline constexpr UINT CB_GETLBTEXTLEN = 0x0149;  // wParam: index; returns the entry's length
 inline constexpr UINT CB_RESETCONTENT = 0x014B;
-inline constexpr UINT CB_SETCURSEL = 0x014E;     // wParam: index; one the list does not hold (0xFFFF)
-                                                 // leaves no selection and returns CB_ERR
-inline constexpr UINT CB_GETITEMDATA = 0x0150;   // wParam: index; returns the entry's 32-bit value
-inline constexpr UINT CB_SETITEMDATA = 0x0151;   // wParam: index; lParam: the entry's 32-bit value
+inline constexpr UINT CB_SETCURSEL = 0x014E;    // wParam: index; one the list does not hold (0xFFFF)
+                                                // leaves no selection and returns CB_ERR
+inline constexpr UINT CB_GETITEMDATA = 0x0150;  // wParam: index; returns the entry's 32-bit value
+inline constexpr UINT CB_SETITEMDATA = 0x0151;  // wParam: index; lParam: the entry's 32-bit value
 
 // Messages to a property sheet.
 inline constexpr UINT PSM_CHANGED = 1128;  // from a page to its sheet: an option changed

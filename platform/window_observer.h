@@ -22,10 +22,10 @@ enum class WindowChange : uint8_t {
   kTabStops,       // tab stops of an edit control
   kEnabled,
   kVisible,
-  kMoved,          // position or size
-  kFocus,          // gained or lost the focus (announced for both windows)
-  kSheetChanged,   // a property sheet was marked changed or unchanged (announced for the sheet)
-  kSpinPosition,   // position or range of a spin control
+  kMoved,         // position or size
+  kFocus,         // gained or lost the focus (announced for both windows)
+  kSheetChanged,  // a property sheet was marked changed or unchanged (announced for the sheet)
+  kSpinPosition,  // position or range of a spin control
 };
 
 class WindowObserver {

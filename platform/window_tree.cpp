@@ -99,8 +99,7 @@ BOOL GetWindowRect(HWND handle, RECT* rect) {
     return FALSE;
   }
   *rect = window->rect;
-  for (const Window* parent = LookUpWindow(window->parent); parent != nullptr;
-       parent = LookUpWindow(parent->parent)) {
+  for (const Window* parent = LookUpWindow(window->parent); parent != nullptr; parent = LookUpWindow(parent->parent)) {
     rect->left += parent->rect.left;
     rect->right += parent->rect.left;
     rect->top += parent->rect.top;
@@ -183,8 +182,8 @@ std::optional<WindowInfo> DescribeWindow(HWND handle) {
   info.rect = window->rect;
   switch (window->kind) {
     case WindowKind::kEdit:
-      info.text = (window->style & kStylePassword) != 0 ? std::string(window->text.size(), kPasswordMask)
-                                                        : window->text;
+      info.text =
+          (window->style & kStylePassword) != 0 ? std::string(window->text.size(), kPasswordMask) : window->text;
       info.limit = window->limit;
       info.selection_start = window->selection_start;
       info.selection_end = window->selection_end;

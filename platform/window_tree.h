@@ -73,11 +73,11 @@ struct WindowInfo {
   bool enabled = true;
   bool visible = true;  // the window's own state; IsWindowVisible also looks at the ancestors
   bool focused = false;
-  RECT rect{};  // pixels, in the parent's client area
-  int checked = 0;                 // check boxes and radio buttons: 0 or 1
-  std::string text;                // edits: the text, one mask character a character for a password
-  int limit = 0;                   // edits: the text limit
-  int selection_start = 0;         // edits: the selected text, or the caret when both are equal
+  RECT rect{};              // pixels, in the parent's client area
+  int checked = 0;          // check boxes and radio buttons: 0 or 1
+  std::string text;         // edits: the text, one mask character a character for a password
+  int limit = 0;            // edits: the text limit
+  int selection_start = 0;  // edits: the selected text, or the caret when both are equal
   int selection_end = 0;
   std::vector<int> tab_stops;      // edits: dialog units
   std::vector<std::string> items;  // combo boxes: the entries

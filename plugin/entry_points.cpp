@@ -16,8 +16,7 @@ constexpr WORD kHostStickyWords = 4;
 WORD WEP(WORD) { return 1; }
 
 WORD OEMINITDLL(DWORD, DWORD, DWORD* interface_version, DWORD* plugin_value) {
-  if (interface_version == nullptr || plugin_value == nullptr ||
-      *interface_version != kInterfaceVersion) {
+  if (interface_version == nullptr || plugin_value == nullptr || *interface_version != kInterfaceVersion) {
     return 0;
   }
   *interface_version = kInterfaceVersion;
@@ -27,8 +26,8 @@ WORD OEMINITDLL(DWORD, DWORD, DWORD* interface_version, DWORD* plugin_value) {
 
 void OEMTERMDLL() {}
 
-WORD OEMBEGINSESSION(WORD host_context, HMODULE host_module, const char* first_text,
-                     const char* second_text, DWORD, DWORD, WORD host_word) {
+WORD OEMBEGINSESSION(WORD host_context, HMODULE host_module, const char* first_text, const char* second_text, DWORD,
+                     DWORD, WORD host_word) {
   return BeginSession(host_context, host_module, first_text, second_text, host_word);
 }
 

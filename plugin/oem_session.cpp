@@ -77,8 +77,8 @@ void FreeTicketBuffer(OemSession& session) {
 
 }  // namespace
 
-WORD BeginSession(WORD host_context, HMODULE host_module, const char* first_text,
-                  const char* second_text, WORD host_word) {
+WORD BeginSession(WORD host_context, HMODULE host_module, const char* first_text, const char* second_text,
+                  WORD host_word) {
   const HGLOBAL handle = GlobalAlloc(kSessionMemory, sizeof(OemSession));
   if (handle == 0) return 0;
   auto* session = static_cast<OemSession*>(GlobalLock(handle));

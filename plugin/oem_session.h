@@ -13,8 +13,8 @@
 using ResolvedSession = platform::LockedBlock<OemSession>;
 
 // Opens a session as OEMBEGINSESSION does; returns its handle, or 0 when it cannot be opened.
-WORD BeginSession(WORD host_context, HMODULE host_module, const char* first_text,
-                  const char* second_text, WORD host_word);
+WORD BeginSession(WORD host_context, HMODULE host_module, const char* first_text, const char* second_text,
+                  WORD host_word);
 
 // Frees the session block, its ticket buffer and its option array; nothing for handle 0.
 void EndSession(WORD handle);

@@ -23,8 +23,7 @@ void StoreJobOptions(const OemSession& session, const options::JobOptions& recor
 
 void WriteFirstTimeDefaults(const OemSession& session, int model) {
   const HostCallbacks& host = session.Callbacks;
-  if (host.DRVGetDword(session.HostContext, options::kDefaultsTagKey, kSlotRead) ==
-      options::kJobOptionsTag) {
+  if (host.DRVGetDword(session.HostContext, options::kDefaultsTagKey, kSlotRead) == options::kJobOptionsTag) {
     return;
   }
   // The tag goes in before the record; the host's answers are not examined.

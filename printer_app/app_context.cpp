@@ -28,9 +28,9 @@ AppContext::~AppContext() {
 }
 
 int AppContext::LoggedMessageBoxes::Present(HWND, const char* text, const char* caption, UINT style) {
-  const pappl_loglevel_t level = (style & MB_ICONMASK) == MB_ICONSTOP ? PAPPL_LOGLEVEL_ERROR
+  const pappl_loglevel_t level = (style & MB_ICONMASK) == MB_ICONSTOP          ? PAPPL_LOGLEVEL_ERROR
                                  : (style & MB_ICONMASK) == MB_ICONEXCLAMATION ? PAPPL_LOGLEVEL_WARN
-                                                                                                  : PAPPL_LOGLEVEL_DEBUG;
+                                                                               : PAPPL_LOGLEVEL_DEBUG;
   if (pappl_system_t* logged = system.load()) {
     papplLog(logged, level, "%s: %s", caption != nullptr ? caption : "", text != nullptr ? text : "");
   } else if (level != PAPPL_LOGLEVEL_DEBUG) {
@@ -83,7 +83,8 @@ int ModelOfDriver(const char* driver_name) {
   int model = 0;
   const std::string_view digits = name.substr(kDriverPrefix.size());
   const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), model);
-  if (error != std::errc() || end != digits.data() + digits.size() || model < 1 || model > options::kModelCount) return 0;
+  if (error != std::errc() || end != digits.data() + digits.size() || model < 1 || model > options::kModelCount)
+    return 0;
   return model;
 }
 

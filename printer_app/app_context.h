@@ -7,22 +7,22 @@
 #pragma once
 
 #include <array>
-#include <deque>
-#include <mutex>
 #include <condition_variable>
-#include <utility>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <pappl/pappl.h>
 
 #include <atomic>
 
 #include "host/in_memory_printer.h"
-#include "platform/message_box.h"
 #include "options/job_options.h"
+#include "platform/message_box.h"
 #include "printer_app/host_thread.h"
 #include "printer_app/ipp_options.h"
 

@@ -18,13 +18,12 @@ constexpr int kMargin = 423;  // hundredths of a millimetre: the 12 points that 
 
 struct MediaSize {
   const char* name;
-  int width;   // hundredths of a millimetre
+  int width;  // hundredths of a millimetre
   int length;
 };
 constexpr MediaSize kMediaSizes[] = {
-    {"na_letter_8.5x11in", 21590, 27940}, {"na_legal_8.5x14in", 21590, 35560},
-    {"na_ledger_11x17in", 27940, 43180},  {"iso_a4_210x297mm", 21000, 29700},
-    {"iso_a3_297x420mm", 29700, 42000},
+    {"na_letter_8.5x11in", 21590, 27940}, {"na_legal_8.5x14in", 21590, 35560}, {"na_ledger_11x17in", 27940, 43180},
+    {"iso_a4_210x297mm", 21000, 29700},   {"iso_a3_297x420mm", 29700, 42000},
 };
 constexpr const char* kMediaSource = "auto";
 
@@ -58,7 +57,9 @@ bool RefuseRaster(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
 bool RefuseRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device, unsigned) {
   return RefuseRaster(job, options, device);
 }
-bool RefuseRasterLine(pappl_job_t*, pappl_pr_options_t*, pappl_device_t*, unsigned, const unsigned char*) { return false; }
+bool RefuseRasterLine(pappl_job_t*, pappl_pr_options_t*, pappl_device_t*, unsigned, const unsigned char*) {
+  return false;
+}
 
 int IndexOf(const std::vector<IppKeyword>& keywords, const std::string& keyword) {
   for (std::size_t i = 0; i < keywords.size(); ++i) {
@@ -88,11 +89,13 @@ void FillStandard(const IppOptions& ipp, const options::JobOptions& defaults, pa
       data.finishings = PAPPL_FINISHINGS_STAPLE;
     } else if (name == "output-bin") {
       data.num_bin = static_cast<int>(std::min<std::size_t>(attribute.keywords.size(), PAPPL_MAX_BIN));
-      for (int i = 0; i < data.num_bin; ++i) data.bin[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
+      for (int i = 0; i < data.num_bin; ++i)
+        data.bin[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
       data.bin_default = IndexOf(attribute.keywords, keyword);
     } else if (name == "media-type") {
       data.num_type = static_cast<int>(std::min<std::size_t>(attribute.keywords.size(), PAPPL_MAX_TYPE));
-      for (int i = 0; i < data.num_type; ++i) data.type[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
+      for (int i = 0; i < data.num_type; ++i)
+        data.type[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
       std::strncpy(data.media_default.type, keyword.c_str(), sizeof data.media_default.type - 1);
     }
   }
@@ -124,14 +127,16 @@ ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaul
     data.vendor[data.num_vendor++] = attribute.name.c_str();
     const std::string value = IppOptions::KeywordOf(attribute.keywords, *attribute.option, defaults);
     if (attribute.option->kind == options::OptionKind::kText) {
-      ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_TEXT, (attribute.name + "-default").c_str(), nullptr, value.c_str());
+      ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_TEXT, (attribute.name + "-default").c_str(), nullptr,
+                   value.c_str());
       continue;
     }
     std::vector<const char*> keywords;
     for (const IppKeyword& keyword : attribute.keywords) keywords.push_back(keyword.keyword.c_str());
     ippAddStrings(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, (attribute.name + "-supported").c_str(),
                   static_cast<int>(keywords.size()), nullptr, keywords.data());
-    ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, (attribute.name + "-default").c_str(), nullptr, value.c_str());
+    ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, (attribute.name + "-default").c_str(), nullptr,
+                 value.c_str());
   }
   return attributes;
 }

@@ -19,15 +19,14 @@ struct StandardKeyword {
 // Keywords of the standard attributes whose values IPP fixes, with the field values they stand for.
 constexpr StandardKeyword kColorModes[] = {
     {"monochrome", 0}, {"process-monochrome", 0}, {"auto-monochrome", 0}, {"bi-level", 0}, {"color", 1}};
-constexpr StandardKeyword kSides[] = {
-    {"one-sided", 0}, {"two-sided-long-edge", 1}, {"two-sided-short-edge", 2}};
+constexpr StandardKeyword kSides[] = {{"one-sided", 0}, {"two-sided-long-edge", 1}, {"two-sided-short-edge", 2}};
 constexpr StandardKeyword kFinishings[] = {{"none", 0}, {"staple", 1}};
-constexpr StandardKeyword kDocumentHandling[] = {
-    {"separate-documents-uncollated-copies", 0}, {"separate-documents-collated-copies", 1}};
+constexpr StandardKeyword kDocumentHandling[] = {{"separate-documents-uncollated-copies", 0},
+                                                 {"separate-documents-collated-copies", 1}};
 
 struct StandardMapping {
   const char* name;
-  Field fields[2];  // the first of them that is a choice or a flag on the model carries it
+  Field fields[2];                            // the first of them that is a choice or a flag on the model carries it
   std::span<const StandardKeyword> keywords;  // empty: the field's choices in IPP's style
 };
 
@@ -79,9 +78,10 @@ std::string IppName(std::string_view name) {
     const char c = name[i];
     // A word starts at a capital after a small letter or digit ("doc|Comment"), and at the last
     // capital of a run that a small letter follows ("RGB|Black").
-    const bool starts_word = i > 0 && is_upper(c) &&
-                             (is_lower_or_digit(name[i - 1]) ||
-                              (is_upper(name[i - 1]) && i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]))));
+    const bool starts_word =
+        i > 0 && is_upper(c) &&
+        (is_lower_or_digit(name[i - 1]) ||
+         (is_upper(name[i - 1]) && i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]))));
     if (starts_word) out += '-';
     out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   }
@@ -94,20 +94,23 @@ IppOptions::IppOptions(int model) : option_model_(model) {
     for (const Field field : mapping.fields) {
       const options::Option& option = option_model_.Get(field);
       if (!HasChoices(option)) continue;
-      standard_.push_back({mapping.name, &option,
-                           mapping.keywords.empty() ? ChoiceKeywords(option) : FixedKeywords(option, mapping.keywords)});
+      standard_.push_back(
+          {mapping.name, &option,
+           mapping.keywords.empty() ? ChoiceKeywords(option) : FixedKeywords(option, mapping.keywords)});
       standard_fields.push_back(field);
       break;
     }
   }
   for (const options::Option& option : option_model_.options()) {
-    const bool standard = std::find(standard_fields.begin(), standard_fields.end(), option.field) != standard_fields.end();
+    const bool standard =
+        std::find(standard_fields.begin(), standard_fields.end(), option.field) != standard_fields.end();
     const bool settable = HasChoices(option) || option.kind == OptionKind::kText;
     if (standard || !settable || option.field == Field::Password || option.field == Field::DocOwner) continue;
     vendor_.push_back({IppName(option.name), &option, ChoiceKeywords(option)});
   }
   if (vendor_.size() > kMaxVendorAttributes) {
-    throw std::logic_error("copier model " + std::to_string(model) + " has more vendor attributes than a printer keeps");
+    throw std::logic_error("copier model " + std::to_string(model) +
+                           " has more vendor attributes than a printer keeps");
   }
 }
 

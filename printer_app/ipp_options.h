@@ -44,10 +44,10 @@ struct IppKeyword {
 
 // A standard attribute and the field it carries on one model.
 struct StandardAttribute {
-  const char* name;                 // "print-color-mode", ...
-  const options::Option* option;    // the field on this model
-  std::vector<IppKeyword> keywords; // what each keyword stands for; a keyword not here ("auto")
-                                    // leaves the field as it is
+  const char* name;                  // "print-color-mode", ...
+  const options::Option* option;     // the field on this model
+  std::vector<IppKeyword> keywords;  // what each keyword stands for; a keyword not here ("auto")
+                                     // leaves the field as it is
 };
 
 // A vendor attribute: a field of the model under its IPP name.

@@ -56,20 +56,29 @@ std::string ValueText(ipp_attribute_t* attribute) {
 
 const char* ColorModeKeyword(pappl_color_mode_t mode) {
   switch (mode) {
-    case PAPPL_COLOR_MODE_MONOCHROME: return "monochrome";
-    case PAPPL_COLOR_MODE_PROCESS_MONOCHROME: return "process-monochrome";
-    case PAPPL_COLOR_MODE_AUTO_MONOCHROME: return "auto-monochrome";
-    case PAPPL_COLOR_MODE_BI_LEVEL: return "bi-level";
-    case PAPPL_COLOR_MODE_COLOR: return "color";
-    default: return "auto";
+    case PAPPL_COLOR_MODE_MONOCHROME:
+      return "monochrome";
+    case PAPPL_COLOR_MODE_PROCESS_MONOCHROME:
+      return "process-monochrome";
+    case PAPPL_COLOR_MODE_AUTO_MONOCHROME:
+      return "auto-monochrome";
+    case PAPPL_COLOR_MODE_BI_LEVEL:
+      return "bi-level";
+    case PAPPL_COLOR_MODE_COLOR:
+      return "color";
+    default:
+      return "auto";
   }
 }
 
 const char* SidesKeyword(pappl_sides_t sides) {
   switch (sides) {
-    case PAPPL_SIDES_TWO_SIDED_LONG_EDGE: return "two-sided-long-edge";
-    case PAPPL_SIDES_TWO_SIDED_SHORT_EDGE: return "two-sided-short-edge";
-    default: return "one-sided";
+    case PAPPL_SIDES_TWO_SIDED_LONG_EDGE:
+      return "two-sided-long-edge";
+    case PAPPL_SIDES_TWO_SIDED_SHORT_EDGE:
+      return "two-sided-short-edge";
+    default:
+      return "one-sided";
   }
 }
 
@@ -85,7 +94,8 @@ std::map<std::string, std::string> StandardValues(const pappl_pr_options_t& opti
       {"media-type", options.media.type},
   };
   ipp_attribute_t* handling = papplJobGetAttribute(job, "multiple-document-handling");
-  if (handling == nullptr) handling = ippFindAttribute(printer_attributes, "multiple-document-handling-default", IPP_TAG_ZERO);
+  if (handling == nullptr)
+    handling = ippFindAttribute(printer_attributes, "multiple-document-handling-default", IPP_TAG_ZERO);
   if (handling != nullptr) values["multiple-document-handling"] = ValueText(handling);
   return values;
 }
@@ -97,15 +107,18 @@ options::JobOptions JobRecord(AppContext& context, int model, const options::Job
   const std::unique_ptr<ipp_t, IppDeleter> printer_attributes(papplPrinterGetDriverAttributes(printer));
   const IppOptions& ipp = context.Options(model);
   if (papplJobGetAttribute(job, IppName(ipp.option_model().Get(options::Field::Password).name).c_str()) != nullptr) {
-    throw JobError("password is never taken from a job: job attributes are shown to anyone who asks; print with "
-                   "`tarken print`, which writes it from your own settings");
+    throw JobError(
+        "password is never taken from a job: job attributes are shown to anyone who asks; print with "
+        "`tarken print`, which writes it from your own settings");
   }
   std::map<std::string, std::string> vendor_defaults, job_vendor;
   for (const VendorAttribute& attribute : ipp.vendor()) {
-    if (ipp_attribute_t* value = ippFindAttribute(printer_attributes.get(), (attribute.name + "-default").c_str(), IPP_TAG_ZERO)) {
+    if (ipp_attribute_t* value =
+            ippFindAttribute(printer_attributes.get(), (attribute.name + "-default").c_str(), IPP_TAG_ZERO)) {
       vendor_defaults[attribute.name] = ValueText(value);
     }
-    if (ipp_attribute_t* value = papplJobGetAttribute(job, attribute.name.c_str())) job_vendor[attribute.name] = ValueText(value);
+    if (ipp_attribute_t* value = papplJobGetAttribute(job, attribute.name.c_str()))
+      job_vendor[attribute.name] = ValueText(value);
   }
   const char* user = papplJobGetUsername(job);
   try {
@@ -143,18 +156,19 @@ void DeviceError(const char* message, void* job) {
 void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   const int model = ModelOfDriver(papplPrinterGetDriverName(papplJobGetPrinter(job)));
   if (model == 0) throw std::runtime_error("the printer's driver is not one of the copiers'");
-  const std::unique_ptr<pappl_pr_options_t, PrintOptionsDeleter> print_options(papplJobCreatePrintOptions(job, 0, true));
+  const std::unique_ptr<pappl_pr_options_t, PrintOptionsDeleter> print_options(
+      papplJobCreatePrintOptions(job, 0, true));
 
   pappl_printer_t* printer = papplJobGetPrinter(job);
   // The record is made, and every value checked, before the device is opened.
   options::JobOptions record;
-  context.host().Run([&] {
-    record = JobRecord(context, model, context.Printer(model).defaults(), job, *print_options);
-  });
+  context.host().Run(
+      [&] { record = JobRecord(context, model, context.Printer(model).defaults(), job, *print_options); });
 
   const fs::path document = papplJobGetFilename(job);
   const std::string stem = (document.parent_path() / ("tarken-p" + std::to_string(papplPrinterGetID(printer)) + "-j" +
-                                                     std::to_string(papplJobGetID(job)))).string();
+                                                      std::to_string(papplJobGetID(job))))
+                               .string();
   std::unique_ptr<JobFile> converted;
   if (kind == DocumentKind::kPdf) {
     converted = std::make_unique<JobFile>(stem + "-document.ps");
@@ -164,13 +178,15 @@ void PrintJob(AppContext& context, pappl_job_t* job, DocumentKind kind) {
   const JobFile printed(stem + "-printed.ps");
   const std::unique_ptr<pappl_device_t, DeviceCloser> device(
       papplDeviceOpen(papplPrinterGetDeviceURI(printer), papplJobGetName(job), DeviceError, job));
-  if (!device) throw std::runtime_error(std::string("cannot open the printer's device ") + papplPrinterGetDeviceURI(printer));
+  if (!device)
+    throw std::runtime_error(std::string("cannot open the printer's device ") + papplPrinterGetDeviceURI(printer));
   const int copies = print_options->copies > 0 ? print_options->copies : 1;
   for (int copy = 0; copy < copies && !papplJobIsCanceled(job); ++copy) {
     unsigned pages = 0;
     context.host().Run([&] {
       const platform::FileDescriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
-      if (file.get() < 0) throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
+      if (file.get() < 0)
+        throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
       host::PrintRequest request;
       request.input = file.get();
       request.input_name = "the job's document";

@@ -80,9 +80,9 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
   const pappl_soptions_t system_options = PAPPL_SOPTIONS_MULTI_QUEUE | PAPPL_SOPTIONS_WEB_INTERFACE |
                                           PAPPL_SOPTIONS_WEB_LOG | PAPPL_SOPTIONS_WEB_SECURITY |
                                           (address == "localhost" ? PAPPL_SOPTIONS_NO_TLS : PAPPL_SOPTIONS_NONE);
-  pappl_system_t* system = papplSystemCreate(system_options, kName, port, "_print,_universal",
-                                             (folder + "/spool").c_str(), log_file.c_str(),
-                                             LogLevel(Option(count, options, "log-level", "info")), nullptr, false);
+  pappl_system_t* system =
+      papplSystemCreate(system_options, kName, port, "_print,_universal", (folder + "/spool").c_str(), log_file.c_str(),
+                        LogLevel(Option(count, options, "log-level", "info")), nullptr, false);
   if (system == nullptr) return nullptr;
   context.SetSystem(system);
   if (!papplSystemAddListeners(system, address.c_str())) {
@@ -92,8 +92,10 @@ pappl_system_t* CreateSystem(int count, cups_option_t* options, void* data) {
   std::vector<pappl_pr_driver_t>& drivers = tarken::printer_app::CopierDrivers();
   papplSystemSetPrinterDrivers(system, static_cast<int>(drivers.size()), drivers.data(), nullptr,
                                tarken::printer_app::SetUpPrinter, tarken::printer_app::CopierDriverCallback, &context);
-  papplSystemAddTimerCallback(system, 0, tarken::printer_app::kCleanJobsSeconds, tarken::printer_app::CleanJobs, nullptr);
-  papplSystemAddMIMEFilter(system, "application/pdf", "application/postscript", tarken::printer_app::PrintPdf, &context);
+  papplSystemAddTimerCallback(system, 0, tarken::printer_app::kCleanJobsSeconds, tarken::printer_app::CleanJobs,
+                              nullptr);
+  papplSystemAddMIMEFilter(system, "application/pdf", "application/postscript", tarken::printer_app::PrintPdf,
+                           &context);
   papplSystemSetFooterHTML(system, tarken::printer_app::FooterHtml());
   papplSystemAddResourceCallback(system, tarken::printer_app::kLabelsPath, "application/json",
                                  tarken::printer_app::ServeLabels, &context);
@@ -112,7 +114,7 @@ int main(int argc, char* argv[]) {
   mallopt(M_ARENA_MAX, kMallocArenas);
   AppContext context;
   std::vector<pappl_pr_driver_t>& drivers = tarken::printer_app::CopierDrivers();
-  return papplMainloop(argc, argv, TARKEN_VERSION, tarken::printer_app::FooterHtml(), static_cast<int>(drivers.size()), drivers.data(),
-                       nullptr, tarken::printer_app::CopierDriverCallback, nullptr, nullptr, CreateSystem, nullptr,
-                       &context);
+  return papplMainloop(argc, argv, TARKEN_VERSION, tarken::printer_app::FooterHtml(), static_cast<int>(drivers.size()),
+                       drivers.data(), nullptr, tarken::printer_app::CopierDriverCallback, nullptr, nullptr,
+                       CreateSystem, nullptr, &context);
 }

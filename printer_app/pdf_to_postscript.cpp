@@ -38,7 +38,8 @@ std::string ReadMessage(int fd) {
 
 void PdfToPostScript(const std::string& pdf, const std::string& postscript) {
   int ends[2];
-  if (::pipe2(ends, O_CLOEXEC) != 0) throw ConversionError(std::string("cannot start pdftops: ") + std::strerror(errno));
+  if (::pipe2(ends, O_CLOEXEC) != 0)
+    throw ConversionError(std::string("cannot start pdftops: ") + std::strerror(errno));
   const platform::FileDescriptor messages(ends[0]);
   platform::FileDescriptor messages_in(ends[1]);
   posix_spawn_file_actions_t actions;
@@ -55,7 +56,8 @@ void PdfToPostScript(const std::string& pdf, const std::string& postscript) {
   posix_spawn_file_actions_destroy(&actions);
   // Only pdftops writes to the pipe from here on, so reading it ends when pdftops does.
   messages_in.reset();
-  if (spawned != 0) throw ConversionError(std::string("cannot start pdftops (poppler-utils): ") + std::strerror(spawned));
+  if (spawned != 0)
+    throw ConversionError(std::string("cannot start pdftops (poppler-utils): ") + std::strerror(spawned));
   const std::string message = ReadMessage(messages.get());
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -90,8 +90,9 @@ std::string LabelsJson(const IppOptions& ipp) {
 bool ServeLabels(pappl_client_t* client, void* data) {
   const char* query = papplClientGetOptions(client);
   pappl_printer_t* printer =
-      query != nullptr ? papplSystemFindPrinter(papplClientGetSystem(client), ("/ipp/print/" + Decoded(query)).c_str(), 0, nullptr)
-                       : nullptr;
+      query != nullptr
+          ? papplSystemFindPrinter(papplClientGetSystem(client), ("/ipp/print/" + Decoded(query)).c_str(), 0, nullptr)
+          : nullptr;
   const int model = printer != nullptr ? ModelOfDriver(papplPrinterGetDriverName(printer)) : 0;
   if (model == 0) return papplClientRespond(client, HTTP_STATUS_NOT_FOUND, nullptr, nullptr, 0, 0);
   const std::string json = LabelsJson(static_cast<AppContext*>(data)->Options(model));

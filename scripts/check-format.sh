@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Checks that every C and C++ source the project tracks is formatted as .clang-format says, and
-# names each file that is not. With --fix, formats those files in place instead.
+# names each file that is not. With --fix, formats those files in place instead. A tree other than
+# this project's may follow (its tests use small trees of their own).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+fix=false
+if [ "${1:-}" = --fix ]; then
+  fix=true
+  shift
+fi
+cd "${1:-"$(dirname "$0")/.."}"
 
 command -v clang-format >/dev/null || { echo "check-format: clang-format is not installed (scripts/install-dependencies.sh installs it)" >&2; exit 1; }
 mapfile -t sources < <(git ls-files -- '*.cpp' '*.h' '*.c')
-if [ "${1:-}" = --fix ]; then
+[ ${#sources[@]} -gt 0 ] || { echo "check-format: no C or C++ source in $(pwd)"; exit 0; }
+if $fix; then
   clang-format -i "${sources[@]}"
   exit 0
 fi

@@ -6,11 +6,11 @@
 #include <cstddef>
 #include <cstring>
 
+#include "abi/oem_exports.h"
 #include "platform/global_memory.h"
 #include "platform/message_box.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
-#include "abi/oem_exports.h"
 
 namespace {
 
@@ -83,8 +83,7 @@ WORD NextJob(const SpoolJob& job) { return static_cast<WORD>(job.Job); }
 
 }  // namespace
 
-int16_t OEMOPENJOB(const char* output, const char* title, HDC dc, WORD count,
-                   const SpoolChainEntry* chain) {
+int16_t OEMOPENJOB(const char* output, const char* title, HDC dc, WORD count, const SpoolChainEntry* chain) {
   const HGLOBAL handle = GlobalAlloc(kJobMemory, sizeof(SpoolJob));
   if (handle == 0) return kUnusableJob;
   auto* job = static_cast<SpoolJob*>(GlobalLock(handle));
@@ -113,8 +112,7 @@ int16_t OEMOPENJOB(const char* output, const char* title, HDC dc, WORD count,
 
 int16_t OEMSTARTSPOOLPAGE(WORD job_block) {
   return PassOn(job_block, [](const SpoolJob& job) {
-    return job.NextStartSpoolPage != nullptr ? job.NextStartSpoolPage(NextJob(job))
-                                             : StartSpoolPage(job.Job);
+    return job.NextStartSpoolPage != nullptr ? job.NextStartSpoolPage(NextJob(job)) : StartSpoolPage(job.Job);
   });
 }
 
@@ -139,7 +137,6 @@ int16_t OEMCLOSEJOB(WORD job_block) {
 
 int16_t OEMDELETEJOB(WORD job_block, WORD flags) {
   return EndJob(job_block, [flags](const SpoolJob& job) {
-    return job.NextDeleteJob != nullptr ? job.NextDeleteJob(NextJob(job), flags)
-                                        : DeleteJob(job.Job, flags);
+    return job.NextDeleteJob != nullptr ? job.NextDeleteJob(NextJob(job), flags) : DeleteJob(job.Job, flags);
   });
 }

@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
-#include "platform/types.h"
 #include "abi/spool_chain.h"
+#include "platform/types.h"
 
 struct SpoolJob {
-  DWORD ChainValue;   // the chain record's value, copied at open; nothing reads it afterwards
-  int16_t Job;        // the next stage's job value
+  DWORD ChainValue;     // the chain record's value, copied at open; nothing reads it afterwards
+  int16_t Job;          // the next stage's job value
   HMODULE NextLibrary;  // the chained library, 0 when the job goes to the platform spooler
   SpoolOpenJobProc NextOpenJob;
   SpoolJobProc NextStartSpoolPage;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "abi/oem_exports.h"
 #include "platform/message_box.h"
 #include "plugin/copier_model.h"
 #include "plugin/option_storage.h"
-#include "abi/oem_exports.h"
 #include "ticket/ticket_format.h"
 #include "ticket/ticket_lines.h"
 

@@ -13,8 +13,7 @@ constexpr std::string_view kLineEnd = "\r\n";
 void AppendLine(OemSession& session, std::string_view keyword, std::string_view value) {
   char* buffer = session.TicketBuffer;
   const std::size_t used = strnlen(buffer, kTicketBufferSize);
-  const std::size_t line_length =
-      kLinePrefix.size() + keyword.size() + 1 + value.size() + kLineEnd.size();
+  const std::size_t line_length = kLinePrefix.size() + keyword.size() + 1 + value.size() + kLineEnd.size();
   if (used + line_length + 1 > kTicketBufferSize) return;
   char* out = buffer + used;
   for (std::string_view part : {kLinePrefix, keyword, std::string_view(" ")}) {

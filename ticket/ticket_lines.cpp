@@ -80,8 +80,7 @@ constexpr TicketLine kLines[] = {
     OnOff("Imposition", kModel10, Field::Imposition),
     Words("StaplePosition", kModel10, Field::StaplePosition, words::kStaplePosition),
     Words("Duplex", kThreeWayDuplexModels, Field::Duplex, words::kDuplex),
-    Words("Duplex", static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), Field::DuplexFlag,
-          words::kDuplexFlag),
+    Words("Duplex", static_cast<ModelSet>(kAll & ~kThreeWayDuplexModels), Field::DuplexFlag, words::kDuplexFlag),
     OnOff("ProductionMode", Models({2}), Field::ProductionMode),
 };
 

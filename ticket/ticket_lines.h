@@ -17,8 +17,8 @@ namespace ticket {
 using options::AllModelsBut;
 using options::Includes;
 using options::kAllModels;
-using options::ModelSet;
 using options::Models;
+using options::ModelSet;
 using options::WordTable;
 
 enum class ValueKind {

@@ -80,8 +80,8 @@ TEST(ConcurrentCommandsTest, TwentyWritersOfDifferentFieldsKeepAllTwenty) {
     std::vector<std::unique_ptr<BackgroundProgram>> writers;
     for (const auto& [field, value] : changes) {
       const std::string assignment = std::string(options::Info(field).name) + "=" + std::to_string(value);
-      writers.push_back(std::make_unique<BackgroundProgram>(TarkenPath(),
-                                                            WithStore(store, {"options", "set", "--raw", assignment})));
+      writers.push_back(
+          std::make_unique<BackgroundProgram>(TarkenPath(), WithStore(store, {"options", "set", "--raw", assignment})));
     }
     for (auto& writer : writers) {
       const ProgramResult result = writer->Wait();
@@ -163,17 +163,24 @@ TEST_F(StoreUnderLoadTest, ReadersNeverSeeAMixOfTwoRecordsWhileImportsAlternate)
         // loads it slot by slot for the ticket.
         if (read % 2 == 0) {
           const ProgramResult exported = Tarken({"options", "export"});
-          if (exported.exit_code != 0) ++failed;
-          else if (!IsWhole(exported.out)) ++mixed;
-          else ++(exported.out == Bytes(records_.a) ? seen_a : seen_b);
+          if (exported.exit_code != 0)
+            ++failed;
+          else if (!IsWhole(exported.out))
+            ++mixed;
+          else
+            ++(exported.out == Bytes(records_.a) ? seen_a : seen_b);
           continue;
         }
         const ProgramResult printed = Tarken({"print", document_, "--output", "-"});
         const std::string pair = TicketValue(printed.out, "DocOwner") + "/" + TicketValue(printed.out, "AccountNumber");
-        if (printed.exit_code != 0) ++failed;
-        else if (pair == "Alice/A-1111") ++seen_a;
-        else if (pair == "Bob/B-2222") ++seen_b;
-        else ++mixed;
+        if (printed.exit_code != 0)
+          ++failed;
+        else if (pair == "Alice/A-1111")
+          ++seen_a;
+        else if (pair == "Bob/B-2222")
+          ++seen_b;
+        else
+          ++mixed;
       }
     });
   }
@@ -199,7 +206,8 @@ TEST_F(StoreUnderLoadTest, WritersKilledAtAnyMomentLeaveASoundStoreWithOneWholeR
   int killed = 0;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    BackgroundProgram writer(TarkenPath(), WithStore(store_, {"options", "import", round % 2 == 0 ? b_path_ : a_path_}));
+    BackgroundProgram writer(TarkenPath(),
+                             WithStore(store_, {"options", "import", round % 2 == 0 ? b_path_ : a_path_}));
     std::this_thread::sleep_for(std::chrono::microseconds(life(random)));
     writer.Kill();
     if (writer.Wait().exit_code != 0) ++killed;

@@ -107,7 +107,10 @@ TEST_F(ConventionsTest, EveryCommandWithSubcommandsAnswersThemOneWay) {
       std::string err;
     } cases[] = {
         {"missing", {command}, 2, "", "tarken: " + command + " needs a COMMAND\n" + usage},
-        {"near miss", {command, c.near_miss, "x"}, 2, "",
+        {"near miss",
+         {command, c.near_miss, "x"},
+         2,
+         "",
          "tarken: " + command + " has no command '" + c.near_miss + "'; did you mean '" + c.meant + "'?\n" + usage},
         {"unknown", {command, "zzzzzz"}, 2, "", "tarken: " + command + " has no command 'zzzzzz'\n" + usage},
         {"-h", {command, "-h"}, 0, usage, ""},
@@ -133,8 +136,7 @@ TEST_F(ConventionsTest, AGlobalOptionWithoutItsValueIsBadUsage) {
        std::vector<std::vector<std::string>>{{"ticket", "-d"}, {"ticket", "--printer"}, {"ticket", "--printer="}}) {
     const ProgramResult result = RunProgram(TarkenPath(), line);
     EXPECT_EQ(result.exit_code, 2) << line.back();
-    EXPECT_NE(result.err.find("needs a value: a printer's name (tarken printers list shows them)"),
-              std::string::npos)
+    EXPECT_NE(result.err.find("needs a value: a printer's name (tarken printers list shows them)"), std::string::npos)
         << result.err;
   }
 }
@@ -150,12 +152,20 @@ TEST_F(ConventionsTest, VersionIsTheProjectsVersion) {
 }
 
 TEST_F(ConventionsTest, OutputThatCannotBeWrittenFailsEveryCommand) {
-  const std::vector<std::vector<std::string>> commands = {
-      {"options", "show"}, {"options", "show", "--json"}, {"options", "export", "-"},
-      {"ticket"},          {"about"},                     {"sheet", "show"},
-      {"print", letter_},  {"print", letter_, "--output", "-"}, {"--help"},
-      {"--version"},       {"ticket", "--help"},          {"options", "list"},
-      {"printers", "list", "--json"}, {"ppd"}};
+  const std::vector<std::vector<std::string>> commands = {{"options", "show"},
+                                                          {"options", "show", "--json"},
+                                                          {"options", "export", "-"},
+                                                          {"ticket"},
+                                                          {"about"},
+                                                          {"sheet", "show"},
+                                                          {"print", letter_},
+                                                          {"print", letter_, "--output", "-"},
+                                                          {"--help"},
+                                                          {"--version"},
+                                                          {"ticket", "--help"},
+                                                          {"options", "list"},
+                                                          {"printers", "list", "--json"},
+                                                          {"ppd"}};
   for (const std::vector<std::string>& command : commands) {
     const ProgramResult result = Tarken(command, {}, {}, "/dev/full");
     EXPECT_EQ(result.exit_code, 1) << command.front() << " " << command.back();
@@ -225,7 +235,8 @@ std::string Completions(const std::vector<std::string>& line, bool split_at_equa
   std::string words = "tarken";
   for (const std::string& piece : pieces) words += " '" + piece + "'";
   const std::string script = "source '" TARKEN_SOURCE_DIR "/completions/tarken'; PATH='" TARKEN_BINARY_DIR
-                             "':$PATH; COMP_WORDS=(" + words + "); COMP_CWORD=" + std::to_string(pieces.size()) +
+                             "':$PATH; COMP_WORDS=(" +
+                             words + "); COMP_CWORD=" + std::to_string(pieces.size()) +
                              "; _tarken; for c in \"${COMPREPLY[@]}\"; do echo \"$c\"; done";
   return RunProgram("/bin/bash", {"-c", script}).out;
 }
@@ -236,8 +247,7 @@ TEST_F(ConventionsTest, BashCompletionOffersCommandsOptionsAndFieldNames) {
   EXPECT_EQ(Completions({"print", "--ti"}), "--title\n");
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "Gam"}), "Gamma=\n");
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "Nothing"}), "");
-  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}),
-            "colormodel=Gray\ncolormodel=CMYK\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}), "colormodel=Gray\ncolormodel=CMYK\n");
   EXPECT_EQ(Completions({"--store", store_, "print", "-o", "ColorModel=C"}), "ColorModel=CMYK\n");
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "DocOwner="}), "") << "a text has no choices";
   EXPECT_EQ(Completions({"--store", store_, "options", "reset", "Doc"}), "DocumentMode\nDocOwner\nDocComment\n");
@@ -266,7 +276,9 @@ std::string ZshCandidates(const std::vector<std::string>& line) {
       "compadd() { local -a out; while (($#)); do case $1 in -S) shift 2;; -a) out+=(${(P)2}); shift 2;; --) shift;;"
       " *) out+=($1); shift;; esac; done; print -l -- $out; }\n"
       "compset() { PREFIX=${PREFIX#*=}; }\n_files() { print FILES; }\n"
-      "PATH='" TARKEN_BINARY_DIR "':$PATH; words=(" + words + "); CURRENT=${#words}; PREFIX=${words[CURRENT]}\n"
+      "PATH='" TARKEN_BINARY_DIR "':$PATH; words=(" +
+      words +
+      "); CURRENT=${#words}; PREFIX=${words[CURRENT]}\n"
       "source '" TARKEN_SOURCE_DIR "/completions/_tarken'\n";
   return RunProgram("/usr/bin/zsh", {"-f", "-c", script}).out;
 }
@@ -274,7 +286,8 @@ std::string ZshCandidates(const std::vector<std::string>& line) {
 // What fish offers for the line, as `complete -C` asks it.
 std::string FishCompletions(const std::string& line) {
   const std::string script = "set PATH '" TARKEN_BINARY_DIR "' $PATH; source '" TARKEN_SOURCE_DIR
-                             "/completions/tarken.fish'; complete -C '" + line + "' | string replace -r '\\t.*' ''";
+                             "/completions/tarken.fish'; complete -C '" +
+                             line + "' | string replace -r '\\t.*' ''";
   return RunProgram("/usr/bin/fish", {"--no-config", "-c", script}).out;
 }
 
@@ -284,7 +297,8 @@ TEST_F(ConventionsTest, ZshAndFishCompleteCommandsAssignmentsAndPrinterNames) {
   EXPECT_EQ(ZshCandidates({"--store", store_, "options", "set", "ColorModel="}), "Gray\nCMYK\n");
   EXPECT_EQ(ZshCandidates({"--store", store_, "-d", "Tw"}), "Tarken Colour Copier 10\nTwo words\n");
   EXPECT_EQ(ZshCandidates({"help", "pr"}), "ticket\noptions\nprint\nsheet\nabout\nprinters\nppd\nqueue\nhelp\n");
-  EXPECT_EQ(FishCompletions("tarken --store " + store_ + " options set ColorModel="), "ColorModel=CMYK\nColorModel=Gray\n");
+  EXPECT_EQ(FishCompletions("tarken --store " + store_ + " options set ColorModel="),
+            "ColorModel=CMYK\nColorModel=Gray\n");
   EXPECT_EQ(FishCompletions("tarken --store " + store_ + " print -o Dup"), "Duplex=\nDuplexFlag=\n");
   EXPECT_EQ(FishCompletions("tarken --store " + store_ + " -d Tw"), "Two words\n");
   EXPECT_EQ(FishCompletions("tarken help pri"), "print\nprinters\n");

@@ -24,7 +24,8 @@ class HostileInputsTest : public test_support::TarkenStoreTest {
  protected:
   void SetUp() override {
     std::ofstream(document_) << "%!PS-Adobe-3.0\n%%EndComments\nshowpage\n";
-    std::ofstream(not_postscript_) << "\x7f" "ELF binary";
+    std::ofstream(not_postscript_) << "\x7f"
+                                      "ELF binary";
   }
   std::size_t SpooledJobs() const {
     const fs::path spool = root_ / "store" / "spool" / "Tarken Colour Copier 10";
@@ -61,7 +62,8 @@ TEST_F(HostileInputsTest, BadWordsAreRefusedWithTheirCauseAndChangeNothing) {
   }
   EXPECT_EQ(RunProgram(TarkenPath(), {"--store", "", "ticket"}).err,
             "tarken: --store needs a value, not an empty word: the settings store's path\n");
-  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n") << "a printer was added";
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n")
+      << "a printer was added";
 }
 
 TEST_F(HostileInputsTest, ANamedPipeAmongTheFilesIsReadOnceByItsJob) {

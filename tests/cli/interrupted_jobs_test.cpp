@@ -38,9 +38,9 @@ TEST_P(InterruptedJobTest, RemovesThePartialFileAndEndsByTheSignal) {
   // Opened before the program starts, so that its own open of the FIFO does not wait for a writer.
   const int writer = ::open(fifo.c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(writer, 0);
-  BackgroundProgram print(TarkenPath(),
-                          {"--store", folder.path() + "/settings.db", "print", "--output", output_folder + "/job.ps", "-"},
-                          fifo);
+  BackgroundProgram print(
+      TarkenPath(), {"--store", folder.path() + "/settings.db", "print", "--output", output_folder + "/job.ps", "-"},
+      fifo);
   // The document goes on: the job is open and waits for more of it.
   constexpr std::string_view kStart = "%!PS-Adobe-3.0\n%%EndComments\n/page 1 def\n";
   ASSERT_EQ(::write(writer, kStart.data(), kStart.size()), static_cast<ssize_t>(kStart.size()));
@@ -59,6 +59,8 @@ TEST_P(InterruptedJobTest, RemovesThePartialFileAndEndsByTheSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptedJobTest, ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGPIPE),
-                         [](const ::testing::TestParamInfo<int>& signal) { return std::string(sigabbrev_np(signal.param)); });
+                         [](const ::testing::TestParamInfo<int>& signal) {
+                           return std::string(sigabbrev_np(signal.param));
+                         });
 
 }  // namespace

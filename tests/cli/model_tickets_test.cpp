@@ -63,10 +63,10 @@ TEST(ModelTicketTest, RandomRecordsImportedIntoAPrinterOfEachModel) {
     ASSERT_EQ(c.record.size(), 280u);
     const std::string printer = "Copier " + std::to_string(c.model);
     if (models.insert(c.model).second) {
-      ASSERT_EQ(RunProgram(TarkenPath(), {"--store", store, "printers", "add", printer, "--model",
-                                          std::to_string(c.model)})
-                    .exit_code,
-                0);
+      ASSERT_EQ(
+          RunProgram(TarkenPath(), {"--store", store, "printers", "add", printer, "--model", std::to_string(c.model)})
+              .exit_code,
+          0);
     }
     const ProgramResult imported =
         RunProgram(TarkenPath(), {"--store", store, "--printer", printer, "options", "import", "--raw", "-"}, c.record);

@@ -65,8 +65,9 @@ TEST_F(OptionNamesTest, ListStarsTheStoredValueAndNamesTheDefault) {
       {"ColorModel", "ColorModel/Color Model: *Gray CMYK (default CMYK)"},
       {"Gamma", "Gamma/Gamma: 1.0 *1.4 1.8 2.2 2.6 (default 2.2)"},
       {"Collate", "Collate/Collate: False *True (default False)"},
-      {"Bypass", "Bypass/Bypass Tray: NormalPaper HeavyWeightPaper TransparencyInterleave Transparency "
-                 "ExtraHeavyWeight Postcard *16 (default NormalPaper)"},
+      {"Bypass",
+       "Bypass/Bypass Tray: NormalPaper HeavyWeightPaper TransparencyInterleave Transparency "
+       "ExtraHeavyWeight Postcard *16 (default NormalPaper)"},
       {"QualityMode", "QualityMode/Quality Mode: (number from -32768 to 65535) *1 (default 1)"},
       {"JobOptionsTag", "JobOptionsTag/Record Tag: (reserved) *12345 (default 12345)"},
       {"DocOwner", "DocOwner/Owner: (text of at most 23 bytes)"},
@@ -107,15 +108,15 @@ TEST_F(OptionNamesTest, EveryModelListsEveryField) {
   const ProgramResult model2 = Tarken({"--printer", "Model 2", "options", "list"});
   EXPECT_NE(ListedLine(model2.out, "Bypass").find("PaperBackedTransparency"), std::string::npos);
   ASSERT_EQ(Tarken({"--printer", "Model 2", "options", "set", "Bypass=PaperBackedTransparency"}).exit_code, 0);
-  EXPECT_NE(Tarken({"--printer", "Model 2", "ticket"}).out.find("%%TARKEN: Bypass Unknown\r\n"),
-            std::string::npos)
+  EXPECT_NE(Tarken({"--printer", "Model 2", "ticket"}).out.find("%%TARKEN: Bypass Unknown\r\n"), std::string::npos)
       << "the ticket knows no word for 30";
   EXPECT_EQ(Tarken({"--printer", "Model 10", "options", "set", "Bypass=PaperBackedTransparency"}).exit_code, 2)
       << "model 10 has no such medium";
 }
 
 TEST_F(OptionNamesTest, ShowNamesChoicesAndJsonKeepsItsShape) {
-  ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray", "DocOwner=Zo\xC3\xAB", "AccountNumber=\xE9t\xC3\xA9"}).exit_code, 0);
+  ASSERT_EQ(
+      Tarken({"options", "set", "ColorModel=Gray", "DocOwner=Zo\xC3\xAB", "AccountNumber=\xE9t\xC3\xA9"}).exit_code, 0);
   const ProgramResult shown = Tarken({"options", "show"});
   EXPECT_NE(shown.out.find("ColorModel=0 (Gray)\n"), std::string::npos) << shown.out;
   EXPECT_NE(shown.out.find("Gamma=3 (2.2)\n"), std::string::npos);
@@ -135,7 +136,9 @@ TEST_F(OptionNamesTest, WhatShowPrintsSetStoresUnchanged) {
     const std::string printer = "Model " + std::to_string(model);
     ASSERT_EQ(Tarken({"printers", "add", printer, "--model", std::to_string(model)}).exit_code, 0);
     ASSERT_EQ(Tarken({"--printer", printer, "options", "set", "--raw", "Gamma=4", "Bypass=16", "QualityMode=-2",
-                      "DocOwner=Ann Lee"}).exit_code, 0);
+                      "DocOwner=Ann Lee"})
+                  .exit_code,
+              0);
     const std::string before = Tarken({"--printer", printer, "options", "export", "-"}).out;
     std::vector<std::string> assignments = {"--printer", printer, "options", "set", "--raw"};
     for (std::string line : LinesOf(Tarken({"--printer", printer, "options", "show"}).out)) {
@@ -174,9 +177,8 @@ TEST_F(OptionNamesTest, PrintWithJobOptionsLeavesTheStoreAsItWas) {
   const std::string record_before = StoredRecord();
   const std::string store_before = ReadFile(store_);
 
-  const ProgramResult printed =
-      Tarken({"print", letter_, "-o", "ColorModel=Gray", "-oStaplePosition=StapleDualPortrait", "-o",
-              "DocOwner=Bob", "--output", "-"});
+  const ProgramResult printed = Tarken({"print", letter_, "-o", "ColorModel=Gray",
+                                        "-oStaplePosition=StapleDualPortrait", "-o", "DocOwner=Bob", "--output", "-"});
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   EXPECT_NE(printed.out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
   EXPECT_NE(printed.out.find("%%TARKEN: StaplePosition StapleDualPortrait\r\n"), std::string::npos);
@@ -228,7 +230,8 @@ TEST_F(OptionNamesTest, ExportIsPrivateAndWholeAndImportReadsNoMoreThanARecord) 
 
   const ProgramResult full = Tarken({"options", "export", "/dev/full"});
   EXPECT_EQ(full.exit_code, 1);
-  EXPECT_NE(full.err.find("cannot export the record: No space left on device: /dev/full"), std::string::npos) << full.err;
+  EXPECT_NE(full.err.find("cannot export the record: No space left on device: /dev/full"), std::string::npos)
+      << full.err;
 
   const ProgramResult endless = Tarken({"options", "import", "/dev/zero"});
   EXPECT_EQ(endless.exit_code, 2);

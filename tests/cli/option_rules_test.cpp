@@ -119,7 +119,8 @@ TEST_F(OptionRulesTest, ABrokenRecordIsRefusedByImportAndPrintAndReportedByCheck
       continue;
     }
     EXPECT_EQ(check.exit_code, 1);
-    EXPECT_TRUE(Has(check.out, "the stored options break a rule: " + c.forcing + " with " + c.conflicting + " (the Tray page: "))
+    EXPECT_TRUE(Has(check.out,
+                    "the stored options break a rule: " + c.forcing + " with " + c.conflicting + " (the Tray page: "))
         << check.out;
     EXPECT_EQ(show.exit_code, 0);
     EXPECT_TRUE(Has(show.err, "warning: the stored options break a rule")) << show.err;

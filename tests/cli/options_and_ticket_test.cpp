@@ -26,7 +26,6 @@ class TarkenCommandTest : public test_support::TarkenStoreTest {
     EXPECT_EQ(exported.exit_code, 0) << exported.err;
     return exported.out;
   }
-
 };
 
 TEST_F(TarkenCommandTest, FreshStorePrintsTheDefaultsTicket) {
@@ -41,8 +40,7 @@ TEST_F(TarkenCommandTest, FreshStorePrintsTheDefaultsTicket) {
 }
 
 TEST_F(TarkenCommandTest, SetFieldsShowInTheTicket) {
-  const ProgramResult set =
-      Tarken({"options", "set", "--raw", "Bypass=16", "PressProfile=3", "DocComment=a\r\nb"});
+  const ProgramResult set = Tarken({"options", "set", "--raw", "Bypass=16", "PressProfile=3", "DocComment=a\r\nb"});
   ASSERT_EQ(set.exit_code, 0) << set.err;
   const std::string ticket = Tarken({"ticket"}).out;
   EXPECT_NE(ticket.find("%%TARKEN: Bypass 3\r\n"), std::string::npos);
@@ -158,10 +156,13 @@ TEST_F(TarkenCommandTest, AStoreThatCannotBeCreatedIsReported) {
 }
 
 TEST_F(TarkenCommandTest, UsageErrors) {
-  for (const std::vector<std::string>& words :
-       std::vector<std::vector<std::string>>{{}, {"nonsense"}, {"options"}, {"options", "frobnicate"},
-                                             {"ticket", "extra"}, {"options", "set"},
-                                             {"options", "show", "--yaml"}}) {
+  for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{{},
+                                                                                     {"nonsense"},
+                                                                                     {"options"},
+                                                                                     {"options", "frobnicate"},
+                                                                                     {"ticket", "extra"},
+                                                                                     {"options", "set"},
+                                                                                     {"options", "show", "--yaml"}}) {
     EXPECT_EQ(Tarken(words).exit_code, 2) << (words.empty() ? "" : words.back());
   }
   EXPECT_EQ(Tarken({"--help"}).exit_code, 0);

@@ -47,10 +47,9 @@ TEST(ParallelJobsTest, PrintsAndExportsIntoOneFolderLoseNoJob) {
 
   std::vector<std::unique_ptr<BackgroundProgram>> loops;
   for (int i = 0; i < kPrinters + kExporters; ++i) {
-    const std::string command =
-        i < kPrinters ? "\"$TARKEN\" --store '" + store + "' print '" + document + "'"
-                      : "\"$TARKEN\" --store '" + store + "' options export '" + spool + "/export-" +
-                            std::to_string(i) + "-'$i'.rec'";
+    const std::string command = i < kPrinters ? "\"$TARKEN\" --store '" + store + "' print '" + document + "'"
+                                              : "\"$TARKEN\" --store '" + store + "' options export '" + spool +
+                                                    "/export-" + std::to_string(i) + "-'$i'.rec'";
     loops.push_back(Loop(command, kJobsEach));
   }
   std::string failures;

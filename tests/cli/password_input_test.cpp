@@ -78,9 +78,9 @@ TEST_F(PasswordInputTest, APasswordIsReadFromStandardInput) {
     EXPECT_EQ(TicketPassword(), c.stored);
   }
   const std::string job = folder_.path() + "/job.ps";
-  EXPECT_EQ(RunProgram(TarkenPath(), Tarken({"print", document_, "--output", job, "-o", "Password=-"}), "job-pw")
-                .exit_code,
-            0);
+  EXPECT_EQ(
+      RunProgram(TarkenPath(), Tarken({"print", document_, "--output", job, "-o", "Password=-"}), "job-pw").exit_code,
+      0);
   EXPECT_NE(test_support::ReadFile(job).find("%%TARKEN: Password job-pw\r\n"), std::string::npos);
   EXPECT_EQ(TicketPassword(), "") << "a job's password is not stored";
 

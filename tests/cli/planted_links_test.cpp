@@ -86,8 +86,9 @@ TEST_F(PlantedLinkTest, OutputExportAndPpdRefuseAStrangersLinkAndFollowTheirOwn)
     SCOPED_TRACE(command[2]);
     const auto result = RunProgram(TarkenPath(), command);
     EXPECT_EQ(result.exit_code, 1);
-    EXPECT_NE(result.err.find(planted + " is a symbolic link of another user in a shared folder, which is not followed"),
-              std::string::npos)
+    EXPECT_NE(
+        result.err.find(planted + " is a symbolic link of another user in a shared folder, which is not followed"),
+        std::string::npos)
         << result.err;
     EXPECT_EQ(test_support::ReadFile(target_), "root's own");
   }

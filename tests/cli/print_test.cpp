@@ -98,12 +98,11 @@ TEST_F(PrintCommandTest, WithoutAnOutputTheJobGoesToTheSpoolDirectory) {
 TEST_F(PrintCommandTest, StandardInputToStandardOutputThroughAChainOfTwo) {
   const std::string document = ReadFile(fs::path(TARKEN_SOURCE_DIR) / "examples" / "brochure.ps");
   const ProgramResult printed = Tarken(
-      {"print", "-", "--output", "-", "--title", "Brochure", "--chain", counter_, "--chain=" + counter_},
-      document);
+      {"print", "-", "--output", "-", "--title", "Brochure", "--chain", counter_, "--chain=" + counter_}, document);
   ASSERT_EQ(printed.exit_code, 0) << printed.err;
   EXPECT_EQ(printed.out, Printed(document));
-  const std::string counted = "tarken-chain-counter: Brochure: 4 pages, " +
-                              std::to_string(printed.out.size()) + " bytes\n";
+  const std::string counted =
+      "tarken-chain-counter: Brochure: 4 pages, " + std::to_string(printed.out.size()) + " bytes\n";
   EXPECT_EQ(printed.err, counted + counted);
   EXPECT_FALSE(fs::exists(spool_));
 }
@@ -151,15 +150,24 @@ TEST_F(PrintCommandTest, RefusalsAndFailuresLeaveNoFinishedJob) {
       {{"print", (root_ / "notes.txt").string()}, "", 2, "notes.txt is not a PostScript document"},
       {{"print"}, "", 2, "standard input is not a PostScript document"},
       {{"print", "-"}, "PS-Adobe\n", 2, "standard input is not a PostScript document"},
-      {{"print", (root_ / "missing.ps").string()}, "", 1, "cannot read " + (root_ / "missing.ps").string() + ": No such file or directory"},
+      {{"print", (root_ / "missing.ps").string()},
+       "",
+       1,
+       "cannot read " + (root_ / "missing.ps").string() + ": No such file or directory"},
       {{"print", root_.string()}, "", 1, "cannot read " + root_.string() + ": Is a directory"},
-      {{"print", letter, "--chain", (root_ / "missing.so").string()}, "", 1,
+      {{"print", letter, "--chain", (root_ / "missing.so").string()},
+       "",
+       1,
        "cannot load the chained spool library " + (root_ / "missing.so").string() + ": no such file"},
       {{"print", letter, "--chain", letter}, "", 1, "letter.ps: not a loadable library"},
       {{"print", letter, "--output", "/dev/full"}, "", 1, "the print job failed: No space left on device: /dev/full"},
-      {{"print", letter, "--output", (root_ / "no" / "such" / "folder.ps").string()}, "", 1,
+      {{"print", letter, "--output", (root_ / "no" / "such" / "folder.ps").string()},
+       "",
+       1,
        "cannot open the print job: No such file or directory"},
-      {{"print", letter, letter, "--output", (root_ / "two.ps").string()}, "", 2,
+      {{"print", letter, letter, "--output", (root_ / "two.ps").string()},
+       "",
+       2,
        "--output PATH takes the job of one FILE"},
       {{"print", letter, (root_ / "missing.ps").string()}, "", 1, "missing.ps: No such file or directory"},
       {{"print", "-", "-"}, "", 2, "standard input can be printed once only"},
@@ -195,8 +203,8 @@ TEST_F(PrintCommandTest, KilledPrintsLeaveNoFinishedJobAndTheNextPrintRemovesThe
   ::signal(SIGPIPE, SIG_IGN);
   std::string start = "%!PS-Adobe-3.0\n%%Pages: 1000\n%%EndComments\n";
   for (int page = 1; page <= 200; ++page) {
-    start += "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n" + std::string(8000, 'x') +
-             "\nshowpage\n";
+    start +=
+        "%%Page: " + std::to_string(page) + " " + std::to_string(page) + "\n" + std::string(8000, 'x') + "\nshowpage\n";
   }
   const auto partial_files = [](const fs::path& folder) {
     std::set<std::string> names;

@@ -31,13 +31,15 @@ TEST_F(PrintersCommandTest, PrintersAreAddedForAModelListedAndRemoved) {
   EXPECT_EQ(listed.exit_code, 0) << listed.err;
   EXPECT_EQ(listed.out, "Annex\tmodel 10\tlocal\nLobby\tmodel 3\tlocal\nZoë's room\tmodel 11\tlocal\n");
   EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
-            "[{\"name\": \"Annex\", \"model\": 10, \"kind\": \"local\", \"default\": false}, {\"name\": \"Lobby\", \"model\": 3, \"kind\": \"local\", \"default\": false}, "
+            "[{\"name\": \"Annex\", \"model\": 10, \"kind\": \"local\", \"default\": false}, {\"name\": \"Lobby\", "
+            "\"model\": 3, \"kind\": \"local\", \"default\": false}, "
             "{\"name\": \"Zoë's room\", \"model\": 11, \"kind\": \"local\", \"default\": false}]\n");
 
   ASSERT_EQ(Tarken({"--printer", "Lobby", "options", "set", "Bypass=SingleStepTransfer"}).exit_code, 0);
   EXPECT_EQ(Tarken({"printers", "remove", "Lobby"}).exit_code, 0);
   EXPECT_EQ(Tarken({"printers", "list", "--json"}).out,
-            "[{\"name\": \"Annex\", \"model\": 10, \"kind\": \"local\", \"default\": false}, {\"name\": \"Zoë's room\", \"model\": 11, \"kind\": \"local\", \"default\": false}]\n");
+            "[{\"name\": \"Annex\", \"model\": 10, \"kind\": \"local\", \"default\": false}, {\"name\": \"Zoë's "
+            "room\", \"model\": 11, \"kind\": \"local\", \"default\": false}]\n");
   ASSERT_EQ(Tarken({"printers", "add", "Lobby", "--model", "3"}).exit_code, 0);
   EXPECT_NE(Tarken({"--printer", "Lobby", "options", "show"}).out.find("Bypass=0 (NormalPaper)\n"), std::string::npos)
       << "removed with its options";
@@ -47,16 +49,18 @@ TEST_F(PrintersCommandTest, TheDefaultPrinterNeedsNoSetUpAndAnyOtherMustBeInstal
   EXPECT_EQ(Tarken({"ticket"}).out, test_support::ReadTestData("model10_defaults.ticket"));
   EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n");
 
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"--printer", "Nowhere", "ticket"}, {"--printer", "Nowhere", "options", "reset"},
-        {"--printer", "Nowhere", "about"}, {"printers", "remove", "Nowhere"}}) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"--printer", "Nowhere", "ticket"},
+                                                  {"--printer", "Nowhere", "options", "reset"},
+                                                  {"--printer", "Nowhere", "about"},
+                                                  {"printers", "remove", "Nowhere"}}) {
     const ProgramResult refused = Tarken(command);
     EXPECT_EQ(refused.exit_code, 2) << command[1];
     EXPECT_NE(refused.err.find("no printer named 'Nowhere'"), std::string::npos) << refused.err;
     EXPECT_EQ(refused.out, "");
   }
   EXPECT_NE(Tarken({"--printer", "Nowhere", "ticket"}).err.find("tarken printers list"), std::string::npos);
-  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n") << "nothing installed";
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "Tarken Colour Copier 10\tmodel 10\tlocal\tdefault\n")
+      << "nothing installed";
 }
 
 TEST_F(PrintersCommandTest, PrinterNamesTheDefaultPrinterUnlessPrinterIsGiven) {

@@ -34,8 +34,10 @@ TEST_F(SheetConflictCommandTest, EachAnswerOfTheDialog) {
     bool broken_after;
   };
   const Case cases[] = {
-      {{"conflict", "cancel", "ok"}, kShown + "answered Cancel\n",
-       "tarken: ok: answered Cancel in the option-conflict dialog: nothing of the ok was stored\n", true},
+      {{"conflict", "cancel", "ok"},
+       kShown + "answered Cancel\n",
+       "tarken: ok: answered Cancel in the option-conflict dialog: nothing of the ok was stored\n",
+       true},
       {{"conflict", "ignore", "apply"}, kShown + "answered Ignore\n", "", true},
       {{"conflict", "ok", "ok"}, kShown + "answered OK\n", "", false},
   };
@@ -62,8 +64,9 @@ TEST_F(SheetConflictCommandTest, AnUnansweredDialogOrAnAnswerItDoesNotOfferStops
       "chosen together)";
   const Case cases[] = {
       {{"click", "Tray", "1022", "ok"},
-       "tarken: ok: " + opened + " and no conflict step before it answers it (conflict ok, cancel or ignore); "
-                                 "nothing of it was stored\n"},
+       "tarken: ok: " + opened +
+           " and no conflict step before it answers it (conflict ok, cancel or ignore); "
+           "nothing of it was stored\n"},
       {{"conflict", "ignore", "click", "Tray", "1022", "ok"},
        "tarken: ok: " + opened + " and offers OK and Cancel, not Ignore; nothing of it was stored\n"},
       {{"conflict", "cancel", "click", "Tray", "1022", "apply", "ok"},
@@ -91,8 +94,8 @@ TEST_F(SheetConflictCommandTest, TheWindowShowsTheDialogAndTakesTheAnswer) {
   EXPECT_FALSE(Broken()) << "its OK resolved the conflict";
 
   ASSERT_EQ(Tarken({"options", "set", "--raw", "Collate=0"}).exit_code, 0);
-  const ProgramResult unanswered = test_support::RunProgram(
-      std::string(TARKEN_BINARY_DIR) + "/tarken-properties", {"--store", store_, "--screenshot", pictures, "ok"});
+  const ProgramResult unanswered = test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-properties",
+                                                            {"--store", store_, "--screenshot", pictures, "ok"});
   EXPECT_EQ(unanswered.exit_code, 2) << "no conflict step answers the dialog";
   EXPECT_NE(unanswered.err.find("ok: the option-conflict dialog opened"), std::string::npos) << unanswered.err;
   EXPECT_TRUE(Broken());

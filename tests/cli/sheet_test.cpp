@@ -36,7 +36,6 @@ class SheetCommandTest : public test_support::TarkenStoreTest {
   }
 
   static bool Holds(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
 };
 
 constexpr const char* kFilePageJson =
@@ -112,7 +111,8 @@ TEST_F(SheetCommandTest, ListEntriesAreChosenByTextOrIndex) {
   };
   const Case cases[] = {
       {{"click", "File", "1004", "click", "File", "1003", "select", "File", "1095", "Save Image File", "ok"},
-       "Save", "SaveRaster"},
+       "Save",
+       "SaveRaster"},
       {{"select", "File", "1095", "#1", "ok"}, "Save", "DeleteRaster"},
       {{"select", "File", "1095", "#2", "ok"}, "Delete", "DeleteRaster"},
   };
@@ -171,8 +171,8 @@ TEST_F(SheetCommandTest, FocusAndDropDownAreInputTheirControlsHear) {
 }
 
 TEST_F(SheetCommandTest, EditsTakeTypedAndPastedTextAndShowAPasswordMasked) {
-  const ProgramResult run = Sheet({"type", "Info", "1026", "-", "type", "Info", "1025", "one\ntwo",
-                                   "paste", "Info", "1024", "Ann\nBee", "show", "Info", "--json"},
+  const ProgramResult run = Sheet({"type", "Info", "1026", "-", "type", "Info", "1025", "one\ntwo", "paste", "Info",
+                                   "1024", "Ann\nBee", "show", "Info", "--json"},
                                   "secret");
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_FALSE(Holds(run.out, "secret")) << run.out;
@@ -216,8 +216,9 @@ TEST_F(SheetCommandTest, ABadStepStopsTheRunAndStoresNothing) {
       {{"defaults", ""}, "defaults: the sheet has no page ''"},
       {{"click", "File", "Bogus"}, "click: page File has no control 'Bogus'"},
       {{"click", "File", "9999"}, "click: page File has no control '9999'"},
-      {{"click", "File", "1095"}, "click takes a push, checkbox or radio control, and control 1095 on page File "
-                                  "is a combo control"},
+      {{"click", "File", "1095"},
+       "click takes a push, checkbox or radio control, and control 1095 on page File "
+       "is a combo control"},
       {{"type", "File", "Defaults", "x"}, "type takes an edit control, and control 'Defaults' (1088)"},
       {{"click", "Info", "-1"}, "'-1' names 5 controls on page Info"},
       {{"select", "File", "1095", "Nope"}, "select: control 1095 has no entry 'Nope'"},

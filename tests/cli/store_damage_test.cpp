@@ -47,9 +47,10 @@ TEST_F(StoreDamageTest, AnOverwrittenValueIsRefusedAsDamageAndNoWriteCoversIt) {
     std::ofstream file(store_, std::ios::binary | std::ios::in | std::ios::out);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
-  for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"ticket"}, {"options", "show"}, {"print", TARKEN_SOURCE_DIR "/examples/letter.ps", "--output", "-"},
-        {"options", "set", "Gamma=1"}}) {
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"ticket"},
+                                                  {"options", "show"},
+                                                  {"print", TARKEN_SOURCE_DIR "/examples/letter.ps", "--output", "-"},
+                                                  {"options", "set", "Gamma=1"}}) {
     SCOPED_TRACE(command[0]);
     const ProgramResult run = Tarken(command);
     EXPECT_EQ(run.exit_code, 1);
@@ -89,8 +90,13 @@ TEST_F(StoreDamageTest, AStoreThatMayOnlyBeReadServesEveryCommandThatReads) {
     return test_support::RunProgram(program, std::vector<std::string>(words.begin() + 1, words.end()));
   };
   const std::vector<std::vector<std::string>> readers = {
-      {"ticket"}, {"options", "show"}, {"options", "list"}, {"printers", "list"}, {"sheet", "show", "Info"},
-      {"print", TARKEN_SOURCE_DIR "/examples/letter.ps", "--output", "-"}, {"about"}};
+      {"ticket"},
+      {"options", "show"},
+      {"options", "list"},
+      {"printers", "list"},
+      {"sheet", "show", "Info"},
+      {"print", TARKEN_SOURCE_DIR "/examples/letter.ps", "--output", "-"},
+      {"about"}};
   for (const auto& command : readers) {
     SCOPED_TRACE(command[0]);
     const ProgramResult result = run(command);

@@ -23,8 +23,8 @@ TEST(StoreFaultsTest, ADamagedStoreIsReportedByNameAndNothingRunsOnIt) {
   ASSERT_EQ(RunProgram(TarkenPath(), {"--store", store, "options", "set", "DocOwner=Ann"}).exit_code, 0);
   // Half of the file, cut at a page boundary, as a copy or a disk that failed half-way leaves it.
   std::filesystem::resize_file(store, std::filesystem::file_size(store) / 2 / 4096 * 4096);
-  for (const std::vector<std::string>& command : {std::vector<std::string>{"ticket"}, {"options", "show"},
-                                                  {"options", "set", "DocOwner=Bob"}}) {
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"ticket"}, {"options", "show"}, {"options", "set", "DocOwner=Bob"}}) {
     std::vector<std::string> arguments{"--store", store};
     arguments.insert(arguments.end(), command.begin(), command.end());
     const ProgramResult run = RunProgram(TarkenPath(), arguments);

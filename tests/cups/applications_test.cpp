@@ -24,7 +24,7 @@ using cups_test::PrintService;
 using cups_test::TicketPlacement;
 using test_support::ProgramResult;
 
-constexpr const char* kQueue = "copier";      // model 10: Duplex and StaplePosition choices
+constexpr const char* kQueue = "copier";       // model 10: Duplex and StaplePosition choices
 constexpr const char* kFlagQueue = "flagged";  // model 1: duplex and staple as on/off flags
 
 // Three pages, each showing its number, so that the order of pages can be read back.
@@ -49,8 +49,8 @@ class ApplicationsTest : public ::testing::Test {
     service_ = new PrintService();
     folder_ = new test_support::TemporaryFolder();
     for (const auto& [queue, model] : {std::pair{kQueue, "10"}, std::pair{kFlagQueue, "1"}}) {
-      const ProgramResult added =
-          service_->Run(service_->driver_tarken(), {"queue", "add", queue, "--device", service_->PrinterUri(), "--model", model});
+      const ProgramResult added = service_->Run(
+          service_->driver_tarken(), {"queue", "add", queue, "--device", service_->PrinterUri(), "--model", model});
       ASSERT_EQ(added.exit_code, 0) << added.err;
     }
   }
@@ -66,7 +66,8 @@ class ApplicationsTest : public ::testing::Test {
   }
 
   // A file made by a program from the three pages, such as Ghostscript's PDF writer.
-  static std::string Converted(const std::string& name, const std::string& program, std::vector<std::string> arguments) {
+  static std::string Converted(const std::string& name, const std::string& program,
+                               std::vector<std::string> arguments) {
     const std::string path = folder_->path() + "/" + name;
     for (std::string& word : arguments) {
       if (word == "IN") word = Write("three.ps", kThreePages);
@@ -112,14 +113,20 @@ TEST_F(ApplicationsTest, DocumentsOfEveryKindArriveWithOneTicketAndRender) {
   };
   const Case cases[] = {
       {"PostScript written by hand", three},
-      {"PostScript from Ghostscript's ps2write", Converted("ps2write.ps", "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-sOutputFile=OUT", "IN"})},
-      {"PDF", Converted("three.pdf", "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=OUT", "IN"})},
-      {"PostScript from poppler's pdftops", Converted("pdftops.ps", "pdftops", {folder_->path() + "/three.pdf", "OUT"})},
-      {"a PNG image", Converted("page.png", "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r30", "-dLastPage=1", "-sOutputFile=OUT", "IN"})},
+      {"PostScript from Ghostscript's ps2write",
+       Converted("ps2write.ps", "gs",
+                 {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-sOutputFile=OUT", "IN"})},
+      {"PDF", Converted("three.pdf", "gs",
+                        {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=OUT", "IN"})},
+      {"PostScript from poppler's pdftops",
+       Converted("pdftops.ps", "pdftops", {folder_->path() + "/three.pdf", "OUT"})},
+      {"a PNG image", Converted("page.png", "gs",
+                                {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r30", "-dLastPage=1",
+                                 "-sOutputFile=OUT", "IN"})},
       {"plain text", Write("notes.txt", "First line of a note\nSecond line\n")},
       {"PostScript after a ^D", Write("ctrl-d.ps", "\x04" + kThreePages)},
-      {"PostScript after PJL", Write("pjl.ps", "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = POSTSCRIPT\r\n" + kThreePages +
-                                                     "\x1b%-12345X@PJL EOJ\r\n")},
+      {"PostScript after PJL", Write("pjl.ps", "\x1b%-12345X@PJL JOB\r\n@PJL ENTER LANGUAGE = POSTSCRIPT\r\n" +
+                                                   kThreePages + "\x1b%-12345X@PJL EOJ\r\n")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +168,8 @@ TEST_F(ApplicationsTest, ThePrintServiceMakesCopiesOnceAndTheTicketStandsOnce) {
     OneTicket(document);
     EXPECT_EQ(cups_test::ShownTexts(document), c.pages);
     EXPECT_EQ(cups_test::PageCount(document), c.sheet_sides);
-    EXPECT_EQ(last_attributes_.find("IPP_COPIES="), std::string::npos) << "the printer makes one copy: " << last_attributes_;
+    EXPECT_EQ(last_attributes_.find("IPP_COPIES="), std::string::npos)
+        << "the printer makes one copy: " << last_attributes_;
   }
 }
 
@@ -214,8 +222,8 @@ TEST_F(ApplicationsTest, TheDriverListOffersTheElevenModelsAndLpadminInstallsOne
                               std::to_string(model) + ", tarken\n";
     EXPECT_NE(listed.out.find(entry), std::string::npos) << entry << listed.out;
   }
-  const ProgramResult added =
-      service_->Run("lpadmin", {"-p", "listed", "-E", "-v", service_->PrinterUri(), "-m", "tarken/tarken-copier-3.ppd"});
+  const ProgramResult added = service_->Run(
+      "lpadmin", {"-p", "listed", "-E", "-v", service_->PrinterUri(), "-m", "tarken/tarken-copier-3.ppd"});
   ASSERT_EQ(added.exit_code, 0) << added.err;
   OneTicket(Print("listed", {Write("three.ps", kThreePages)}));
 }

@@ -24,8 +24,8 @@ class ClientsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     service_ = new PrintService();
-    const ProgramResult added = service_->Run(service_->driver_tarken(),
-                                              {"queue", "add", kQueue, "--device", service_->PrinterUri(), "--model", "10"});
+    const ProgramResult added = service_->Run(
+        service_->driver_tarken(), {"queue", "add", kQueue, "--device", service_->PrinterUri(), "--model", "10"});
     ASSERT_EQ(added.exit_code, 0) << added.err;
   }
   static void TearDownTestSuite() { delete service_; }
@@ -64,11 +64,13 @@ TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
   test_support::TemporaryFolder folder;
   const std::string pdf = folder.path() + "/page.pdf";
   const ProgramResult made = test_support::RunProgram(
-      cups_test::SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
+      cups_test::SystemProgram("gs"),
+      {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
       "%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (Shared) show showpage\n");
   ASSERT_EQ(made.exit_code, 0) << made.err;
   const cups_test::ClientServer client(*service_);
-  const std::string shared = "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  const std::string shared =
+      "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
   const ProgramResult added = client.Run("lpadmin", {"-p", "office", "-E", "-v", shared, "-m", "everywhere"});
   ASSERT_EQ(added.exit_code, 0) << added.err << client.ErrorLog();
   const std::size_t before = service_->ReceivedCount();
@@ -108,7 +110,8 @@ TEST_F(ClientsTest, ColourReturnsWhenThePrintColorModeDefaultIsSetBack) {
   EXPECT_STREQ(colour_of(on_server, kQueue), "CMYK") << "the fix";
 
   const cups_test::ClientServer client(*service_);
-  const std::string shared = "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  const std::string shared =
+      "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
   ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-E", "-v", shared}).exit_code, 0);
   const auto on_client = [&](const std::string& program, const std::vector<std::string>& arguments) {
     return client.Run(program, arguments);

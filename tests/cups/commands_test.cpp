@@ -75,7 +75,8 @@ TEST(QueueCommands, AServerThatDoesNotAnswerIsNamedAndExitsWithOne) {
     EXPECT_EQ(failed.exit_code, 1) << failed.err;
     EXPECT_NE(failed.err.find(c.error), std::string::npos) << failed.err;
   }
-  const ProgramResult both = RunProgram(TarkenPath(), {"--store", store, "print", "--queue", "q", "--output", "-", document});
+  const ProgramResult both =
+      RunProgram(TarkenPath(), {"--store", store, "print", "--queue", "q", "--output", "-", document});
   EXPECT_EQ(both.exit_code, 2);
   EXPECT_NE(both.err.find("--queue or --output"), std::string::npos);
   EXPECT_EQ(RunProgram(TarkenPath(), {"queue", "rename"}).exit_code, 2);
@@ -105,7 +106,8 @@ class PrintServiceLibraryTree : public ::testing::Test {
     fs::create_directories(lib_);
     fs::copy_file(TarkenPath(), bin_ / "tarken");
     for (const fs::directory_entry& entry : fs::directory_iterator(TARKEN_LIBRARY_DIR)) {
-      if (entry.path().filename() != "libtarken-print-service.so") fs::create_symlink(entry.path(), lib_ / entry.path().filename());
+      if (entry.path().filename() != "libtarken-print-service.so")
+        fs::create_symlink(entry.path(), lib_ / entry.path().filename());
     }
   }
 
@@ -125,8 +127,7 @@ TEST_F(PrintServiceLibraryTree, ALibraryThatDoesNotLoadIsNamedWithTheLoadersReas
   };
   const Case cases[] = {
       {"missing", [](const fs::path&, const fs::path&) {}, cannot_load, "No such file or directory"},
-      {"not a library",
-       [](const fs::path& file, const fs::path&) { std::ofstream(file) << std::string(256, 'x'); },
+      {"not a library", [](const fs::path& file, const fs::path&) { std::ofstream(file) << std::string(256, 'x'); },
        cannot_load, "invalid ELF header"},
       {"another library",
        [](const fs::path& file, const fs::path& lib) { fs::create_symlink(lib / "libtarken-platform.so", file); },

@@ -60,13 +60,14 @@ std::string UserName() {
 class PrintServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ProgramResult added = service_.Run(service_.driver_tarken(), {"queue", "add", kQueue, "--device",
-                                                                        service_.PrinterUri(), "--model",
-                                                                        std::to_string(kModel)});
+    const ProgramResult added =
+        service_.Run(service_.driver_tarken(),
+                     {"queue", "add", kQueue, "--device", service_.PrinterUri(), "--model", std::to_string(kModel)});
     ASSERT_EQ(added.exit_code, 0) << added.err;
     // What lpadmin warns of, the administrator hears from tarken too.
-    EXPECT_EQ(added.err, "tarken: warning: the print service says: printer drivers are deprecated and will stop "
-                         "working in a future version of CUPS\n");
+    EXPECT_EQ(added.err,
+              "tarken: warning: the print service says: printer drivers are deprecated and will stop "
+              "working in a future version of CUPS\n");
   }
 
   ProgramResult Tarken(std::vector<std::string> arguments, const std::string& input = {}) const {
@@ -164,8 +165,8 @@ TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJo
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
-  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "ColorModel=Gray", "Password=-", "DocOwner=Ann"}, "secret").exit_code,
-            0);
+  ASSERT_EQ(
+      Tarken({"-d", kQueue, "options", "set", "ColorModel=Gray", "Password=-", "DocOwner=Ann"}, "secret").exit_code, 0);
   const std::string document = Document("Brochure");
   const std::string file = WriteDocument("brochure.ps", document);
   const ProgramResult local = Tarken({"-d", kQueue, "print", file, "-o", "Gamma=2", "--output", "-"});

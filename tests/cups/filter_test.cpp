@@ -2,8 +2,8 @@
 // The filter on its own, run as the print service runs it: the job's record from the marked
 // defaults and the job's options, the document on standard output with its ticket, progress and
 // errors on standard error, cancellation, and the exit status that stops a wrong job.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +27,8 @@ using test_support::ProgramResult;
 using test_support::RunProgram;
 
 const std::string kFilter = std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter";
-const std::string kDocument = "%!PS-Adobe-3.0\n%%Title: Memo\n%%EndComments\n%%Page: 1 1\nshowpage\n%%Page: 2 2\nshowpage\n";
+const std::string kDocument =
+    "%!PS-Adobe-3.0\n%%Title: Memo\n%%EndComments\n%%Page: 1 1\nshowpage\n%%Page: 2 2\nshowpage\n";
 
 std::string TicketLine(const std::string& keyword, const std::string& value) {
   return "%%TARKEN: " + keyword + " " + value + "\r\n";
@@ -50,11 +51,14 @@ TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
        {{"ColorModel", "CMYK"}},
        "colormodel=Gray Gamma=2",
        {"ColorModel=CMYK", "ColorModel=Gray", "Gamma=2", "DocOwner=ann"}},
-      {"texts: quoted, custom, or none", {{"DocComment", "None"}, {"AccountNumber", "Custom.42"}},
+      {"texts: quoted, custom, or none",
+       {{"DocComment", "None"}, {"AccountNumber", "Custom.42"}},
        "DocComment='two words' DocOwner=Custom.Bo",
        {"AccountNumber=42", "DocComment=two words", "DocOwner=Bo"}},
       {"an owner given by the description", {{"DocOwner", "Custom.Desk"}}, "", {"DocOwner=Desk"}},
-      {"the description's standard duplex choices are values", {{"Duplex", "DuplexTumble"}}, "Duplex=None",
+      {"the description's standard duplex choices are values",
+       {{"Duplex", "DuplexTumble"}},
+       "Duplex=None",
        {"Duplex=2", "Duplex=0", "DocOwner=ann"}},
       {"collate as IPP sends it", {{"Collate", "False"}}, "collate=true", {"Collate=0", "Collate=1", "DocOwner=ann"}},
       {"no collate as a dialog sends it", {}, "noCollate", {"Collate=0", "DocOwner=ann"}},
@@ -62,7 +66,8 @@ TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
       {"the print service's own gamma is not the field Gamma", {}, "gamma=1000", {"DocOwner=ann"}},
       {"the field Gamma", {}, "Gamma=2", {"Gamma=2", "DocOwner=ann"}},
       {"a driverless client's colour", {}, "ColorModel=RGB", {"ColorModel=1", "DocOwner=ann"}},
-      {"finishings that staple, before the job's own options; others give nothing", {},
+      {"finishings that staple, before the job's own options; others give nothing",
+       {},
        "finishings=3,4 StaplePosition=StapleDualPortrait",
        {"StaplePosition=1", "StaplePosition=StapleDualPortrait", "DocOwner=ann"}},
       {"finishings that staple twice", {}, "finishings=28", {"StaplePosition=3", "DocOwner=ann"}},
@@ -80,8 +85,8 @@ TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
 
 TEST(JobAssignments, ThePasswordIsRefusedFromEitherSource) {
   for (const auto& [marked, options] : {std::pair<std::vector<MarkedDefault>, std::string>{{}, "Password=secret"},
-                                       {{}, "password=x"},
-                                       {{{"Password", "Custom.secret"}}, ""}}) {
+                                        {{}, "password=x"},
+                                        {{{"Password", "Custom.secret"}}, ""}}) {
     try {
       JobAssignments(10, marked, options, "ann");
       ADD_FAILURE() << "took the password from " << options;
@@ -149,14 +154,22 @@ TEST_F(FilterTest, AJobThatMustNotPrintExitsWithAnError) {
     std::string error;
   };
   const Case cases[] = {
-      {"a choice the field lacks", {"4", "ann", "t", "1", "ColorModel=Purple"}, kDocument,
+      {"a choice the field lacks",
+       {"4", "ann", "t", "1", "ColorModel=Purple"},
+       kDocument,
        "ERROR: ColorModel has no choice 'Purple'"},
-      {"the password", {"4", "ann", "t", "1", "Password=secret"}, kDocument,
+      {"the password",
+       {"4", "ann", "t", "1", "Password=secret"},
+       kDocument,
        "ERROR: the account password is never taken from job options"},
-      {"a bad value of a field in the standard spelling", {"4", "ann", "t", "1", "Collate=maybe"}, kDocument,
+      {"a bad value of a field in the standard spelling",
+       {"4", "ann", "t", "1", "Collate=maybe"},
+       kDocument,
        "ERROR: Collate has no choice 'maybe'"},
       {"too few arguments", {"4", "ann", "t", "1"}, kDocument, "ERROR: usage: "},
-      {"a document that is not there", {"4", "ann", "t", "1", "", "/nonexistent.ps"}, "",
+      {"a document that is not there",
+       {"4", "ann", "t", "1", "", "/nonexistent.ps"},
+       "",
        "ERROR: cannot read /nonexistent.ps"},
       {"not PostScript", {"4", "ann", "t", "1", ""}, "plain text\n", "ERROR: standard input is not a PostScript"},
   };

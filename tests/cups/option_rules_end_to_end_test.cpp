@@ -33,7 +33,8 @@ class OptionRulesPrintServiceTest : public ::testing::Test {
 };
 
 TEST_F(OptionRulesPrintServiceTest, LpsOptionsAreSettledOrTheJobIsStopped) {
-  const int refused = service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", "-o", "Collate=False", document_});
+  const int refused =
+      service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", "-o", "Collate=False", document_});
   EXPECT_EQ(service_.WaitForJob(refused), IPP_JSTATE_STOPPED);
   EXPECT_NE(service_.ErrorLog().find("StaplePosition=StapleDualPortrait and Collate=False cannot be chosen together"),
             std::string::npos)

@@ -74,14 +74,16 @@ TEST(OptionRulesInThePrinterDescription, LibcupsFindsAndResolvesEveryRuleOnEvery
           ppdMarkDefaults(ppd.get());
           ppdMarkOption(ppd.get(), std::string(forced.name).c_str(), forbidden.c_str());
           Options conflicts;
-          conflicts.count = cupsGetConflicts(ppd.get(), std::string(forcing.name).c_str(), chosen.c_str(), &conflicts.list);
+          conflicts.count =
+              cupsGetConflicts(ppd.get(), std::string(forcing.name).c_str(), chosen.c_str(), &conflicts.list);
           EXPECT_GE(conflicts.count, 1);
           EXPECT_EQ(conflicts.Get(std::string(forced.name)), forbidden) << "named in the conflict";
 
           // Choosing the forcing value settles the forced one, as the pages and the filter do.
           ppdMarkDefaults(ppd.get());
           Options changes;
-          changes.count = cupsAddOption(std::string(forced.name).c_str(), forbidden.c_str(), changes.count, &changes.list);
+          changes.count =
+              cupsAddOption(std::string(forced.name).c_str(), forbidden.c_str(), changes.count, &changes.list);
           ASSERT_EQ(cupsResolveConflicts(ppd.get(), std::string(forcing.name).c_str(), chosen.c_str(), &changes.count,
                                          &changes.list),
                     1);

@@ -51,7 +51,6 @@ void WriteFile(const fs::path& path, const std::string& text) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-
 template <typename Ready>
 void WaitUntil(Ready ready, Daemon& daemon, const std::string& what, const std::string& log) {
   const auto limit = Clock::now() + kStartLimit;
@@ -72,18 +71,17 @@ void WriteServerConfiguration(const std::string& root, int port, const std::stri
   // Filters that keep temporary files (pdftops) run as another user when the server runs as root.
   fs::permissions(root + "/tmp", fs::perms::all | fs::perms::sticky_bit);
   WriteFile(root + "/etc/cups-files.conf",
-            "ServerRoot " + root + "/etc\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\n" +
-            "CacheDir " + root + "/cache\nStateDir " + root + "/state\nServerBin " + server_bin + "\n" +
-            (data_dir.empty() ? std::string() : "DataDir " + data_dir + "\n") +
-            "AccessLog " + root + "/log/access_log\nErrorLog " + root + "/log/error_log\n" +
-            "PageLog " + root + "/log/page_log\nPrintcap " + root + "/etc/printcap\n" +
-            "FileDevice Yes\nSandboxing Relaxed\n");
+            "ServerRoot " + root + "/etc\nRequestRoot " + root + "/spool\nTempDir " + root + "/tmp\n" + "CacheDir " +
+                root + "/cache\nStateDir " + root + "/state\nServerBin " + server_bin + "\n" +
+                (data_dir.empty() ? std::string() : "DataDir " + data_dir + "\n") + "AccessLog " + root +
+                "/log/access_log\nErrorLog " + root + "/log/error_log\n" + "PageLog " + root +
+                "/log/page_log\nPrintcap " + root + "/etc/printcap\n" + "FileDevice Yes\nSandboxing Relaxed\n");
   WriteFile(root + "/etc/cupsd.conf",
             "Listen 127.0.0.1:" + std::to_string(port) + "\nListen " + root + "/cups.sock\n" +
-            "Browsing No\nWebInterface No\nDefaultAuthType None\nIdleExitTimeout 0\n"
-            "ErrorPolicy abort-job\nLogLevel info\nMaxJobs 0\nPreserveJobFiles No\n"
-            "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n  Allow from localhost\n</Location>\n"
-            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+                "Browsing No\nWebInterface No\nDefaultAuthType None\nIdleExitTimeout 0\n"
+                "ErrorPolicy abort-job\nLogLevel info\nMaxJobs 0\nPreserveJobFiles No\n"
+                "<Location />\n  Order allow,deny\n  Allow from 127.0.0.1\n  Allow from localhost\n</Location>\n"
+                "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
 }
 
 Daemon StartPrintServer(const std::string& root, const std::map<std::string, std::string>& environment) {
@@ -179,7 +177,8 @@ std::string SystemProgram(const std::string& name) {
 std::string SystemServerBin() {
   const test_support::ProgramResult folder = test_support::RunProgram(SystemProgram("cups-config"), {"--serverbin"});
   const std::string path = folder.out.substr(0, folder.out.find('\n'));
-  if (folder.exit_code != 0 || path.empty()) throw std::runtime_error("cups-config names no server folder: " + folder.err);
+  if (folder.exit_code != 0 || path.empty())
+    throw std::runtime_error("cups-config names no server folder: " + folder.err);
   return path;
 }
 
@@ -213,7 +212,8 @@ int FreePort() {
     if (free) return port;  // the lock stays held: its descriptor is never closed
     ::close(lock);
   }
-  throw std::runtime_error("no free port from " + std::to_string(kFirstTestPort) + " to " + std::to_string(kLastTestPort));
+  throw std::runtime_error("no free port from " + std::to_string(kFirstTestPort) + " to " +
+                           std::to_string(kLastTestPort));
 }
 
 PrintService::PrintService() {
@@ -268,15 +268,16 @@ void PrintService::WriteConfiguration() {
   WriteFile(folder_ + "/bus/system.conf",
             "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-            "<busconfig>\n  <type>system</type>\n  <listen>unix:path=" + folder_ + "/bus/socket</listen>\n"
-            "  <auth>EXTERNAL</auth>\n"
-            "  <policy context=\"default\">\n    <allow user=\"*\"/>\n    <allow own=\"*\"/>\n"
-            "    <allow send_destination=\"*\"/>\n    <allow receive_sender=\"*\"/>\n  </policy>\n</busconfig>\n");
+            "<busconfig>\n  <type>system</type>\n  <listen>unix:path=" +
+                folder_ +
+                "/bus/socket</listen>\n"
+                "  <auth>EXTERNAL</auth>\n"
+                "  <policy context=\"default\">\n    <allow user=\"*\"/>\n    <allow own=\"*\"/>\n"
+                "    <allow send_destination=\"*\"/>\n    <allow receive_sender=\"*\"/>\n  </policy>\n</busconfig>\n");
   // The printer's command keeps the job's IPP attributes beside each document it receives.
   WriteFile(folder_ + "/printer-command", "#!/bin/sh\nenv | grep '^IPP_' | sort > \"$1.attributes\"\n");
-  fs::permissions(folder_ + "/printer-command", fs::perms::owner_all | fs::perms::group_read |
-                                                   fs::perms::group_exec | fs::perms::others_read |
-                                                   fs::perms::others_exec);
+  fs::permissions(folder_ + "/printer-command", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                    fs::perms::others_read | fs::perms::others_exec);
   WriteServerConfiguration(folder_ + "/server", server_port_, folder_ + "/serverbin", folder_ + "/data");
 }
 
@@ -323,8 +324,7 @@ void PrintService::StageDriver() {
 
 void PrintService::StartBus() {
   const std::string log = folder_ + "/log/bus";
-  bus_ = Daemon({"dbus-daemon", "--config-file=" + folder_ + "/bus/system.conf", "--nofork", "--nopidfile"}, {},
-                log);
+  bus_ = Daemon({"dbus-daemon", "--config-file=" + folder_ + "/bus/system.conf", "--nofork", "--nopidfile"}, {}, log);
   WaitUntil([this] { return fs::exists(folder_ + "/bus/socket"); }, bus_, "the D-Bus system bus", log);
 }
 
@@ -441,12 +441,12 @@ ClientServer::ClientServer(const PrintService& service)
 }
 
 std::map<std::string, std::string> ClientServer::Environment() const {
-  return {{"CUPS_SERVER", "localhost:" + std::to_string(port_)},
-          {"CUPS_SERVERROOT", root_ + "/client"},
-          {"HOME", root_}};
+  return {
+      {"CUPS_SERVER", "localhost:" + std::to_string(port_)}, {"CUPS_SERVERROOT", root_ + "/client"}, {"HOME", root_}};
 }
 
-test_support::ProgramResult ClientServer::Run(const std::string& program, const std::vector<std::string>& arguments) const {
+test_support::ProgramResult ClientServer::Run(const std::string& program,
+                                              const std::vector<std::string>& arguments) const {
   return test_support::RunProgram(SystemProgram(program), arguments, {}, Environment());
 }
 

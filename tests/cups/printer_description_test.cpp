@@ -34,10 +34,12 @@ TEST(PrinterDescription, EveryModelPassesThePrintServicesCheckerWithoutWarnings)
   // the test's own where the build's filter is installed.
   const std::filesystem::path filters = folder.path() + "/root" + cups_test::SystemServerBin() + "/filter";
   std::filesystem::create_directories(filters);
-  std::filesystem::create_symlink(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter", filters / "tarken-cups-filter");
+  std::filesystem::create_symlink(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter",
+                                  filters / "tarken-cups-filter");
   for (int model = 1; model <= 11; ++model) {
-    const ProgramResult checked = test_support::RunProgram(
-        cups_test::SystemProgram("cupstestppd"), {"-W", "all", "-R", folder.path() + "/root", WriteDescription(folder, model)});
+    const ProgramResult checked =
+        test_support::RunProgram(cups_test::SystemProgram("cupstestppd"),
+                                 {"-W", "all", "-R", folder.path() + "/root", WriteDescription(folder, model)});
     EXPECT_EQ(checked.exit_code, 0) << "model " << model << ":\n" << checked.out << checked.err;
     EXPECT_EQ(checked.out.find("WARN"), std::string::npos) << "model " << model << ":\n" << checked.out;
   }
@@ -73,8 +75,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
           << "model " << model << " " << option.name;
       if (choice) {
         for (const options::Choice& each : option.choices) {
-          EXPECT_NE(text.find("*" + keyword + " " + each.name + "/" + each.label + ": \"\"\n"),
-                    std::string::npos)
+          EXPECT_NE(text.find("*" + keyword + " " + each.name + "/" + each.label + ": \"\"\n"), std::string::npos)
               << "model " << model << " " << option.name << " " << each.name;
         }
       }
@@ -97,7 +98,8 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
       if (option->kind == options::OptionKind::kText) {
         EXPECT_EQ(options::Text(marked, option->field), "") << option->name;
       } else {
-        EXPECT_EQ(options::Word(marked, option->field), option->default_number) << "model " << model << " " << option->name;
+        EXPECT_EQ(options::Word(marked, option->field), option->default_number)
+            << "model " << model << " " << option->name;
       }
     }
     EXPECT_EQ(options::Text(marked, options::Field::DocOwner), "ann");
@@ -114,9 +116,12 @@ TEST(PrinterDescription, ThePrintServicesStandardKeywordsAreTheOptionModelsNames
     const char* name;
   };
   const Keyword standard[] = {
-      {options::Field::Duplex, 0, "None"},       {options::Field::Duplex, 1, "DuplexNoTumble"},
-      {options::Field::Duplex, 2, "DuplexTumble"}, {options::Field::DuplexFlag, 0, "None"},
-      {options::Field::DuplexFlag, 1, "DuplexNoTumble"}, {options::Field::Collate, 0, "False"},
+      {options::Field::Duplex, 0, "None"},
+      {options::Field::Duplex, 1, "DuplexNoTumble"},
+      {options::Field::Duplex, 2, "DuplexTumble"},
+      {options::Field::DuplexFlag, 0, "None"},
+      {options::Field::DuplexFlag, 1, "DuplexNoTumble"},
+      {options::Field::Collate, 0, "False"},
       {options::Field::Collate, 1, "True"},
   };
   for (int model = 1; model <= options::kModelCount; ++model) {

@@ -55,8 +55,8 @@ std::string TicketOf(const std::string& received) {
 class QueuePrintersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const ProgramResult added = service_.Run(service_.driver_tarken(), {"queue", "add", kQueue, "--device",
-                                                                        service_.PrinterUri(), "--model", "3"});
+    const ProgramResult added = service_.Run(
+        service_.driver_tarken(), {"queue", "add", kQueue, "--device", service_.PrinterUri(), "--model", "3"});
     ASSERT_EQ(added.exit_code, 0) << added.err;
   }
 
@@ -118,12 +118,15 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
   // A record already in step is only read: while another process holds the store's write lock,
   // the queue's ticket is still written (a writer would wait and then fail).
   const std::string fifo = folder_.path() + "/sql";
-  const ProgramResult locked = service_.Run(
-      "/bin/bash", {"-c", "mkfifo '" + fifo + "'; sqlite3 '" + store_ + "' < '" + fifo + "' > '" + fifo +
-                              ".out' & exec 3> '" + fifo + "'; echo \"BEGIN IMMEDIATE; SELECT 'locked';\" >&3\n"
-                              "until grep -q locked '" + fifo + ".out'; do sleep 0.02; done\n'" + TarkenPath() +
-                              "' --store '" + store_ + "' -d " + kQueue + " ticket > /dev/null; echo $?\n"
-                              "echo 'ROLLBACK;' >&3; exec 3>&-; wait"});
+  const ProgramResult locked =
+      service_.Run("/bin/bash", {"-c", "mkfifo '" + fifo + "'; sqlite3 '" + store_ + "' < '" + fifo + "' > '" + fifo +
+                                           ".out' & exec 3> '" + fifo +
+                                           "'; echo \"BEGIN IMMEDIATE; SELECT 'locked';\" >&3\n"
+                                           "until grep -q locked '" +
+                                           fifo + ".out'; do sleep 0.02; done\n'" + TarkenPath() + "' --store '" +
+                                           store_ + "' -d " + kQueue +
+                                           " ticket > /dev/null; echo $?\n"
+                                           "echo 'ROLLBACK;' >&3; exec 3>&-; wait"});
   EXPECT_EQ(locked.out, "0\n") << locked.err;
 
   // A local printer still prints into its spool folder.
@@ -224,8 +227,8 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   std::string server = service_.Environment().at("CUPS_SERVER");
   server.replace(0, server.find(':'), "127.0.0.1");
   const ProgramResult printed =
-      service_.Run("/usr/bin/env", {"CUPS_SERVER=" + server, TarkenPath(), "--store", store_, "print", "--queue", kQueue,
-                                    "-n", "2", "-t", "Two copies", "-o", "print-color-mode=monochrome", "-o",
+      service_.Run("/usr/bin/env", {"CUPS_SERVER=" + server, TarkenPath(), "--store", store_, "print", "--queue",
+                                    kQueue, "-n", "2", "-t", "Two copies", "-o", "print-color-mode=monochrome", "-o",
                                     "collate=true", WriteDocument("lp-options.ps")});
   const int job = RequestId(printed);
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
@@ -234,8 +237,8 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   EXPECT_NE(ticket.find("%%TARKEN: ColorModel Gray\n"), std::string::npos) << ticket;
 
   // One vocabulary: lp takes the names that tarken takes and shows, and lpoptions -l lists them.
-  const int by_lp = service_.Submit(kQueue, {"-o", "Collate=True", "-o", "Gamma=1.4", "-o", "SaveAsDPI=200dpi",
-                                             WriteDocument("lp-names.ps")});
+  const int by_lp = service_.Submit(
+      kQueue, {"-o", "Collate=True", "-o", "Gamma=1.4", "-o", "SaveAsDPI=200dpi", WriteDocument("lp-names.ps")});
   EXPECT_EQ(service_.WaitForJob(by_lp), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string lp_ticket = TicketOf(service_.Received(2)[1]);
   for (const char* line : {"%%TARKEN: Collate on\n", "%%TARKEN: Gamma 2\n", "%%TARKEN: SaveAsDPI 200\n"}) {
@@ -246,7 +249,8 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   for (const char* field : {"Collate", "Gamma", "SaveAsDPI", "ColorModel"}) {
     const auto choices = [field](const std::string& listing) {
       const std::size_t line = listing.find(std::string(field) + "/");
-      std::string words = listing.substr(listing.find(": ", line) + 2, listing.find('\n', line) - listing.find(": ", line) - 2);
+      std::string words =
+          listing.substr(listing.find(": ", line) + 2, listing.find('\n', line) - listing.find(": ", line) - 2);
       words = words.substr(0, words.find(" ("));
       words.erase(std::remove(words.begin(), words.end(), '*'), words.end());
       return words;
@@ -276,8 +280,10 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
   const int port = cups_test::FreePort();
   cups_test::Daemon silent({"python3", "-c",
                             "import socket\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
-                            "s.bind(('127.0.0.1'," + std::to_string(port) + "))\ns.listen(8)\nprint('listening',flush=True)\n"
-                            "c=[]\nwhile True: c.append(s.accept())\n"},
+                            "s.bind(('127.0.0.1'," +
+                                std::to_string(port) +
+                                "))\ns.listen(8)\nprint('listening',flush=True)\n"
+                                "c=[]\nwhile True: c.append(s.accept())\n"},
                            {}, folder_.path() + "/silent.log");
   const std::string listener = "127.0.0.1:" + std::to_string(port);
   while (ReadFile(folder_.path() + "/silent.log").find("listening") == std::string::npos) {
@@ -305,13 +311,17 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
 TEST_F(QueuePrintersTest, AnInterruptedPrintCancelsItsJobOnTheServer) {
   for (const char* signal_name : {"INT", "TERM"}) {
     const std::string fifo = folder_.path() + "/document-" + signal_name;
-    const std::string script =
-        "set -m\nmkfifo '" + fifo + "'\n'" + TarkenPath() + "' --store '" + store_ + "' print --queue " + kQueue +
-        " - < '" + fifo + "' > /dev/null 2>&1 &\ntarken=$!\nexec 3> '" + fifo + "'\n"
-        "printf '%%!PS-Adobe-3.0\\n%%%%Title: interrupted\\n%%%%EndComments\\n' >&3\n"
-        "for i in $(seq 300); do job=$(lpstat -o " + kQueue + " | sed -n 's/^" + kQueue + "-\\([0-9]*\\) .*/\\1/p')\n"
-        "  [ -n \"$job\" ] && break; sleep 0.05; done\n"
-        "kill -" + signal_name + " $tarken\nwait $tarken\necho \"$job $?\"\n";
+    const std::string script = "set -m\nmkfifo '" + fifo + "'\n'" + TarkenPath() + "' --store '" + store_ +
+                               "' print --queue " + kQueue + " - < '" + fifo +
+                               "' > /dev/null 2>&1 &\ntarken=$!\nexec 3> '" + fifo +
+                               "'\n"
+                               "printf '%%!PS-Adobe-3.0\\n%%%%Title: interrupted\\n%%%%EndComments\\n' >&3\n"
+                               "for i in $(seq 300); do job=$(lpstat -o " +
+                               kQueue + " | sed -n 's/^" + kQueue +
+                               "-\\([0-9]*\\) .*/\\1/p')\n"
+                               "  [ -n \"$job\" ] && break; sleep 0.05; done\n"
+                               "kill -" +
+                               signal_name + " $tarken\nwait $tarken\necho \"$job $?\"\n";
     const ProgramResult run = service_.Run("/bin/bash", {"-c", script});
     std::istringstream words(run.out);
     int job = 0;
@@ -343,14 +353,15 @@ TEST_F(QueuePrintersTest, ADocumentThatIsNotPlainPostScriptGoesAsItIsWithTheOpti
 
   // The server's own chain (pstops, cups-filters' converters) reaches the filter only through a
   // description whose filter takes what they produce.
-  if (Tarken({"ppd", "--model", "3"}).out.find("*cupsFilter2: \"application/vnd.cups-postscript") == std::string::npos) {
+  if (Tarken({"ppd", "--model", "3"}).out.find("*cupsFilter2: \"application/vnd.cups-postscript") ==
+      std::string::npos) {
     // The filter stops at the ^D; the server logs the options it was given.
     service_.WaitForJob(job);
     const std::string log = service_.ErrorLog();
     const std::size_t given = log.find("argv[5]=\"");
     ASSERT_NE(given, std::string::npos) << log;
     const std::string options = log.substr(given, log.find('\n', given) - given);
-    for (const char* option : {" Gamma=1.4", "ColorModel=Gray", " DocOwner=" }) {
+    for (const char* option : {" Gamma=1.4", "ColorModel=Gray", " DocOwner="}) {
       EXPECT_NE(options.find(option), std::string::npos) << option << "\n" << options;
     }
     EXPECT_EQ(options.find("Password"), std::string::npos) << options;
@@ -358,8 +369,9 @@ TEST_F(QueuePrintersTest, ADocumentThatIsNotPlainPostScriptGoesAsItIsWithTheOpti
   }
   EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
   const std::string ticket = TicketOf(service_.Received(1)[0]);
-  for (const std::string& line : std::vector<std::string>{"%%TARKEN: Gamma 2\n", "%%TARKEN: ColorModel Gray\n", "%%TARKEN: Password\n",
-                                 "%%TARKEN: DocOwner " + UserName() + "\n"}) {
+  for (const std::string& line :
+       std::vector<std::string>{"%%TARKEN: Gamma 2\n", "%%TARKEN: ColorModel Gray\n", "%%TARKEN: Password\n",
+                                "%%TARKEN: DocOwner " + UserName() + "\n"}) {
     EXPECT_NE(ticket.find(line), std::string::npos) << line << "\n" << ticket;
   }
 }

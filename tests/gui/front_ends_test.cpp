@@ -27,23 +27,32 @@ struct Script {
 // cancelled.
 const std::vector<Script>& Scripts() {
   static const std::vector<Script> scripts = {
-      {"file radio and list", {"click", "File", "Process and Print", "select", "File", "1095", "Save Image File", "ok"}},
+      {"file radio and list",
+       {"click", "File", "Process and Print", "select", "File", "1095", "Save Image File", "ok"}},
       {"file hold", {"click", "File", "Preflight and Hold", "apply"}},
       {"staple rule", {"click", "Tray", "Collate", "select", "Tray", "1100", "One Corner, Portrait", "ok"}},
-      {"staple and back", {"select", "Tray", "1100", "#3", "select", "Tray", "1100", "#0", "click", "Tray", "Face Up", "ok"}},
-      {"tray lists and media", {"select", "Tray", "1097", "#1", "select", "Tray", "1033", "#2", "click", "Tray", "Transparency", "ok"}},
+      {"staple and back",
+       {"select", "Tray", "1100", "#3", "select", "Tray", "1100", "#0", "click", "Tray", "Face Up", "ok"}},
+      {"tray lists and media",
+       {"select", "Tray", "1097", "#1", "select", "Tray", "1033", "#2", "click", "Tray", "Transparency", "ok"}},
       {"color checks and lists",
-       {"click", "Color", "CMYK Press Color Correction", "select", "Color", "1058", "#1", "click", "Color",
-        "1033", "click", "Color", "Grayscale (1 Pass)", "ok"}},
-      {"extras", {"click", "Extras", "Save As TIFF", "click", "Extras", "Mirror Image", "click", "Extras", "Invert Image", "apply"}},
-      {"info texts", {"type", "Info", "1024", "Ann Smith", "type", "Info", "1026", "s3cret", "paste", "Info", "1025",
-                      "two\r\nlines", "type", "Info", "1076", "4711", "ok"}},
+       {"click", "Color", "CMYK Press Color Correction", "select", "Color", "1058", "#1", "click", "Color", "1033",
+        "click", "Color", "Grayscale (1 Pass)", "ok"}},
+      {"extras",
+       {"click", "Extras", "Save As TIFF", "click", "Extras", "Mirror Image", "click", "Extras", "Invert Image",
+        "apply"}},
+      {"info texts",
+       {"type", "Info", "1024", "Ann Smith", "type", "Info", "1026", "s3cret", "paste", "Info", "1025", "two\r\nlines",
+        "type", "Info", "1076", "4711", "ok"}},
       {"text beyond ASCII and past the limit",
-       {"type", "Info", "1024", "Zo\u00eb \u00c5ngstr\u00f6m", "paste", "Info", "1026", "p\u00e4ssw\u00f6rd-that-is-long",
-        "ok"}},
-      {"typed twice and focus", {"type", "Info", "1024", "Ann", "focus", "Info", "1026", "type", "Info", "1024", "Bob", "ok"}},
-      {"defaults after changes", {"click", "Tray", "Rotate Pages", "click", "Extras", "Mirror Image", "defaults", "Tray", "ok"}},
-      {"apply then more then cancel", {"click", "Tray", "Rotate Pages", "apply", "click", "Tray", "2-Up Imposition", "cancel"}},
+       {"type", "Info", "1024", "Zo\u00eb \u00c5ngstr\u00f6m", "paste", "Info", "1026",
+        "p\u00e4ssw\u00f6rd-that-is-long", "ok"}},
+      {"typed twice and focus",
+       {"type", "Info", "1024", "Ann", "focus", "Info", "1026", "type", "Info", "1024", "Bob", "ok"}},
+      {"defaults after changes",
+       {"click", "Tray", "Rotate Pages", "click", "Extras", "Mirror Image", "defaults", "Tray", "ok"}},
+      {"apply then more then cancel",
+       {"click", "Tray", "Rotate Pages", "apply", "click", "Tray", "2-Up Imposition", "cancel"}},
       {"no closing step", {"click", "File", "Preflight and Hold", "dropdown", "Tray", "1100"}},
   };
   return scripts;
@@ -83,7 +92,8 @@ class FrontEndsTest : public QObject {
         password = std::exchange(command_line[i], "-");
       }
     }
-    const QByteArray by_command_line = RecordAfter(test_support::TarkenPath(), command_line, base + "-cli.db", password);
+    const QByteArray by_command_line =
+        RecordAfter(test_support::TarkenPath(), command_line, base + "-cli.db", password);
     std::vector<std::string> window = {"--screenshot", base + "-pictures"};
     window.insert(window.end(), steps.steps.begin(), steps.steps.end());
     const QByteArray by_window = RecordAfter(PropertiesPath(), window, base + "-gui.db");
@@ -114,15 +124,15 @@ class FrontEndsTest : public QObject {
                                   << "no sheet step is named 'wiggle'";
     QTest::newRow("no such page") << QStringList{"click", "File", "Process and Hold", "click", "Nope", "1", "ok"}
                                   << "the sheet has no page 'Nope'";
-    QTest::newRow("no such item") << QStringList{"click", "File", "Process and Hold", "select", "Tray", "1100",
-                                                 "Three Corners", "ok"}
+    QTest::newRow("no such item") << QStringList{"click", "File", "Process and Hold", "select",
+                                                 "Tray",  "1100", "Three Corners",    "ok"}
                                   << "has no entry 'Three Corners'";
     QTest::newRow("disabled control") << QStringList{"click", "File", "Process and Hold", "select", "File", "1095",
-                                                     "#0", "ok"}
+                                                     "#0",    "ok"}
                                       << "it is disabled";
-    QTest::newRow("a failed step after apply") << QStringList{"click", "File", "Process and Hold", "apply", "select",
-                                                              "File", "1095", "#0", "ok"}
-                                               << "it is disabled";
+    QTest::newRow("a failed step after apply")
+        << QStringList{"click", "File", "Process and Hold", "apply", "select", "File", "1095", "#0", "ok"}
+        << "it is disabled";
     QTest::newRow("steps without --screenshot") << QStringList{} << "unknown argument 'ok'";
   }
 
@@ -159,15 +169,15 @@ class FrontEndsTest : public QObject {
     QTest::addColumn<QStringList>("command_line");
     QTest::addColumn<QStringList>("window");
     QTest::addColumn<int>("status");
-    QTest::newRow("a printer that is not installed") << QStringList{"-d", "Nope", "ticket"}
-                                                     << QStringList{"-d", "Nope", "--screenshot", "pictures"} << 2;
-    QTest::newRow("a global option without its value") << QStringList{"ticket", "--printer"}
-                                                       << QStringList{"--printer"} << 2;
+    QTest::newRow("a printer that is not installed")
+        << QStringList{"-d", "Nope", "ticket"} << QStringList{"-d", "Nope", "--screenshot", "pictures"} << 2;
+    QTest::newRow("a global option without its value")
+        << QStringList{"ticket", "--printer"} << QStringList{"--printer"} << 2;
     QTest::newRow("a bad step") << QStringList{"sheet", "do", "click", "File", "Nothing"}
                                 << QStringList{"--screenshot", "pictures", "click", "File", "Nothing"} << 2;
-    QTest::newRow("a store that is no database") << QStringList{"--store", "damaged.db", "ticket"}
-                                                 << QStringList{"--store", "damaged.db", "--screenshot", "pictures"}
-                                                 << 1;
+    QTest::newRow("a store that is no database")
+        << QStringList{"--store", "damaged.db", "ticket"}
+        << QStringList{"--store", "damaged.db", "--screenshot", "pictures"} << 1;
   }
 
   void bothFrontEndsReportAFailureAlike() {
@@ -232,14 +242,14 @@ class FrontEndsTest : public QObject {
     QCOMPARE(added.exit_code, 0);
     // $PRINTER, then -d over it.
     const std::string pictures = folder_.path() + "/printers";
-    ProgramResult run = RunProgram(PropertiesPath(), {"--store", store, "--screenshot", pictures, "click", "File",
-                                                      "Preflight and Hold", "ok"},
-                                   {}, {{"PRINTER", "Second"}});
+    ProgramResult run = RunProgram(
+        PropertiesPath(), {"--store", store, "--screenshot", pictures, "click", "File", "Preflight and Hold", "ok"}, {},
+        {{"PRINTER", "Second"}});
     QCOMPARE(run.exit_code, 0);
     QCOMPARE(StoredWord(store, "Second", "Spool"), QStringLiteral("3 (Preflight)"));
     QCOMPARE(StoredWord(store, "Tarken Colour Copier 10", "Spool"), QStringLiteral("0 (Delete)"));
-    run = RunProgram(PropertiesPath(), {"-d", "Third", "--store", store, "--screenshot", pictures},
-                     {}, {{"PRINTER", "Second"}});
+    run = RunProgram(PropertiesPath(), {"-d", "Third", "--store", store, "--screenshot", pictures}, {},
+                     {{"PRINTER", "Second"}});
     QCOMPARE(run.exit_code, 2);
     QVERIFY2(QString::fromStdString(run.err).contains("no printer named 'Third'"), run.err.c_str());
   }

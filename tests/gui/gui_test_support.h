@@ -16,8 +16,8 @@ inline std::string PropertiesPath() { return std::string(TARKEN_BINARY_DIR) + "/
 
 // The printer's stored record, its 280 bytes, as `tarken options export` writes them.
 inline QByteArray StoredRecord(const std::string& store, const std::string& printer) {
-  const test_support::ProgramResult exported =
-      test_support::RunProgram(test_support::TarkenPath(), {"--store", store, "--printer", printer, "options", "export"});
+  const test_support::ProgramResult exported = test_support::RunProgram(
+      test_support::TarkenPath(), {"--store", store, "--printer", printer, "options", "export"});
   if (exported.exit_code != 0) return QByteArray("export failed: ") + QByteArray::fromStdString(exported.err);
   return QByteArray::fromStdString(exported.out);
 }
@@ -27,8 +27,8 @@ inline QString StoredWord(const std::string& store, const std::string& printer, 
   const test_support::ProgramResult shown =
       test_support::RunProgram(test_support::TarkenPath(), {"--store", store, "--printer", printer, "options", "show"});
   const std::string start = field + "=";
-  const std::size_t at = shown.out.rfind("\n" + start) == std::string::npos ? shown.out.find(start)
-                                                                             : shown.out.rfind("\n" + start) + 1;
+  const std::size_t at =
+      shown.out.rfind("\n" + start) == std::string::npos ? shown.out.find(start) : shown.out.rfind("\n" + start) + 1;
   if (at == std::string::npos) return QStringLiteral("no ") + QString::fromStdString(field);
   const std::size_t end = shown.out.find('\n', at);
   return QString::fromStdString(shown.out.substr(at + start.size(), end - at - start.size()));

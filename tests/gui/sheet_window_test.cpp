@@ -22,15 +22,15 @@
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <algorithm>
-#include <map>
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "gui/control_widgets.h"
 #include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
-#include "gui/control_widgets.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_window.h"
 #include "gui/store_wait.h"
@@ -68,8 +68,9 @@ class SheetWindowTest : public QObject {
                                                                       std::chrono::milliseconds busy_timeout) {
     auto store = tarken::host::SettingsStore::Open(path, busy_timeout);
     const auto printers = tarken::host::Printer::List(*store);
-    const bool installed = std::any_of(printers.begin(), printers.end(),
-                                       [](const tarken::host::InstalledPrinter& printer) { return printer.name == "Office"; });
+    const bool installed =
+        std::any_of(printers.begin(), printers.end(),
+                    [](const tarken::host::InstalledPrinter& printer) { return printer.name == "Office"; });
     if (!installed) tarken::host::Printer::Add(*store, "Office", 10);
     return store;
   }
@@ -377,10 +378,10 @@ class SheetWindowTest : public QObject {
       QVERIFY2(near(place.x(), control.x * unit_x) || qobject_cast<const QLabel*>(widget) != nullptr, what.c_str());
       QVERIFY2(near(place.y(), control.y * unit_y), what.c_str());
       // Captions and check boxes whose text needs more room than the template's box run on past it.
-      const bool grows = qobject_cast<const QLabel*>(widget) != nullptr ||
-                         (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
-                          qobject_cast<const QPushButton*>(widget) == nullptr &&
-                          place.width() > control.width * unit_x);
+      const bool grows =
+          qobject_cast<const QLabel*>(widget) != nullptr ||
+          (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+           qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
       QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
       // Tab stops in template order, among the controls that the page shows.
       if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
@@ -540,8 +541,8 @@ class SheetWindowTest : public QObject {
 
   void aPrinterRemovedMeanwhileIsSaidAndStoresNothing() {
     Click("File", kPreflightAndHold);
-    const test_support::ProgramResult removed = test_support::RunProgram(
-        test_support::TarkenPath(), {"--store", store_path_, "printers", "remove", "Office"});
+    const test_support::ProgramResult removed =
+        test_support::RunProgram(test_support::TarkenPath(), {"--store", store_path_, "printers", "remove", "Office"});
     QVERIFY2(removed.exit_code == 0, removed.err.c_str());
     gui::QtHands hands(sheet_->window, sheet_->view);
     QVERIFY_THROWS_EXCEPTION(tarken::host::PrinterNotInstalled, hands.Press(tarken::host::StepAction::kApply));
@@ -560,8 +561,9 @@ class SheetWindowTest : public QObject {
     QCOMPARE(gui::LeftOutNotice({}), QString());
     const QString notice =
         gui::LeftOutNotice({{2, 113, "the plug-in holds no template 113"}, {3, 0, "it chooses no template"}});
-    QCOMPARE(notice, QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
-                                    "without a template): the sheet shows the pages it has."));
+    QCOMPARE(notice,
+             QStringLiteral("This model's driver names 2 more pages that it does not contain (template 113, one "
+                            "without a template): the sheet shows the pages it has."));
   }
 
   // On every model's pages: each control that takes input is a tab stop, a radio group one stop on
@@ -588,9 +590,9 @@ class SheetWindowTest : public QObject {
           if ((info.style & platform::kStyleGroup) != 0) group = info.id;
           if (widget == nullptr) continue;
           const QString shown = gui::MirrorOf(widget)->Read().caption;
-          const QString text = qobject_cast<QLabel*>(widget) ? qobject_cast<QLabel*>(widget)->text()
+          const QString text = qobject_cast<QLabel*>(widget)            ? qobject_cast<QLabel*>(widget)->text()
                                : qobject_cast<QAbstractButton*>(widget) ? qobject_cast<QAbstractButton*>(widget)->text()
-                                                                         : QString();
+                                                                        : QString();
           for (qsizetype i = 0; i + 1 < text.size(); ++i) {
             if (text[i] != u'&') continue;
             if (text[i + 1] != u'&') {
@@ -709,8 +711,14 @@ class SheetWindowTest : public QObject {
     std::vector<char*> bare{const_cast<char*>("tarken-properties")};
     QVERIFY(gui::NamesAPrinter(1, bare.data()));
 
-    if (printer.isNull()) qunsetenv("PRINTER"); else qputenv("PRINTER", printer);
-    if (config.isNull()) qunsetenv("XDG_CONFIG_HOME"); else qputenv("XDG_CONFIG_HOME", config);
+    if (printer.isNull())
+      qunsetenv("PRINTER");
+    else
+      qputenv("PRINTER", printer);
+    if (config.isNull())
+      qunsetenv("XDG_CONFIG_HOME");
+    else
+      qputenv("XDG_CONFIG_HOME", config);
   }
 
   void theInfoFieldsAreNamedByTheirCaptions() {

@@ -82,8 +82,7 @@ const std::vector<Case>& Cases() {
        "%!PS-Adobe-3.0\n%%Title: Report\n%%Pages: 3\n<END>%%EndComments\n%%BeginProlog\n/a 1 def\n"
        "%%EndProlog\n%%Page: 1 1\nshowpage\n<PAGE>%%Page: 2 2\nshowpage\n<PAGE>%%Page: 3 3\nshowpage\n"
        "%%Trailer\n%%EOF\n"},
-      {"header ended by a line of code",
-       "%!PS\n%%Title: x\n/a 1 def\n%%EndComments\n%%Page: 1 1\n",
+      {"header ended by a line of code", "%!PS\n%%Title: x\n/a 1 def\n%%EndComments\n%%Page: 1 1\n",
        "%!PS\n%%Title: x\n<END>/a 1 def\n%%EndComments\n%%Page: 1 1\n"},
       {"header ended by a blank line", "%!PS\n\n%%Page: 1 1\n", "%!PS\n<END>\n%%Page: 1 1\n"},
       {"header ended by the prolog", "%!PS\n%%Pages: 1\n%%BeginProlog\n%%Page: 1 1\n%%Page: 2 2\n",
@@ -100,8 +99,8 @@ const std::vector<Case>& Cases() {
       {"comments that do not start their line",
        "%!PS\n%%EndComments\n%%Page: 1 1\n(%%Page: 9 9) show % %%Page: 8 8\n %%Page: 7 7\n",
        "%!PS\n<END>%%EndComments\n%%Page: 1 1\n(%%Page: 9 9) show % %%Page: 8 8\n %%Page: 7 7\n"},
-      {"an end of comments after the header is only a comment",
-       "%!PS\nx\n%%EndComments\n", "%!PS\n<END>x\n%%EndComments\n"},
+      {"an end of comments after the header is only a comment", "%!PS\nx\n%%EndComments\n",
+       "%!PS\n<END>x\n%%EndComments\n"},
       {"all header, last line ended", "%!PS\n%%Title: x\n", "%!PS\n%%Title: x\n<END>"},
       {"all header, last line not ended", "%!PS\n%%Title: x", "%!PS\n%%Title: x<CRLF><END>"},
       {"a ticket already in the header",
@@ -110,8 +109,7 @@ const std::vector<Case>& Cases() {
        "%%TARKEN: late\n"},
       {"a ticket word that does not start its line", "%!PS\n% %%TARKEN: x\n%%TARKENS\n",
        "%!PS\n% %%TARKEN: x\n%%TARKENS\n<END>"},
-      {"no pages", "%!PS\n%%EndComments\n0 0 moveto\nshowpage\n",
-       "%!PS\n<END>%%EndComments\n0 0 moveto\nshowpage\n"},
+      {"no pages", "%!PS\n%%EndComments\n0 0 moveto\nshowpage\n", "%!PS\n<END>%%EndComments\n0 0 moveto\nshowpage\n"},
       {"lines of data that look like structure",
        "%!PS\n%%EndComments\n%%Page: 1 1\n%%BeginData: 4 Hex Lines\n%%Page: 5 5\n%%BeginDocument: x\n"
        "%%EndComments\n%%Page: 6 6\n%%EndData\n%%Page: 2 2\n%%BeginData: 1 ASCII Lines\n%%Page: 7 7\n"
@@ -146,7 +144,9 @@ TEST(DscScanner, FindsTheHeaderEndAndThePagesHoweverTheDocumentIsCut) {
       const std::string document = WithLineEnds(c.document, line_end);
       const std::string marked = WithLineEnds(c.marked, line_end);
       const std::string label = std::string(c.name) + " with line end " +
-                                (line_end == "\n" ? "LF" : line_end == "\r" ? "CR" : "CR LF");
+                                (line_end == "\n"   ? "LF"
+                                 : line_end == "\r" ? "CR"
+                                                    : "CR LF");
       for (std::size_t piece = 1; piece <= 24; ++piece) {
         ASSERT_EQ(ScanInPieces(document, piece), marked) << label << ", pieces of " << piece;
       }
@@ -163,12 +163,12 @@ TEST(DscScanner, SkipsBinaryDataOfTheDeclaredSize) {
   const std::string data("\r\n%%Page: 7 7\r%%BeginDocument\n\0%%Page: 8 8\n\r\r%%EndDocument", 59);
   for (const std::string line_end : {"\n", "\r\n", "\r"}) {
     for (const std::string keyword : {"%%BeginBinary: ", "%%BeginData: "}) {
-      const std::string declared = keyword + std::to_string(data.size()) +
-                                   (keyword == "%%BeginData: " ? " Binary Bytes" : "") + line_end;
+      const std::string declared =
+          keyword + std::to_string(data.size()) + (keyword == "%%BeginData: " ? " Binary Bytes" : "") + line_end;
       const std::string body = "%%Page: 1 1\n" + declared + data + "\n%%EndBinary\n%%Page: 2 2\n";
       const std::string document = "%!PS\n%%EndComments\n" + body;
-      const std::string marked = "%!PS\n<END>%%EndComments\n%%Page: 1 1\n" + declared + data +
-                                 "\n%%EndBinary\n<PAGE>%%Page: 2 2\n";
+      const std::string marked =
+          "%!PS\n<END>%%EndComments\n%%Page: 1 1\n" + declared + data + "\n%%EndBinary\n<PAGE>%%Page: 2 2\n";
       for (std::size_t piece = 1; piece <= 24; ++piece) {
         ASSERT_EQ(ScanInPieces(document, piece), marked) << declared << ", pieces of " << piece;
       }

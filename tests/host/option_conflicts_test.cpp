@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "abi/conflict_dialog.h"
+#include "abi/host_callbacks.h"
 #include "abi/option_array.h"
 #include "host/option_check.h"
 #include "host/printer.h"
@@ -21,7 +22,6 @@
 #include "platform/modal_dialog.h"
 #include "platform/module.h"
 #include "platform/user_input.h"
-#include "abi/host_callbacks.h"
 #include "plugin/oem_session.h"
 #include "tests/host/store_test_support.h"
 #include "tests/support/run_program.h"
@@ -61,7 +61,8 @@ TEST(OptionCheckTest, EveryModelsKeywordsFillTheRangesThatTheirCountsGive) {
       const bool fixed = keyword.id >= 3400 && keyword.id <= 3407;
       const bool in_a = keyword.id >= 3600 && keyword.id < 3600 + keywords.count_a;
       const bool in_b = keyword.id >= 3800 && keyword.id < 3800 + keywords.count_b;
-      EXPECT_TRUE(fixed || in_a || in_b) << "model " << model << ": " << keyword.id << " has no entry in the option array";
+      EXPECT_TRUE(fixed || in_a || in_b) << "model " << model << ": " << keyword.id
+                                         << " has no entry in the option array";
       EXPECT_TRUE(ids.insert(keyword.id).second) << "model " << model << ": " << keyword.id << " twice";
       EXPECT_FALSE(keyword.options.empty()) << keyword.keyword;
       EXPECT_EQ(keyword.values.size(), keyword.field ? keyword.options.size() : 0u) << keyword.keyword;
@@ -89,8 +90,11 @@ TEST(OptionCheckTest, TheFirstConflictIsResolvedOnItsSecondKeyword) {
       {"first options", {}, std::nullopt, 0, 0},
       {"stapled and collated", {{"StaplePosition", 1}, {"Collate", 1}}, std::nullopt, 0, 0},
       {"stapled, not collated", {{"StaplePosition", 3}, {"Collate", 0}}, {{staple, 3, collate, 0}}, collate, 1},
-      {"stapled face up", {{"StaplePosition", 4}, {"Collate", 1}, {"OutputFaceUp", 1}}, {{staple, 4, face_up, 1}},
-       face_up, 0},
+      {"stapled face up",
+       {{"StaplePosition", 4}, {"Collate", 1}, {"OutputFaceUp", 1}},
+       {{staple, 4, face_up, 1}},
+       face_up,
+       0},
       {"an option beyond the keyword's counts as its first", {{"StaplePosition", 9}}, std::nullopt, 0, 0},
   };
   const uint32_t count = option_array::EntryCount(keywords.count_a, keywords.count_b);
@@ -177,7 +181,7 @@ TEST_F(HostConflictTest, TheConflictDialogShowsAndResolvesTheHostsConflict) {
   platform::SetModalDialogDriver(nullptr);
   EXPECT_EQ(answer, conflict_controls::kOk);
   EXPECT_EQ(driver.shown, (std::vector<std::string>{"Staple Position", "One Corner, Portrait", "Collate", "off",
-                                                     "Collate\toff\ton"}));
+                                                    "Collate\toff\ton"}));
 
   // OK: the check tells the host, without the array, to resolve the conflict.
   validate(plugin.host_context(), nullptr, nullptr, nullptr);
@@ -192,10 +196,10 @@ TEST_F(HostConflictTest, TheKeywordCallbacksNameTheDescriptionsKeywords) {
   tarken::host::Printer printer(*store_, tarken::host::testing::AddPrinter(*store_, "Office"));
   const HMODULE host = printer.session().host_module();
   const WORD context = printer.session().host_context();
-  const auto options = reinterpret_cast<host_callbacks::GetKeywordNumOptions>(
-      GetProcAddress(host, "DRVGetKeywordNumOptions"));
-  const auto name = reinterpret_cast<host_callbacks::GetKeywordTranslation>(
-      GetProcAddress(host, "DRVGetKeywordTranslation"));
+  const auto options =
+      reinterpret_cast<host_callbacks::GetKeywordNumOptions>(GetProcAddress(host, "DRVGetKeywordNumOptions"));
+  const auto name =
+      reinterpret_cast<host_callbacks::GetKeywordTranslation>(GetProcAddress(host, "DRVGetKeywordTranslation"));
   const auto option_name = reinterpret_cast<host_callbacks::GetKeywordOptionTranslation>(
       GetProcAddress(host, "DRVGetKeywordOptionTranslation"));
   ASSERT_TRUE(options && name && option_name);

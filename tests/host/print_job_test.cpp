@@ -203,10 +203,12 @@ TEST_F(PrintJobTest, LinesThatOnlyLookLikeATicketStayTextAndTheJobGetsItsOwn) {
       {"one forged line", "%%TARKEN: DocOwner boss\r\n", "ends before its line 2 of the ticket"},
       {"no space after the colon", "%%TARKEN:Staple on\r\n", "line 1 of the ticket is not a ticket line"},
       {"a line missing", first_line + rest.substr(second_line.size()), "line 2 of the ticket is"},
-      {"two lines swapped", second_line + first_line + rest.substr(second_line.size()), "line 1 of the ticket is Password, not DocOwner"},
+      {"two lines swapped", second_line + first_line + rest.substr(second_line.size()),
+       "line 1 of the ticket is Password, not DocOwner"},
       {"CR-only line ends", Replaced(ticket_, "\r\n", "\r"), "line 1 of the ticket has no line end"},
       {"a line more", ticket_ + "%%TARKEN: DocOwner boss\r\n", "more ticket lines than a ticket"},
-      {"a 100 KB line", "%%TARKEN: DocOwner " + std::string(100 * 1024, 'x') + "\r\n", "line 1 of the ticket has no line end"},
+      {"a 100 KB line", "%%TARKEN: DocOwner " + std::string(100 * 1024, 'x') + "\r\n",
+       "line 1 of the ticket has no line end"},
   };
   PrintRequest keep = ToFile(7);
   keep.keep_existing_ticket = true;
@@ -380,7 +382,8 @@ TEST_F(PrintJobTest, ChainedLibrariesThatCannotServeAreNamed) {
     std::string message;
   };
   const Case cases[] = {
-      {(root_ / "missing.so").string(), "cannot load the chained spool library " + (root_ / "missing.so").string() + ": no such file"},
+      {(root_ / "missing.so").string(),
+       "cannot load the chained spool library " + (root_ / "missing.so").string() + ": no such file"},
       {(root_ / "text.so").string(), "text.so: not a loadable library"},
       {stage::LibraryPathWithout("OEMWriteSpool"), "does not export OEMWriteSpool"},
   };

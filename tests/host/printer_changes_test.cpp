@@ -47,8 +47,7 @@ TEST_F(PrinterChangesTest, APrinterInstalledAgainIsReadWholeOrRefusedForAnotherM
     printer.LoadOptions();
     ADD_FAILURE() << "a model 3 record read by a model 10 session";
   } catch (const tarken::host::HostError& error) {
-    EXPECT_STREQ(error.what(),
-                 "printer 'Lobby' was installed again, for another copier model, while this command ran");
+    EXPECT_STREQ(error.what(), "printer 'Lobby' was installed again, for another copier model, while this command ran");
   }
 }
 

@@ -9,8 +9,8 @@ namespace tarken::host {
 namespace {
 
 using testing::SqliteShell;
-using testing::ValueOf;
 using testing::TestFolder;
+using testing::ValueOf;
 
 class PrinterSettingsTest : public ::testing::Test {
  protected:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "abi/host_callbacks.h"
 #include "host/host_error.h"
 #include "host/plugin_session.h"
 #include "host/printer.h"
@@ -14,7 +15,6 @@
 #include "host/settings_store.h"
 #include "options/job_options.h"
 #include "platform/module.h"
-#include "abi/host_callbacks.h"
 #include "tests/host/store_test_support.h"
 #include "tests/support/run_program.h"
 #include "tests/support/test_data.h"

@@ -18,8 +18,8 @@ namespace {
 
 using testing::ReadRecord;
 using testing::SqliteShell;
-using testing::ValueOf;
 using testing::TestFolder;
+using testing::ValueOf;
 using testing::WholeRecord;
 
 mode_t ModeOf(const std::string& path) {
@@ -116,12 +116,12 @@ TEST_P(NotADatabaseTest, IsRefusedAndLeftUntouched) {
   EXPECT_EQ(testing::ReadBytes(path), GetParam().bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, NotADatabaseTest,
-    ::testing::Values(NotADatabase{"short_text", "printer settings\n"},
-                      NotADatabase{"page_of_text", std::string(4096, 'x')},
-                      NotADatabase{"binary", std::string("\x00\x01\x02\xff\xfe", 5) + std::string(8187, '\x5a')}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, NotADatabaseTest,
+                         ::testing::Values(NotADatabase{"short_text", "printer settings\n"},
+                                           NotADatabase{"page_of_text", std::string(4096, 'x')},
+                                           NotADatabase{"binary", std::string("\x00\x01\x02\xff\xfe", 5) +
+                                                                      std::string(8187, '\x5a')}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(SettingsStoreTest, RefusesTheDatabaseOfAnotherProgramAndLeavesItUntouched) {
   if (!SqliteShell::Available()) GTEST_SKIP() << "needs the sqlite3 shell";
@@ -281,7 +281,8 @@ TEST(SettingsStoreTest, WriteTransactionsNestAndOnlyTheOutermostCommitStores) {
     store->ForgetPrinter("P");
     store->Commit("P", {{4305, 9}});
   }
-  EXPECT_EQ(other_process->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}})) << "an unfinished transaction stored";
+  EXPECT_EQ(other_process->ReadValues("P").values, (StoredValues{{4305, 1}, {4307, 3}}))
+      << "an unfinished transaction stored";
 }
 
 TEST(SettingsStoreTest, AWriteTransactionWaitsForAnotherAndFailsAfterTheBusyTimeout) {

@@ -41,8 +41,12 @@ struct ModelConflict {
 const ModelConflict kConflicts[] = {
     {3, Field::Sorter, 1, {"Use Sorter", "on", "Collate", "off", "Collate\toff\ton"}, Field::Collate, 1},
     {4, Field::Sorter, 1, {"Use Sorter", "on", "Collate", "off", "Collate\toff\ton"}, Field::Collate, 1},
-    {10, Field::StaplePosition, 3, {"Staple Position", "Dual, Portrait", "Collate", "off", "Collate\toff\ton"},
-     Field::Collate, 1},
+    {10,
+     Field::StaplePosition,
+     3,
+     {"Staple Position", "Dual, Portrait", "Collate", "off", "Collate\toff\ton"},
+     Field::Collate,
+     1},
 };
 
 class SheetConflictTest : public ::testing::Test {

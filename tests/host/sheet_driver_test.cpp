@@ -17,8 +17,8 @@
 #include "host/printer_settings.h"
 #include "host/settings_store.h"
 #include "host/sheet_driver.h"
-#include "options/job_options.h"
 #include "host/store_error.h"
+#include "options/job_options.h"
 #include "platform/dialog_items.h"
 #include "platform/module.h"
 #include "platform/user_input.h"
@@ -62,8 +62,10 @@ TEST_F(SheetDriverTest, PagesComeInPageOrderWithTheirTemplatesAndProcedures) {
     UINT template_id;
     const char* lookup_name;
   };
-  const Expected expected[] = {{"File", 117, "SpoolDlgProc"}, {"Color", 104, "ColorDlgProc"},
-                               {"Extras", 126, "ExtraDlgProc"}, {"Tray", 124, "TrayDlgProc"},
+  const Expected expected[] = {{"File", 117, "SpoolDlgProc"},
+                               {"Color", 104, "ColorDlgProc"},
+                               {"Extras", 126, "ExtraDlgProc"},
+                               {"Tray", 124, "TrayDlgProc"},
                                {"Info", 114, "UserInfoDlgProc"}};
   const std::vector<SheetPage> pages = driver.pages();
   ASSERT_EQ(pages.size(), std::size(expected));
@@ -146,8 +148,7 @@ TEST_F(SheetDriverTest, ARecordThatCannotMakeAWorkingPageSaysWhy) {
       {record(38, MAKEINTRESOURCE(116), procedure), "the plug-in holds no template 116"},
       {record(38, "SPOOL", procedure), "the plug-in holds no template \"SPOOL\""},
       {record(38, MAKEINTRESOURCE(123), nullptr), "it gives no dialog procedure"},
-      {record(38, MAKEINTRESOURCE(113), nullptr),
-       "the plug-in holds no template 113 and it gives no dialog procedure"},
+      {record(38, MAKEINTRESOURCE(113), nullptr), "the plug-in holds no template 113 and it gives no dialog procedure"},
   };
   for (const Case& c : cases) EXPECT_EQ(WhyRecordMakesNoPage(c.record), c.reason);
 }

@@ -39,7 +39,8 @@ inline std::map<uint16_t, uint32_t> WholeRecord(uint32_t generation) {
 // The option slots that the store holds for the printer; slots never written are absent.
 inline std::map<uint16_t, uint32_t> ReadRecord(SettingsStore& store, const std::string& printer) {
   StoredValues record = store.ReadValues(printer).values;
-  std::erase_if(record, [](const auto& entry) { return entry.first < kFirstSlot || entry.first >= kFirstSlot + kSlotCount; });
+  std::erase_if(record,
+                [](const auto& entry) { return entry.first < kFirstSlot || entry.first >= kFirstSlot + kSlotCount; });
   return record;
 }
 

@@ -58,8 +58,8 @@ TEST(SystemFontTest, TextMeasuresByItsCharactersWidths) {
     int width;
   };
   const Case cases[] = {
-      {"", 0, 0},   {"x", 1, 7},      {"Wil", 3, 13 + 3 + 3}, {"Will", 2, 13 + 3},
-      {"a b", 3, 7 + 4 + 7}, {"\t\xE9", 2, 7 + 7},  // outside the table: the average width
+      {"", 0, 0},          {"x", 1, 7},           {"Wil", 3, 13 + 3 + 3},
+      {"Will", 2, 13 + 3}, {"a b", 3, 7 + 4 + 7}, {"\t\xE9", 2, 7 + 7},  // outside the table: the average width
   };
   for (const Case& c : cases) {
     SIZE size{-1, -1};
@@ -193,8 +193,7 @@ TEST(DeviceContextTest, IconsDrawAtTheirSize) {
     for (int i = 0; i < 32; ++i) icon += std::string(32, '0') + "\n";
     return icon;
   }();
-  const platform::EmbeddedFile files[] = {
-      {"7.icon", reinterpret_cast<const unsigned char*>(text.data()), text.size()}};
+  const platform::EmbeddedFile files[] = {{"7.icon", reinterpret_cast<const unsigned char*>(text.data()), text.size()}};
   const HMODULE module = platform::testing::CreateTableModule({});
   platform::AttachModuleResources(module, files, 1);
   const HICON icon = LoadIcon(module, MAKEINTRESOURCE(7));

@@ -38,23 +38,21 @@ TEST_P(IconFaultTest, IsRefusedNamingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, IconFaultTest,
-    ::testing::Values(IconFault{"image 1 1\n0\n", "line 1: the palette comes before the images"},
-                      IconFault{"palette 000000\n", "line 1: the palette takes 16 colours"},
-                      IconFault{std::string(kPalette) + "image 2 1\n0\n", "line 3: a row holds 2 pixels"},
-                      IconFault{std::string(kPalette) + "image 1 1\nG\n",
-                                "line 3: a pixel is a palette index 0-9, A-F or \".\""},
-                      IconFault{std::string(kPalette) + "image 1 2\n0\n", "the last image lacks rows"},
-                      IconFault{std::string(kPalette) + "image 0 1\n",
-                                "line 2: image takes a width and a height from 1 to 256"},
-                      IconFault{std::string(kPalette), "the icon has no image"}));
+    ::testing::Values(
+        IconFault{"image 1 1\n0\n", "line 1: the palette comes before the images"},
+        IconFault{"palette 000000\n", "line 1: the palette takes 16 colours"},
+        IconFault{std::string(kPalette) + "image 2 1\n0\n", "line 3: a row holds 2 pixels"},
+        IconFault{std::string(kPalette) + "image 1 1\nG\n", "line 3: a pixel is a palette index 0-9, A-F or \".\""},
+        IconFault{std::string(kPalette) + "image 1 2\n0\n", "the last image lacks rows"},
+        IconFault{std::string(kPalette) + "image 0 1\n", "line 2: image takes a width and a height from 1 to 256"},
+        IconFault{std::string(kPalette), "the icon has no image"}));
 
 TEST(IconTest, LoadIconSharesOneHandlePerResource) {
-  static const std::string text = std::string(kPalette) + "image 1 1\nF\nimage 16 16\n" +
-                                  [] {
-                                    std::string rows;
-                                    for (int i = 0; i < 16; ++i) rows += std::string(16, '0') + "\n";
-                                    return rows;
-                                  }();
+  static const std::string text = std::string(kPalette) + "image 1 1\nF\nimage 16 16\n" + [] {
+    std::string rows;
+    for (int i = 0; i < 16; ++i) rows += std::string(16, '0') + "\n";
+    return rows;
+  }();
   static const char broken[] = "image 1 1\n";
   const platform::EmbeddedFile files[] = {
       {"143.icon", reinterpret_cast<const unsigned char*>(text.data()), text.size()},

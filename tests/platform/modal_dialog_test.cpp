@@ -64,7 +64,8 @@ BOOL ScriptedProcedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) 
       if (wparam == IDOK) EndDialog(dialog, script.ok_result);
       if (wparam == IDCANCEL && script.end_on_cancel) EndDialog(dialog, script.cancel_result);
       // Opens a second modal dialog over this one and ends with what it gave.
-      if (wparam == 10) EndDialog(dialog, 100 + DialogBoxParam(test_module, MAKEINTRESOURCE(77), dialog, ScriptedProcedure, 2));
+      if (wparam == 10)
+        EndDialog(dialog, 100 + DialogBoxParam(test_module, MAKEINTRESOURCE(77), dialog, ScriptedProcedure, 2));
       return TRUE;
     default:
       return FALSE;

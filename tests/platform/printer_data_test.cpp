@@ -22,7 +22,7 @@ TEST_F(PrinterDataTest, NumberedValuesOfKnownPrintersAreCopiedWhenTheyFit) {
     const char* value;
     DWORD room;
     DWORD result;
-    DWORD needed_after;  // starts as 99
+    DWORD needed_after;      // starts as 99
     const char* data_after;  // the buffer starts as "yyyyyyyyyyy"
   };
   const Case cases[] = {
@@ -38,8 +38,7 @@ TEST_F(PrinterDataTest, NumberedValuesOfKnownPrintersAreCopiedWhenTheyFit) {
     char data[12] = "yyyyyyyyyyy";
     DWORD needed = 99;
     DWORD type = 0;
-    EXPECT_EQ(DRVGETPRINTERDATA(c.printer, c.value, &type, reinterpret_cast<BYTE*>(data), c.room, &needed),
-              c.result)
+    EXPECT_EQ(DRVGETPRINTERDATA(c.printer, c.value, &type, reinterpret_cast<BYTE*>(data), c.room, &needed), c.result)
         << c.printer << " in " << c.room;
     EXPECT_EQ(needed, c.needed_after) << c.printer << " in " << c.room;
     EXPECT_STREQ(data, c.data_after) << c.printer << " in " << c.room;

@@ -31,8 +31,8 @@ struct PageEvent {
   UINT message;
   LPARAM record_value;  // WM_INITDIALOG: the lParam field of the record it was handed
   const PROPSHEETPAGE* record;
-  UINT code;      // WM_NOTIFY: the notification code
-  HWND from;      // WM_NOTIFY: the sending window
+  UINT code;  // WM_NOTIFY: the notification code
+  HWND from;  // WM_NOTIFY: the sending window
   bool operator==(const PageEvent&) const = default;
 };
 
@@ -84,7 +84,7 @@ class PropertySheetTest : public ::testing::Test {
     records_ = {Record(module_, MAKEINTRESOURCE(10), PageProcedure, 11),
                 Record(module_, MAKEINTRESOURCE(99), PageProcedure, 99),  // no such template
                 Record(module_, "SECOND", PageProcedure, 22),
-                Record(module_, MAKEINTRESOURCE(10), nullptr, 33)};       // runs nothing
+                Record(module_, MAKEINTRESOURCE(10), nullptr, 33)};  // runs nothing
     PROPSHEETPAGE untagged = Record(module_, MAKEINTRESOURCE(10), PageProcedure, 44);
     untagged.dwSize = 40;
     records_.push_back(untagged);
@@ -137,8 +137,7 @@ TEST_F(PropertySheetTest, ChangesAreMarkedAndApplyGoesToEveryPageInOrder) {
                                            {pages[1], WM_NOTIFY, 0, nullptr, PSN_APPLY, sheet.window()}};
   EXPECT_EQ(Events(), expected);
   const std::vector<dialog_test::RecordingObserver::Change> sheet_changes = {
-      {sheet.window(), platform::WindowChange::kSheetChanged},
-      {sheet.window(), platform::WindowChange::kSheetChanged}};
+      {sheet.window(), platform::WindowChange::kSheetChanged}, {sheet.window(), platform::WindowChange::kSheetChanged}};
   std::vector<dialog_test::RecordingObserver::Change> seen;
   for (const auto& change : observer.changes) {
     if (change.window == sheet.window()) seen.push_back(change);

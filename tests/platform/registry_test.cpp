@@ -68,8 +68,7 @@ TEST_F(RegistryTest, KeysOpenFromOpenKeysAndEachOpeningIsAHandleOfItsOwn) {
   EXPECT_EQ(RegQueryValueEx(drivers, "Driver", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
             ERROR_INVALID_HANDLE)
       << "a closed handle stops naming its key at once";
-  EXPECT_EQ(RegQueryValueEx(again, "Driver", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size),
-            ERROR_SUCCESS);
+  EXPECT_EQ(RegQueryValueEx(again, "Driver", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size), ERROR_SUCCESS);
   EXPECT_STREQ(text, "driver.so");
   EXPECT_EQ(RegCloseKey(drivers), ERROR_INVALID_HANDLE);
   EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);

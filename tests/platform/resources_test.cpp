@@ -45,8 +45,8 @@ class PluginResources {
       contents_.push_back(bytes.str());
     }
     for (std::size_t i = 0; i < names_.size(); ++i) {
-      files_.push_back({names_[i].c_str(), reinterpret_cast<const unsigned char*>(contents_[i].data()),
-                        contents_[i].size()});
+      files_.push_back(
+          {names_[i].c_str(), reinterpret_cast<const unsigned char*>(contents_[i].data()), contents_[i].size()});
     }
     module_ = platform::testing::CreateTableModule({});
     platform::AttachModuleResources(module_, files_.data(), static_cast<unsigned>(files_.size()));

@@ -3,13 +3,13 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <linux/magic.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/syscall.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,8 +69,7 @@ void WriteInPieces(int16_t job, const std::string& bytes) {
   static constexpr std::size_t kPieces[] = {1, 7, 4096, 32767, 32768, 65535, 1000};
   std::size_t done = 0;
   for (std::size_t i = 0; done < bytes.size(); ++i) {
-    const auto length =
-        static_cast<uint16_t>(std::min(kPieces[i % std::size(kPieces)], bytes.size() - done));
+    const auto length = static_cast<uint16_t>(std::min(kPieces[i % std::size(kPieces)], bytes.size() - done));
     ASSERT_EQ(WriteSpool(job, bytes.data() + done, length), std::min<int>(length, INT16_MAX));
     done += length;
   }
@@ -166,8 +165,8 @@ TEST_F(SpoolerTest, SpoolDirectoryIsCreatedPrivateAndTitlesNeverLeaveIt) {
   const fs::path spool = store / "spool";
   platform::SetSpoolDirectory(spool.string());
   const std::string long_title(300, 'L');
-  const char* titles[] = {"../../etc/x", "a/b", ".hidden", "tab\there\nnew\x1b[1m", "..", "/",
-                          "\xc3\xa9t\xc3\xa9", nullptr, "", long_title.c_str()};
+  const char* titles[] = {"../../etc/x",       "a/b",   ".hidden", "tab\there\nnew\x1b[1m", "..", "/",
+                          "\xc3\xa9t\xc3\xa9", nullptr, "",        long_title.c_str()};
 
   std::vector<std::string> paths;
   for (const char* title : titles) {
@@ -248,8 +247,7 @@ TEST_F(SpoolerTest, UnwritablePlacesFailTheOpenWithTheirCause) {
       {"no spool directory set", "", "", "No spool directory is set"},
       {"spool directory under a file", (plain_file / "spool").string(), "",
        "Not a directory: " + (plain_file / "spool").string()},
-      {"spool directory is a file", plain_file.string(), "",
-       "Not a directory: " + plain_file.string()},
+      {"spool directory is a file", plain_file.string(), "", "Not a directory: " + plain_file.string()},
       {"output under a file", "", (plain_file / "out.ps").string(),
        "Not a directory: " + (plain_file / "out.ps").string()},
       {"output in a missing folder", "", (root_ / "missing/out.ps").string(),
@@ -305,8 +303,7 @@ TEST_F(SpoolerTest, FailuresAtCloseLeaveTheNamedFileAsItWas) {
     int16_t code;
   };
   const Case cases[] = {
-      {"full disk when the rest is written",
-       [] { platform::testing::FailNextSpoolWrite(ENOSPC); }, SP_OUTOFDISK},
+      {"full disk when the rest is written", [] { platform::testing::FailNextSpoolWrite(ENOSPC); }, SP_OUTOFDISK},
       {"sync fails", [] { platform::testing::FailNextSpoolSync(EIO); }, SP_ERROR},
   };
   const fs::path output = root_ / "out.ps";
@@ -585,7 +582,8 @@ namespace {
 std::string Drain(int fd) {
   std::string received;
   char piece[4096];
-  for (ssize_t count; (count = ::read(fd, piece, sizeof piece)) > 0;) received.append(piece, static_cast<std::size_t>(count));
+  for (ssize_t count; (count = ::read(fd, piece, sizeof piece)) > 0;)
+    received.append(piece, static_cast<std::size_t>(count));
   return received;
 }
 
@@ -723,8 +721,8 @@ TEST_F(SpoolerTest, OutputsThatAreNotRegularFilesAreWrittenInPlaceAndLinksAreFol
   for (const char* link : {"link.ps", "first", "next", "null", "fifo-link", "stdout"}) {
     EXPECT_TRUE(fs::is_symlink(root_ / link)) << link << " is still a link";
   }
-  EXPECT_EQ(Entries(root_), (std::vector<std::string>{"fifo", "fifo-link", "first", "link.ps", "next",
-                                                       "null", "real.ps", "stdout", "sub"}));
+  EXPECT_EQ(Entries(root_), (std::vector<std::string>{"fifo", "fifo-link", "first", "link.ps", "next", "null",
+                                                      "real.ps", "stdout", "sub"}));
   EXPECT_EQ(Entries(root_ / "sub"), std::vector<std::string>{"new.ps"});
 
   // Links that go round lead nowhere.
@@ -802,8 +800,8 @@ TEST_F(SpoolerTest, EachJobRemovesTheAbandonedPartialFilesOfItsFolder) {
   ::close(live);
 
   EXPECT_EQ(Entries(root_), (std::vector<std::string>{".tarken-job-NOTMINE1.partial", ".tarken-job-folder01.partial",
-                                                       ".tarken-job-livejob1.partial", "first.ps", "notes.partial",
-                                                       "second.ps", "spool"}));
+                                                      ".tarken-job-livejob1.partial", "first.ps", "notes.partial",
+                                                      "second.ps", "spool"}));
   EXPECT_EQ(Entries(spool).size(), 1u);
   EXPECT_FALSE(IsPartial(Entries(spool)[0]));
 }

@@ -86,8 +86,7 @@ TEST_P(RadioGroupTest, ClickChecksTheButtonAndUnchecksTheRestOfItsGroup) {
 INSTANTIATE_TEST_SUITE_P(Groups, RadioGroupTest,
                          ::testing::Values(RadioCase{102, {101, 103, 150, 104}, {102, 104, 150}},
                                            RadioCase{101, {101}, {101}},  // already checked: still BN_CLICKED
-                                           RadioCase{105, {101, 104}, {101, 105}},
-                                           RadioCase{104, {}, {104}}));
+                                           RadioCase{105, {101, 104}, {101, 105}}, RadioCase{104, {}, {104}}));
 
 TEST_F(UserInputTest, RadioGroupStartsAtTheFirstControlWhenNoneStartsOne) {
   ScopedDialog dialog("size 10 10\nradio 1 \"\" 0 0 1 1 auto\nradio 2 \"\" 0 0 1 1 auto\n");
@@ -132,8 +131,8 @@ TEST_F(UserInputTest, HiddenAndDisabledControlsAndDialogsTakeNoInput) {
 TEST_F(UserInputTest, TypingStopsAtTheLimitWithAChangePerKeystroke) {
   ASSERT_TRUE(input::TypeText(Item(401), "abcdefg"));
   EXPECT_EQ(Text(401), "abcde");
-  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_SETFOCUS, EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_CHANGE,
-                                               EN_CHANGE, EN_MAXTEXT, EN_MAXTEXT}));
+  EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_SETFOCUS, EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_CHANGE, EN_CHANGE,
+                                               EN_MAXTEXT, EN_MAXTEXT}));
   Log().clear();
   input::TypeText(Item(401), "xy");  // replaces the whole text
   EXPECT_EQ(Text(401), "xy");
@@ -147,7 +146,7 @@ TEST_F(UserInputTest, TypingAtTheCaretAndDeleting) {
   input::TypeKeys(Item(401), "d\b\b");
   EXPECT_EQ(Text(401), "ab");
   input::PlaceCaret(Item(401), 0);
-  input::TypeKeys(Item(401), "\b");  // nothing before the caret: no change
+  input::TypeKeys(Item(401), "\b");      // nothing before the caret: no change
   input::TypeKeys(Item(401), "\t\x01");  // control characters are ignored
   EXPECT_EQ(Text(401), "ab");
   EXPECT_EQ(CommandCodes(), (std::vector<UINT>{EN_CHANGE, EN_CHANGE, EN_CHANGE}));
@@ -233,7 +232,10 @@ TEST_F(UserInputTest, SelectingAndPastingOverTheSelection) {
   input::SelectText(Item(402), 5, 5);
   EXPECT_EQ(selection(402), (std::pair<int, int>(4, 4)));
   input::PasteOverSelection(Item(402), "1\r\n2");
-  EXPECT_EQ(Text(402), "Zo\xC3\xAB" "1\r\n2\r\nb") << "a multi-line edit takes every line";
+  EXPECT_EQ(Text(402),
+            "Zo\xC3\xAB"
+            "1\r\n2\r\nb")
+      << "a multi-line edit takes every line";
   EXPECT_FALSE(input::SelectText(Item(601), 0, 1)) << "no edit";
 }
 
@@ -242,17 +244,17 @@ TEST_F(UserInputTest, FocusMovesWithNotificationsOfTheLosingControlFirst) {
   Log().clear();
   ASSERT_TRUE(input::SetFocus(Item(401)));
   EXPECT_EQ(platform::DescribeWindow(Item(401))->selection_end, 3);  // tabbing in selects the text
-  EXPECT_TRUE(input::SetFocus(Item(401)));                          // no second notification
+  EXPECT_TRUE(input::SetFocus(Item(401)));                           // no second notification
   input::SetFocus(Item(501));
   input::Click(Item(201));  // a click takes the focus; buttons send no focus codes
   input::OpenDropDown(Item(502));
   EXPECT_TRUE(input::KillFocus(Item(502)));
   EXPECT_FALSE(input::KillFocus(Item(502)));
   EXPECT_FALSE(input::SetFocus(Item(601)));
-  const std::vector<Command> expected = {
-      {401, EN_SETFOCUS, Item(401)},    {401, EN_KILLFOCUS, Item(401)}, {501, CBN_SETFOCUS, Item(501)},
-      {501, CBN_KILLFOCUS, Item(501)},  {201, BN_CLICKED, Item(201)},   {502, CBN_SETFOCUS, Item(502)},
-      {502, CBN_DROPDOWN, Item(502)},   {502, CBN_KILLFOCUS, Item(502)}};
+  const std::vector<Command> expected = {{401, EN_SETFOCUS, Item(401)},  {401, EN_KILLFOCUS, Item(401)},
+                                         {501, CBN_SETFOCUS, Item(501)}, {501, CBN_KILLFOCUS, Item(501)},
+                                         {201, BN_CLICKED, Item(201)},   {502, CBN_SETFOCUS, Item(502)},
+                                         {502, CBN_DROPDOWN, Item(502)}, {502, CBN_KILLFOCUS, Item(502)}};
   EXPECT_EQ(Commands(), expected);
   EXPECT_EQ(platform::FocusedWindow(), 0);
 }

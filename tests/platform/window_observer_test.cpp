@@ -50,7 +50,7 @@ TEST_F(WindowObserverTest, AnObserverRemovedDuringAChangeIsNotToldOfIt) {
   RecordingObserver removed;
   meddler.removed = &removed;
   meddler.deleted = std::make_unique<RecordingObserver>();  // a call to it would be a use after free
-  RecordingObserver later;  // after them: its turn must not be skipped
+  RecordingObserver later;                                  // after them: its turn must not be skipped
   RecordingObserver newcomer;
   platform::RemoveWindowObserver(&newcomer);
   meddler.newcomer = &newcomer;

@@ -39,10 +39,10 @@ TEST_F(WindowTreeTest, ProgrammaticChangesNotifyNoProcedureButAreAnnounced) {
   const HWND b = dialog.item(102);
 
   EXPECT_TRUE(CheckDlgButton(dialog.handle(), 101, 1));
-  EXPECT_TRUE(CheckDlgButton(dialog.handle(), 102, 5));  // any state but 0 checks
+  EXPECT_TRUE(CheckDlgButton(dialog.handle(), 102, 5));     // any state but 0 checks
   EXPECT_EQ(IsDlgButtonChecked(dialog.handle(), 101), 1u);  // no radio-group logic
   EXPECT_EQ(IsDlgButtonChecked(dialog.handle(), 102), 1u);
-  EXPECT_TRUE(CheckDlgButton(dialog.handle(), 101, 1));  // unchanged: not announced again
+  EXPECT_TRUE(CheckDlgButton(dialog.handle(), 101, 1));   // unchanged: not announced again
   EXPECT_FALSE(CheckDlgButton(dialog.handle(), 301, 1));  // a push button has no check state
   EXPECT_EQ(IsDlgButtonChecked(dialog.handle(), 301), 0u);
   EnableWindow(a, FALSE);
@@ -50,9 +50,11 @@ TEST_F(WindowTreeTest, ProgrammaticChangesNotifyNoProcedureButAreAnnounced) {
   MoveWindow(a, 1, 2, 3, 4, TRUE);
 
   EXPECT_TRUE(Log().empty());
-  const std::vector<RecordingObserver::Change> expected = {
-      {a, WindowChange::kCheck},   {b, WindowChange::kCheck},   {a, WindowChange::kEnabled},
-      {b, WindowChange::kVisible}, {a, WindowChange::kMoved}};
+  const std::vector<RecordingObserver::Change> expected = {{a, WindowChange::kCheck},
+                                                           {b, WindowChange::kCheck},
+                                                           {a, WindowChange::kEnabled},
+                                                           {b, WindowChange::kVisible},
+                                                           {a, WindowChange::kMoved}};
   EXPECT_EQ(observer.changes, expected);
 }
 
@@ -144,7 +146,7 @@ TEST_F(WindowTreeTest, DialogUnitsBecomePixelsByTheTemplateFont) {
   ScopedDialog dialog(kTemplate);
   RECT rect{};
   GetClientRect(dialog.handle(), &rect);
-  EXPECT_EQ(rect.right, 395);  // 263 * 6 / 4, rounded
+  EXPECT_EQ(rect.right, 395);   // 263 * 6 / 4, rounded
   EXPECT_EQ(rect.bottom, 341);  // 210 * 13 / 8, rounded
   GetWindowRect(dialog.item(101), &rect);
   EXPECT_EQ((std::array{rect.left, rect.top, rect.right, rect.bottom}), (std::array{39, 44, 39 + 107, 44 + 16}));

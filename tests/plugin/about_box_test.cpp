@@ -232,7 +232,8 @@ TEST_F(AboutBoxTest, TheModelNameStaysWithinItsThirtyTwoBytes) {
   };
   const Case cases[] = {
       {"32 bytes and no terminator", std::vector<BYTE>(full.begin(), full.end()), "Driver files: cut.so, cut.dat"},
-      {"31 characters and a terminator", [&] {
+      {"31 characters and a terminator",
+       [&] {
          std::vector<BYTE> bytes(full.begin(), full.end() - 1);
          bytes.push_back(0);
          return bytes;

@@ -75,8 +75,9 @@ TEST_F(AccountDialogTest, ItsDefaultsIdEmptiesTheNumberWithoutMarkingOrStoring) 
 
   dialog.Notify(PSN_RESET);
   EXPECT_EQ(Stored().bytes, stored_.bytes);
-  EXPECT_EQ(CallsOf("DRVDoCommand"), (std::vector<recording_host::Call>{
-                                         {"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}}));
+  EXPECT_EQ(
+      CallsOf("DRVDoCommand"),
+      (std::vector<recording_host::Call>{{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}}));
   dialog.Notify(PSN_APPLY);
   EXPECT_EQ(Stored().bytes, WithAccount("").bytes);
 }

@@ -31,8 +31,8 @@ constexpr int kCorrectCmyk = 1037, kCompositeSpot = 1039, kPressProfile = 1058, 
 constexpr int kPressSimulation = 1103;
 
 // The controls that the enabling rule governs.
-constexpr int kRuledControls[] = {kCorrectRgb, kRendering, kGamma, kWhitePoint, kPressSimulation,
-                                  kCorrectCmyk, kPressProfile, kCompositeSpot};
+constexpr int kRuledControls[] = {kCorrectRgb,      kRendering,   kGamma,        kWhitePoint,
+                                  kPressSimulation, kCorrectCmyk, kPressProfile, kCompositeSpot};
 
 struct Value {
   Field field;
@@ -47,9 +47,15 @@ options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 
 
 // Every Color field away from its default.
 options::JobOptions BusyColorRecord() {
-  return RecordWith({{Field::ColorModel, 0}, {Field::Screening, 1}, {Field::CorrectRGB, 0},
-                     {Field::PressSimulation, 1}, {Field::RenderingStyle, 0}, {Field::Gamma, 1},
-                     {Field::WhitePoint, 0}, {Field::CorrectCMYK, 1}, {Field::PressProfile, 7},
+  return RecordWith({{Field::ColorModel, 0},
+                     {Field::Screening, 1},
+                     {Field::CorrectRGB, 0},
+                     {Field::PressSimulation, 1},
+                     {Field::RenderingStyle, 0},
+                     {Field::Gamma, 1},
+                     {Field::WhitePoint, 0},
+                     {Field::CorrectCMYK, 1},
+                     {Field::PressProfile, 7},
                      {Field::CompositeSpot, 0}});
 }
 
@@ -74,8 +80,8 @@ class ColorPageTest : public test_support::SheetFixture {
 TEST_F(ColorPageTest, OpensWithItsListsOnTheStoredChoices) {
   OpenSheet(BusyColorRecord());
   EXPECT_EQ(Describe(kRendering).items, (std::vector<std::string>{"Graphics", "Photographic"}));
-  EXPECT_EQ(Describe(kGamma).items, (std::vector<std::string>{"Lightest (1.0)", "Light (1.4)", "Normal (1.8)",
-                                                              "Dark (2.2)", "Darkest (2.6)"}));
+  EXPECT_EQ(Describe(kGamma).items,
+            (std::vector<std::string>{"Lightest (1.0)", "Light (1.4)", "Normal (1.8)", "Dark (2.2)", "Darkest (2.6)"}));
   EXPECT_EQ(Describe(kWhitePoint).items,
             (std::vector<std::string>{"More Yellow (D50 Proofing)", "Normal (D65)", "More Blue (9300)"}));
   std::vector<std::string> profiles{"SWOP", "Euroscale", "Enhanced"};
@@ -114,14 +120,18 @@ TEST_F(ColorPageTest, ChoicesStoreTheirValues) {
       {"Lightest", [](HWND p) { input::ChooseListItem(GetDlgItem(p, kGamma), 0); }, Field::Gamma, 0},
       {"Normal (D65)", [](HWND p) { input::ChooseListItem(GetDlgItem(p, kWhitePoint), 1); }, Field::WhitePoint, 1},
       {"CMYK correction", [](HWND p) { input::Click(GetDlgItem(p, kCorrectCmyk)); }, Field::CorrectCMYK, 1},
-      {"Enhanced", [](HWND p) {
+      {"Enhanced",
+       [](HWND p) {
          input::Click(GetDlgItem(p, kCorrectCmyk));
          input::ChooseListItem(GetDlgItem(p, kPressProfile), 2);
-       }, Field::PressProfile, 2},
-      {"Custom 10", [](HWND p) {
+       },
+       Field::PressProfile, 2},
+      {"Custom 10",
+       [](HWND p) {
          input::Click(GetDlgItem(p, kCorrectCmyk));
          input::ChooseListItem(GetDlgItem(p, kPressProfile), 12);
-       }, Field::PressProfile, 12},
+       },
+       Field::PressProfile, 12},
       {"Composite Spot off", [](HWND p) { input::Click(GetDlgItem(p, kCompositeSpot)); }, Field::CompositeSpot, 0},
   };
   for (const Case& c : cases) {
@@ -180,8 +190,12 @@ TEST_F(ColorPageTest, TheColorModelLeavesTheCorrectionControlsAsTheyAre) {
 }
 
 TEST_F(ColorPageTest, OutOfRangeValuesShowNothingAndApplyStoresZeroOrMinusOne) {
-  OpenSheet(RecordWith({{Field::ColorModel, 2}, {Field::Screening, -1}, {Field::RenderingStyle, 2},
-                        {Field::Gamma, -1}, {Field::WhitePoint, 3}, {Field::PressProfile, 13}}));
+  OpenSheet(RecordWith({{Field::ColorModel, 2},
+                        {Field::Screening, -1},
+                        {Field::RenderingStyle, 2},
+                        {Field::Gamma, -1},
+                        {Field::WhitePoint, 3},
+                        {Field::PressProfile, 13}}));
   for (int button : {kGrayscale, kColor, kContone, kScreened}) EXPECT_EQ(Describe(button).checked, 0) << button;
   for (int list : {kRendering, kGamma, kWhitePoint, kPressProfile}) EXPECT_EQ(Describe(list).selection, -1) << list;
   ApplyColorPage();
@@ -219,7 +233,7 @@ TEST_F(ColorPageTest, DefaultsShowTheColorDefaultsUntilCancelled) {
 TEST_F(ColorPageTest, DefaultsThenApplyStoreTheColorBlockOnly) {
   options::JobOptions stored = BusyColorRecord();
   options::SetWord(stored, Field::Seps, 4);  // another page's field
-  stored.bytes[58] = 0x5A;                     // the reserved bytes behind the block
+  stored.bytes[58] = 0x5A;                   // the reserved bytes behind the block
   stored.bytes[59] = 0xA5;
   OpenSheet(stored);
   ASSERT_TRUE(input::Click(Color(kDefaults)));

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "abi/conflict_dialog.h"
-#include "conflicts/conflict_list.h"
 #include "abi/option_array.h"
+#include "conflicts/conflict_list.h"
 #include "platform/device_context.h"
 #include "platform/dialog.h"
 #include "platform/dialog_items.h"
@@ -62,9 +62,9 @@ class ConflictDialogTest : public test_support::SessionFixture {
   void SetUp() override {
     Answers().keys_read_with_mode_1[kKeywordCountAKey] = kCountA;
     Answers().keys_read_with_mode_1[kKeywordCountBKey] = kCountB;
-    Answers().translations = {{3407, "Finisher"},     {3800, "Tray 1 Medium"}, {3801, "Tray 2 Medium"},
-                              {3802, "Tray 3 Medium"}, {3600, "Stapler"},      {3601, "Punch"}};
-    Answers().option_translations = {{{3801, 0}, "Plain"},   {{3801, 1}, "Transparency"}, {{3601, 0}, "Off"},
+    Answers().translations = {{3407, "Finisher"},      {3800, "Tray 1 Medium"}, {3801, "Tray 2 Medium"},
+                              {3802, "Tray 3 Medium"}, {3600, "Stapler"},       {3601, "Punch"}};
+    Answers().option_translations = {{{3801, 0}, "Plain"},     {{3801, 1}, "Transparency"}, {{3601, 0}, "Off"},
                                      {{3601, 2}, "Two Holes"}, {{3400, 0}, "Letter"},       {{3400, 3}, "A4"}};
     SessionFixture::SetUp();
     ASSERT_EQ(session().KeywordCountA, kCountA);
@@ -96,8 +96,8 @@ class ConflictDialogTest : public test_support::SessionFixture {
   HWND Open(WORD show_ignore, WORD show_cancel) {
     session().ShowIgnore = show_ignore;
     session().ShowCancel = show_cancel;
-    const HWND dialog = CreateDialogParam(plugin_.module(), kConflictTemplate, 0, Procedure(),
-                                          reinterpret_cast<LPARAM>(&session()));
+    const HWND dialog =
+        CreateDialogParam(plugin_.module(), kConflictTemplate, 0, Procedure(), reinterpret_cast<LPARAM>(&session()));
     EXPECT_NE(dialog, 0);
     dialogs_.push_back(dialog);
     return dialog;
@@ -134,9 +134,9 @@ TEST_F(ConflictDialogTest, EqualEntriesGiveAnEmptyList) {
 }
 
 TEST_F(ConflictDialogTest, DifferingEntriesAreListedInTheHostsOrder) {
-  SetEntries({{2, MakeEntry(0, 1)},      // keyword 3402, named by the plug-in
-              {9, MakeEntry(0, 1)},      // keyword 3801: entries 8 on are the 3800 keywords
-              {12, MakeEntry(2, 0)},     // keyword 3601: then the 3600 keywords
+  SetEntries({{2, MakeEntry(0, 1)},   // keyword 3402, named by the plug-in
+              {9, MakeEntry(0, 1)},   // keyword 3801: entries 8 on are the 3800 keywords
+              {12, MakeEntry(2, 0)},  // keyword 3601: then the 3600 keywords
               {10, MakeEntry(4, 4)}});
   const HWND dialog = Open(0, 1);
   EXPECT_EQ(Text(dialog, ids::kList),
@@ -150,10 +150,9 @@ TEST_F(ConflictDialogTest, EveryKeywordOfTheArrayHasItsName) {
   for (std::size_t entry = 0; entry < kEntries; ++entry) {
     SetEntries({{entry, MakeEntry(0, 3)}});
     const std::string list = Text(Open(0, 1), ids::kList);
-    const std::string names[kEntries] = {"Paper Size",    "Paper Source",  "Orientation",   "Media Type",
-                                         "Resolution",    "Duplex",        "Output Bin",    "Finisher",
-                                         "Tray 1 Medium", "Tray 2 Medium", "Tray 3 Medium", "Stapler",
-                                         "Punch"};
+    const std::string names[kEntries] = {
+        "Paper Size", "Paper Source",  "Orientation",   "Media Type",    "Resolution", "Duplex", "Output Bin",
+        "Finisher",   "Tray 1 Medium", "Tray 2 Medium", "Tray 3 Medium", "Stapler",    "Punch"};
     EXPECT_EQ(list.substr(0, list.find('\t')), names[entry]) << "entry " << entry;
   }
   SetEntries({{0, MakeEntry(0, 3)}});
@@ -193,7 +192,7 @@ TEST_F(ConflictDialogTest, HostTextsWithoutATerminatingZeroEndWhereTheyEnd) {
 TEST_F(ConflictDialogTest, WideNamesAreCutInTheFirstTwoColumnsOnly) {
   // The system font's average width is 7: column 1 (86 units) cuts texts 172 pixels wide or
   // wider to (172 - 28) / 7 = 20 characters, column 2 (66 units) texts of 132 pixels to 14.
-  const std::string wide(30, 'W');  // 390 pixels
+  const std::string wide(30, 'W');    // 390 pixels
   const std::string narrow(24, 'a');  // 168 pixels
   struct Case {
     std::string keyword, first, second, line;
@@ -202,8 +201,7 @@ TEST_F(ConflictDialogTest, WideNamesAreCutInTheFirstTwoColumnsOnly) {
       {wide, wide, wide, std::string(20, 'W') + "...\t" + std::string(14, 'W') + "...\t" + wide},
       {narrow, "x", "y", narrow + "\tx\ty"},
       {std::string(20, 'W'), "x", "y", std::string(20, 'W') + "...\tx\ty"},  // longer than it was
-      {std::string(19, 'W'), std::string(13, 'W'), "y",
-       std::string(19, 'W') + "\t" + std::string(13, 'W') + "\ty"},
+      {std::string(19, 'W'), std::string(13, 'W'), "y", std::string(19, 'W') + "\t" + std::string(13, 'W') + "\ty"},
   };
   for (const Case& c : cases) {
     Answers().translations[3800] = c.keyword;

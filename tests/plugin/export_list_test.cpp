@@ -48,12 +48,10 @@ TEST(ExportList, TheLibraryExportsExactlyTheListedNames) {
 
 TEST(ExportList, ProcedureLookupTriesTheNameInCapitals) {
   test_support::PluginUnderTest plugin;
-  EXPECT_EQ(GetProcAddress(plugin.module(), "OEMInsertPSBefore"),
-            GetProcAddress(plugin.module(), "OEMINSERTPSBEFORE"));
+  EXPECT_EQ(GetProcAddress(plugin.module(), "OEMInsertPSBefore"), GetProcAddress(plugin.module(), "OEMINSERTPSBEFORE"));
   EXPECT_NE(GetProcAddress(plugin.module(), "OEMInsertPSBefore"), nullptr);
   EXPECT_EQ(GetProcAddress(plugin.module(), "ColorRGBDlgProc"), nullptr);
-  EXPECT_EQ(GetProcAddress(plugin.module(), "GlobalAlloc"), nullptr)
-      << "a dependency's export is not the plug-in's";
+  EXPECT_EQ(GetProcAddress(plugin.module(), "GlobalAlloc"), nullptr) << "a dependency's export is not the plug-in's";
 }
 
 }  // namespace

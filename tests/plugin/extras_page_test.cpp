@@ -50,25 +50,40 @@ struct Box {
   Field field;
 };
 constexpr Box kBoxes[] = {
-    {kProgressives, Field::Progressives},     {kAutoGrayscale, Field::AutoBlackDetect},
-    {kControlStrip, Field::ControlStrip},     {kSaveAsTiff, Field::SaveAsTIFF},
-    {kInvertImage, Field::InvertImage},       {kMirrorImage, Field::MirrorImage},
-    {kEdgeSmoothing, Field::EdgeSmoothing},   {kBlackOverprint, Field::BlackOverprint},
-    {kAlternateBlack, Field::UseKForRGBBlack}, {kAutoTrapping, Field::TrailingEdgeDeletion},
+    {kProgressives, Field::Progressives},         {kAutoGrayscale, Field::AutoBlackDetect},
+    {kControlStrip, Field::ControlStrip},         {kSaveAsTiff, Field::SaveAsTIFF},
+    {kInvertImage, Field::InvertImage},           {kMirrorImage, Field::MirrorImage},
+    {kEdgeSmoothing, Field::EdgeSmoothing},       {kBlackOverprint, Field::BlackOverprint},
+    {kAlternateBlack, Field::UseKForRGBBlack},    {kAutoTrapping, Field::TrailingEdgeDeletion},
     {kImageEnhancement, Field::ImageEnhancement},
 };
 
 // Every field of the page away from its default, and the other models' fields set too.
 options::JobOptions BusyExtrasRecord() {
   options::JobOptions record = RecordWith({
-      {Field::Seps, 6}, {Field::SaveAsDPI, 2}, {Field::Progressives, 1}, {Field::AutoBlackDetect, 0},
-      {Field::ControlStrip, 1}, {Field::SaveAsTIFF, 1}, {Field::InvertImage, 1}, {Field::MirrorImage, 1},
-      {Field::ImageEnhancement, 0}, {Field::EdgeSmoothing, 1}, {Field::BlackOverprint, 0},
-      {Field::UseKForRGBBlack, 0}, {Field::TrailingEdgeDeletion, 1},
-      {Field::OriginalType, 1}, {Field::QualityMode, 2}, {Field::PrintingStyle, 1}, {Field::DocumentMode, 1},
-      {Field::VariableData, 1}, {Field::Sharpness, 5},
+      {Field::Seps, 6},
+      {Field::SaveAsDPI, 2},
+      {Field::Progressives, 1},
+      {Field::AutoBlackDetect, 0},
+      {Field::ControlStrip, 1},
+      {Field::SaveAsTIFF, 1},
+      {Field::InvertImage, 1},
+      {Field::MirrorImage, 1},
+      {Field::ImageEnhancement, 0},
+      {Field::EdgeSmoothing, 1},
+      {Field::BlackOverprint, 0},
+      {Field::UseKForRGBBlack, 0},
+      {Field::TrailingEdgeDeletion, 1},
+      {Field::OriginalType, 1},
+      {Field::QualityMode, 2},
+      {Field::PrintingStyle, 1},
+      {Field::DocumentMode, 1},
+      {Field::VariableData, 1},
+      {Field::Sharpness, 5},
       // The File page's fields of the Extra block, as that page shows and keeps them.
-      {Field::Spool, 4}, {Field::RasterHandling, 0}, {Field::ImageFileHandling, 1},
+      {Field::Spool, 4},
+      {Field::RasterHandling, 0},
+      {Field::ImageFileHandling, 1},
   });
   options::SetText(record, Field::MasterPages, "42");
   return record;
@@ -90,14 +105,14 @@ TEST_F(ExtrasPageTest, OpensWithItsListsOnTheStoredChoices) {
   OpenSheet(stored);
   EXPECT_EQ(Describe(kSeparations).items,
             (std::vector<std::string>{"Automatic", "Automatic Single Page", "None", "QuarkXPress (4 Style)",
-                                      "QuarkXPress (3 Style)", "PageMaker Style", "FreeHand Style",
-                                      "Canvas Style"}));
+                                      "QuarkXPress (3 Style)", "PageMaker Style", "FreeHand Style", "Canvas Style"}));
   EXPECT_EQ(Describe(kDpi).items, (std::vector<std::string>{"600", "300", "72"}));
   EXPECT_FALSE(Describe(kSinglePageSeparations).visible);
   EXPECT_EQ(Describe(kSeparations).selection, 6);
   EXPECT_EQ(Describe(kDpi).selection, 2);
   EXPECT_TRUE(Describe(kDpi).enabled);
-  for (const Box& box : kBoxes) EXPECT_EQ(Describe(box.control).checked, options::Word(stored, box.field)) << box.control;
+  for (const Box& box : kBoxes)
+    EXPECT_EQ(Describe(box.control).checked, options::Word(stored, box.field)) << box.control;
   EXPECT_FALSE(sheet_->changed());
 
   OpenSheet();
@@ -206,9 +221,13 @@ class OtherModelExtrasTest : public test_support::ModelPageFixture {
 };
 
 TEST_F(OtherModelExtrasTest, Model1ShowsAndReadsTheStyleControls) {
-  options::JobOptions stored = RecordWith({{Field::OriginalType, 1}, {Field::PrintingStyle, 1}, {Field::Sharpness, 2},
-                                           {Field::DocumentMode, 1}, {Field::QualityMode, 0},
-                                           {Field::InvertImage, 1}, {Field::ImageEnhancement, 1}},
+  options::JobOptions stored = RecordWith({{Field::OriginalType, 1},
+                                           {Field::PrintingStyle, 1},
+                                           {Field::Sharpness, 2},
+                                           {Field::DocumentMode, 1},
+                                           {Field::QualityMode, 0},
+                                           {Field::InvertImage, 1},
+                                           {Field::ImageEnhancement, 1}},
                                           1);
   options::SetText(stored, Field::MasterPages, "42");
   Open(1, stored);
@@ -235,8 +254,11 @@ TEST_F(OtherModelExtrasTest, Model1ShowsAndReadsTheStyleControls) {
 
 TEST_F(OtherModelExtrasTest, ApplyKeepsTheFieldsOfControlsThatTheModelLacks) {
   for (int model : {1, 2, 3, 4, 6, 8, 9, 11}) {
-    options::JobOptions stored = RecordWith({{Field::Sharpness, 4}, {Field::QualityMode, 0}, {Field::PrintingStyle, 1},
-                                             {Field::Seps, 5}, {Field::TrailingEdgeDeletion, 1}},
+    options::JobOptions stored = RecordWith({{Field::Sharpness, 4},
+                                             {Field::QualityMode, 0},
+                                             {Field::PrintingStyle, 1},
+                                             {Field::Seps, 5},
+                                             {Field::TrailingEdgeDeletion, 1}},
                                             model);
     options::SetText(stored, Field::MasterPages, "12");
     Open(model, stored);
@@ -257,20 +279,18 @@ TEST_F(OtherModelExtrasTest, EachModelRemovesItsControlsAndFillsItsLists) {
     std::vector<int> removed;
     int sharpness_items;
   };
-  const std::vector<int> style = {kFavorImage, kFavorText, kPrintingStyleGroup, kDocumentMode, kSharpness,
-                                  kSharpnessLabel, kOriginalTypeGroup, kPhotographic, kTextGraphics};
+  const std::vector<int> style = {kFavorImage,     kFavorText,         kPrintingStyleGroup, kDocumentMode, kSharpness,
+                                  kSharpnessLabel, kOriginalTypeGroup, kPhotographic,       kTextGraphics};
   std::vector<int> model11 = style;
   model11.insert(model11.end(), {kAutoTrapping, kSeparationsLabel, kSeparations});
   const Case cases[] = {
-      {2, style, 0},
-      {3, {kAutoTrapping, kSharpness, kSharpnessLabel}, 0},
-      {5, {}, 0},
-      {6, {kAutoTrapping}, 5},
+      {2, style, 0},    {3, {kAutoTrapping, kSharpness, kSharpnessLabel}, 0}, {5, {}, 0}, {6, {kAutoTrapping}, 5},
       {11, model11, 0},
   };
-  const int every[] = {kFavorText, kTextGraphics, kSeparations, kFavorImage, kPhotographic, kDocumentMode,
-                       kSharpness, kPrintingStyleGroup, kSharpnessLabel, kAutoTrapping, kSeparationsLabel,
-                       kOriginalTypeGroup, kDpi, kSaveAsTiff, kEdgeSmoothing};
+  const int every[] = {
+      kFavorText, kTextGraphics,       kSeparations,    kFavorImage,   kPhotographic,     kDocumentMode,
+      kSharpness, kPrintingStyleGroup, kSharpnessLabel, kAutoTrapping, kSeparationsLabel, kOriginalTypeGroup,
+      kDpi,       kSaveAsTiff,         kEdgeSmoothing};
   for (const Case& c : cases) {
     Open(c.model, RecordWith({}, c.model));
     for (int control : every) {

@@ -44,8 +44,7 @@ TEST_F(FilePageTest, ChoicesStoreTheirSpoolValues) {
     int spool, raster, image_file;
   };
   const Case cases[] = {
-      {kPrint, 0, 1, 0, 0}, {kPrint, 1, 1, 1, 1}, {kPrint, 2, 0, 2, 2},
-      {kHold, -1, 4, 0, 2}, {kPreflight, -1, 3, 0, 2},
+      {kPrint, 0, 1, 0, 0}, {kPrint, 1, 1, 1, 1}, {kPrint, 2, 0, 2, 2}, {kHold, -1, 4, 0, 2}, {kPreflight, -1, 3, 0, 2},
   };
   for (const Case& c : cases) {
     OpenSheet();
@@ -67,8 +66,7 @@ TEST_F(FilePageTest, ShowsTheStoredChoice) {
   EXPECT_EQ(Describe(kPrint).checked, 0);
   EXPECT_EQ(Describe(kList).selection, 1);
   EXPECT_FALSE(Describe(kList).enabled);
-  EXPECT_EQ(Describe(kList).items,
-            (std::vector<std::string>{"Save Image File", "Delete Image File", "Delete Job"}));
+  EXPECT_EQ(Describe(kList).items, (std::vector<std::string>{"Save Image File", "Delete Image File", "Delete Job"}));
   EXPECT_FALSE(sheet_->changed());
 
   ASSERT_TRUE(input::Click(Control("File", kPrint)));
@@ -118,9 +116,9 @@ TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
   const std::vector<recording_host::Call> writes = CallsOf("DRVSetDword");
   ASSERT_EQ(writes.size(), 70u);
   for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].arguments[0], 4305 + static_cast<int>(i));
-  EXPECT_EQ(CallsOf("DRVDoCommand"),
-            (std::vector<recording_host::Call>{
-                {"DRVDoCommand", {1002, 0, 0, 0, 1}, test_support::kRecordingHostContext}}));
+  EXPECT_EQ(
+      CallsOf("DRVDoCommand"),
+      (std::vector<recording_host::Call>{{"DRVDoCommand", {1002, 0, 0, 0, 1}, test_support::kRecordingHostContext}}));
   EXPECT_EQ(Stored().bytes, options::FirstTimeDefaults(10).bytes) << "every other field as stored";
 }
 

@@ -25,8 +25,7 @@ class HostedPage {
  public:
   HostedPage(HMODULE plugin, int template_id, DLGPROC procedure, WORD session)
       : HostedPage(procedure, session, plugin, MAKEINTRESOURCE(static_cast<UINT>(template_id))) {
-    page_ = CreateDialogParam(plugin, record_.pszTemplate, owner_, procedure,
-                              reinterpret_cast<LPARAM>(&record_));
+    page_ = CreateDialogParam(plugin, record_.pszTemplate, owner_, procedure, reinterpret_cast<LPARAM>(&record_));
     EXPECT_NE(page_, 0) << "template " << template_id;
   }
   ~HostedPage() {
@@ -55,8 +54,7 @@ class HostedPage {
 
  private:
   // The page's record and its counting parent, before the page is made.
-  HostedPage(DLGPROC procedure, WORD session, HMODULE plugin, const char* dialog_template)
-      : procedure_(procedure) {
+  HostedPage(DLGPROC procedure, WORD session, HMODULE plugin, const char* dialog_template) : procedure_(procedure) {
     ChangeMarks() = 0;
     owner_ = platform::CreateDialogFromText(0, "size 300 250\n", 0, CountChangeMarks, 0);
     record_.dwSize = kPropSheetPageSize;

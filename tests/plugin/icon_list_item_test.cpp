@@ -80,9 +80,7 @@ class IconListItemTest : public test_support::SessionFixture {
     kc::DrawIconListItem(session(), item, 16);
     return platform::DisplayList(list_);
   }
-  DWORD ItemData(UINT index) const {
-    return static_cast<DWORD>(SendMessage(list_, CB_GETITEMDATA, index, 0));
-  }
+  DWORD ItemData(UINT index) const { return static_cast<DWORD>(SendMessage(list_, CB_GETITEMDATA, index, 0)); }
   std::vector<int64_t> ArgumentsOf(const std::string& callback) const {
     std::vector<int64_t> arguments;
     for (const recording_host::Call& call : recording_host::Calls()) {

@@ -6,8 +6,8 @@
 
 #include "options/job_options.h"
 #include "plugin/option_storage.h"
-#include "tests/support/session_fixture.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/session_fixture.h"
 
 namespace {
 
@@ -30,9 +30,9 @@ std::vector<uint32_t> ExpectedSlots(std::initializer_list<SlotValue> values) {
   return slots;
 }
 
-const std::initializer_list<SlotValue> kCommonDefaults = {
-    {0, 0, 12345}, {9, 0, 1}, {10, 0, 1}, {11, 0, 1}, {12, 3, 2}, {14, 1, 0}, {15, 0, 1},
-    {16, 3, 0},    {17, 2, 2}, {21, 0, 1}, {22, 0, '0'}, {24, 0, 1}, {25, 1, 0}};
+const std::initializer_list<SlotValue> kCommonDefaults = {{0, 0, 12345}, {9, 0, 1},  {10, 0, 1}, {11, 0, 1}, {12, 3, 2},
+                                                          {14, 1, 0},    {15, 0, 1}, {16, 3, 0}, {17, 2, 2}, {21, 0, 1},
+                                                          {22, 0, '0'},  {24, 0, 1}, {25, 1, 0}};
 
 TEST_F(JobOptionsStorageTest, FirstTimeDefaultsCallSequenceAndSlotsByModel) {
   struct Case {

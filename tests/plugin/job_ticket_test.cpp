@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "options/job_options.h"
-#include "plugin/option_storage.h"
-#include "platform/global_memory.h"
 #include "abi/oem_exports.h"
-#include "ticket/job_ticket.h"
-#include "ticket/ticket_format.h"
+#include "options/job_options.h"
+#include "platform/global_memory.h"
+#include "plugin/option_storage.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/test_data.h"
+#include "ticket/job_ticket.h"
+#include "ticket/ticket_format.h"
 
 namespace {
 
@@ -42,8 +42,7 @@ class JobTicketTest : public test_support::SessionFixture {
     return session().TicketBuffer;
   }
 
-  decltype(&OEMINSERTPSBEFORE) insert_ps_before_ =
-      plugin_.Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE");
+  decltype(&OEMINSERTPSBEFORE) insert_ps_before_ = plugin_.Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE");
 };
 
 std::vector<std::string> Lines(const std::string& block) {
@@ -127,14 +126,14 @@ TEST_F(JobTicketTest, ModelsWriteTheirOwnLines) {
     const char* written;  // with the defaults of that model
   };
   const Case cases[] = {
-      {10, 38, "Sorter", "<absent>"},   {10, 38, "Staple", "<absent>"},
-      {1, 38, "Sorter", "off"},         {1, 38, "SaveAsDPI", "400"},
-      {1, 38, "OriginalType", "Photo"}, {1, 38, "MasterPages", "0"},
-      {1, 38, "Duplex", "off"},         {1, 38, "OutputFaceUp", "on"},
-      {2, 39, "ProductionMode", "off"}, {5, 20, "AccountNumber", "<absent>"},
+      {10, 38, "Sorter", "<absent>"},     {10, 38, "Staple", "<absent>"},
+      {1, 38, "Sorter", "off"},           {1, 38, "SaveAsDPI", "400"},
+      {1, 38, "OriginalType", "Photo"},   {1, 38, "MasterPages", "0"},
+      {1, 38, "Duplex", "off"},           {1, 38, "OutputFaceUp", "on"},
+      {2, 39, "ProductionMode", "off"},   {5, 20, "AccountNumber", "<absent>"},
       {5, 20, "PressProfile", "Unknown"}, {7, 22, "Seps", "<absent>"},
-      {9, 31, "SaveAsDPI", "600"},      {9, 31, "Sorter", "<absent>"},
-      {11, 38, "Sharpness", "3"},       {3, 38, "PressSimulation", "<absent>"},
+      {9, 31, "SaveAsDPI", "600"},        {9, 31, "Sorter", "<absent>"},
+      {11, 38, "Sharpness", "3"},         {3, 38, "PressSimulation", "<absent>"},
   };
   for (const Case& c : cases) {
     const std::string block = TicketOf(options::FirstTimeDefaults(c.model), c.model);
@@ -236,13 +235,10 @@ TEST(JobTicketWithoutBuffer, ReportsTheMissingBuffer) {
   char text[] = "host";
   char* block = text;
   WORD length = 7;
-  EXPECT_EQ(plugin.Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE")(session, 20, &block,
-                                                                             &length),
-            0);
+  EXPECT_EQ(plugin.Export<decltype(&OEMINSERTPSBEFORE)>("OEMINSERTPSBEFORE")(session, 20, &block, &length), 0);
   EXPECT_EQ(block, nullptr);
   EXPECT_EQ(length, 0);
-  EXPECT_EQ(boxes.shown,
-            (std::vector<ShownMessageBox>{{0, "lpOEMPostScript is null", "OEMInsertPSBefore", MB_OK}}));
+  EXPECT_EQ(boxes.shown, (std::vector<ShownMessageBox>{{0, "lpOEMPostScript is null", "OEMInsertPSBefore", MB_OK}}));
   plugin.EndSession(session);
 }
 

@@ -41,11 +41,19 @@ TEST(PaperSizeTest, ASizeTakesTheIconOfTheFirstRowWithinTwoPoints) {
     WORD icon;
   };
   const Case cases[] = {
-      {612, 792, 21},   // Letter, before rows 38 and 74 of the same size
-      {614, 790, 21},   {610, 794, 21},  {615, 792, kc::kUnknownPaperIcon}, {612, 789, kc::kUnknownPaperIcon},
-      {595, 842, 29},   // A4, before row 75
-      {537, 780, 22},   {1224, 792, 24}, {913, 1261, 83}, {2448, 3168, 46}, {261, 468, 58},
-      {0, 0, kc::kUnknownPaperIcon},     {-612, -792, kc::kUnknownPaperIcon},
+      {612, 792, 21},  // Letter, before rows 38 and 74 of the same size
+      {614, 790, 21},
+      {610, 794, 21},
+      {615, 792, kc::kUnknownPaperIcon},
+      {612, 789, kc::kUnknownPaperIcon},
+      {595, 842, 29},  // A4, before row 75
+      {537, 780, 22},
+      {1224, 792, 24},
+      {913, 1261, 83},
+      {2448, 3168, 46},
+      {261, 468, 58},
+      {0, 0, kc::kUnknownPaperIcon},
+      {-612, -792, kc::kUnknownPaperIcon},
       {INT32_MIN, INT32_MAX, kc::kUnknownPaperIcon},
   };
   for (const Case& c : cases) {
@@ -79,12 +87,12 @@ TEST(SineTableTest, SineAndCosineCoverEveryQuadrantAndEveryAngle) {
     int sine, cosine;
   };
   const Case cases[] = {
-      {0, 0, 255},        {300, 128, 221},      {900, 255, 0},        {1200, 221, -128},  {1800, 0, -255},
-      {2100, -128, -221}, {2700, -255, 0},      {3300, -128, 221},    {3590, -4, 255},    {3600, 0, 255},
-      {7500, 128, 221},   // more than a turn
-      {-10, -4, 255},     {-300, -128, 221},    {-900, -255, 0},      {-2700, 255, 0},    {-3600, 0, 255},
-      {INT32_MIN, -254, 23},  // 2752 within the turn
-      {INT32_MAX, 254, 24},   // 847
+      {0, 0, 255},          {300, 128, 221},       {900, 255, 0},    {1200, 221, -128},
+      {1800, 0, -255},      {2100, -128, -221},    {2700, -255, 0},  {3300, -128, 221},
+      {3590, -4, 255},      {3600, 0, 255},        {7500, 128, 221},  // more than a turn
+      {-10, -4, 255},       {-300, -128, 221},     {-900, -255, 0},  {-2700, 255, 0},
+      {-3600, 0, 255},      {INT32_MIN, -254, 23},  // 2752 within the turn
+      {INT32_MAX, 254, 24},                         // 847
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Numerator(kc::Sine(c.angle)), c.sine) << c.angle;
@@ -124,7 +132,11 @@ TEST(CaptionCleanupTest, MnemonicsAndColonsGo) {
     std::string caption, cleaned;
   };
   const Case cases[] = {
-      {"&Paper Size:", "Paper Size"}, {"a&&b::c", "abc"}, {"", ""}, {"plain", "plain"}, {"&:&:", ""},
+      {"&Paper Size:", "Paper Size"},
+      {"a&&b::c", "abc"},
+      {"", ""},
+      {"plain", "plain"},
+      {"&:&:", ""},
       {std::string(300, 'x'), std::string(kc::kLongestCaption, 'x')},
       {"&" + std::string(299, 'x'), std::string(kc::kLongestCaption - 1, 'x')},
   };
@@ -153,9 +165,9 @@ TEST_F(KeywordControlsTest, ControlsMapToTheirKeywords) {
     WORD keyword;
   };
   const Case cases[] = {
-      {0, 1502, 3400}, {0, 1509, 3403}, {0, 711, 3404}, {0, 1543, 3405}, {0, 1541, 3406},
-      {0, 1582, 3607}, {3, 1588, 3407},  // one past the end of the range
-      {4, 1588, 3803}, {0, 1588, 3803}, {0, 1503, 0},  {0, 0, 0},
+      {0, 1502, 3400}, {0, 1509, 3403}, {0, 711, 3404},  {0, 1543, 3405},
+      {0, 1541, 3406}, {0, 1582, 3607}, {3, 1588, 3407},  // one past the end of the range
+      {4, 1588, 3803}, {0, 1588, 3803}, {0, 1503, 0},    {0, 0, 0},
   };
   for (const Case& c : cases) {
     Keys()[4001] = c.count_b;
@@ -301,8 +313,8 @@ TEST_F(RadioGroupTest, ShowChecksTheButtonOfEachSetting) {
     std::vector<int> checked;
   };
   const Case cases[] = {
-      {2, 0, {890, 901}}, {3, 2, {891, 903}}, {4, 1, {892, 902}},
-      {5, 3, {}},  {1, 0xFFFFFFFF, {}},  // values outside the groups check nothing
+      {2, 0, {890, 901}}, {3, 2, {891, 903}},  {4, 1, {892, 902}},
+      {5, 3, {}},         {1, 0xFFFFFFFF, {}},  // values outside the groups check nothing
   };
   Keys()[49] = 1;
   for (const Case& c : cases) {
@@ -338,9 +350,9 @@ TEST_F(RadioGroupTest, ReadStoresTheFirstCheckedButtonsValue) {
     DWORD setting_23, setting_24;
   };
   const Case cases[] = {
-      {{890, 901}, 2, 0}, {{891, 902}, 3, 1}, {{892, 903}, 4, 2},
-      {{}, 4, 2},                  // nothing checked: the last value
-      {{890, 891, 902, 903}, 2, 1},  // the first checked one wins
+      {{890, 901}, 2, 0},           {{891, 902}, 3, 1},
+      {{892, 903}, 4, 2},           {{}, 4, 2},  // nothing checked: the last value
+      {{890, 891, 902, 903}, 2, 1},              // the first checked one wins
   };
   for (const Case& c : cases) {
     CheckRadioButton(dialog_, 890, 903, 0);

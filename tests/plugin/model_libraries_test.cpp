@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "abi/oem_exports.h"
 #include "options/job_options.h"
 #include "platform/dialog.h"
 #include "platform/property_sheet_page.h"
 #include "platform/resource_name.h"
-#include "abi/oem_exports.h"
 #include "tests/support/plugin_under_test.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_data.h"
@@ -51,7 +51,8 @@ const std::vector<ModelRow>& Models() {
       {7, {kFile, kRgbColor, {0, "TRAYDLGPROC", nullptr}, kRgbInfo}, true},
       {8, {kFile, kColor, kExtras, Tray(110), kInfo}, true},
       {9, {kFile, kColor, kExtras, Tray(118), kInfo}, false},
-      {10, {{117, "SPOOLDLGPROC", "File"}, kColor, {126, "EXTRADLGPROC", "Extras"}, {124, "TRAYDLGPROC", "Tray"}, kInfo},
+      {10,
+       {{117, "SPOOLDLGPROC", "File"}, kColor, {126, "EXTRADLGPROC", "Extras"}, {124, "TRAYDLGPROC", "Tray"}, kInfo},
        false},
       {11, {kFile, kColor, kExtras, Tray(118), kInfo}, false},
   };
@@ -96,9 +97,8 @@ TEST_P(ModelLibraryTest, PagesDefaultsAndTicketOfTheModel) {
   for (PROPSHEETPAGE& record : records) record.pszTemplate = host_template;
   WORD count = 0;
   DWORD value = 0;
-  ASSERT_EQ(plugin.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(session, records.data(), &count,
-                                                                                 &value),
-            1);
+  ASSERT_EQ(
+      plugin.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(session, records.data(), &count, &value), 1);
   ASSERT_EQ(count, row.pages.size());
   for (std::size_t i = 0; i < row.pages.size(); ++i) {
     const ExpectedPage& expected = row.pages[i];

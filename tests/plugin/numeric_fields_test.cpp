@@ -36,11 +36,11 @@ TEST(NumericFieldsTest, SizesShowWithTheirUnitsDecimals) {
     const char* text;
   };
   const Case cases[] = {
-      {612, SizeUnit::kInch, ".", "8.50"},       {595, SizeUnit::kMillimetre, ".", "209.9"},
-      {842, SizeUnit::kInch, ".", "11.69"},      {72, SizeUnit::kInch, ".", "1.00"},
-      {0, SizeUnit::kInch, ".", "0.00"},         {1, SizeUnit::kInch, ".", "0.01"},
-      {0, SizeUnit::kMillimetre, ".", "0.0"},    {65535, SizeUnit::kMillimetre, ".", "23119.3"},
-      {65535, SizeUnit::kInch, ".", "910.21"},   {612, SizeUnit::kInch, ",", "8,50"},
+      {612, SizeUnit::kInch, ".", "8.50"},     {595, SizeUnit::kMillimetre, ".", "209.9"},
+      {842, SizeUnit::kInch, ".", "11.69"},    {72, SizeUnit::kInch, ".", "1.00"},
+      {0, SizeUnit::kInch, ".", "0.00"},       {1, SizeUnit::kInch, ".", "0.01"},
+      {0, SizeUnit::kMillimetre, ".", "0.0"},  {65535, SizeUnit::kMillimetre, ".", "23119.3"},
+      {65535, SizeUnit::kInch, ".", "910.21"}, {612, SizeUnit::kInch, ",", "8,50"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kc::FormatSize(c.points, c.unit, c.separator), c.text) << c.points;
@@ -54,13 +54,25 @@ TEST(NumericFieldsTest, FieldNumbersParseInUnitsOfTheLastDecimal) {
     std::optional<DWORD> number;
   };
   const Case cases[] = {
-      {"8.50", 2, 850},   {"8.5", 2, 850},    {"8", 2, 800},       {"8.", 2, 800},
+      {"8.50", 2, 850},
+      {"8.5", 2, 850},
+      {"8", 2, 800},
+      {"8.", 2, 800},
       {"8.505", 2, 850},  // digits past the decimals count for nothing
-      {".5", 2, 50},      {"", 2, 0},         {"209.9", 1, 2099},  {"0012.3", 1, 123},
-      {"8,50", 2, std::nullopt}, {"8.5x", 2, std::nullopt}, {"-1", 2, std::nullopt},
-      {" 8", 2, std::nullopt},   {"8 ", 2, std::nullopt},   {"1.2.3", 1, std::nullopt},
-      {"4294967295", 0, 4294967295u},  {"4294967296", 0, std::nullopt},
-      {"42949672.95", 2, 4294967295u}, {"42949672.96", 2, std::nullopt},
+      {".5", 2, 50},
+      {"", 2, 0},
+      {"209.9", 1, 2099},
+      {"0012.3", 1, 123},
+      {"8,50", 2, std::nullopt},
+      {"8.5x", 2, std::nullopt},
+      {"-1", 2, std::nullopt},
+      {" 8", 2, std::nullopt},
+      {"8 ", 2, std::nullopt},
+      {"1.2.3", 1, std::nullopt},
+      {"4294967295", 0, 4294967295u},
+      {"4294967296", 0, std::nullopt},
+      {"42949672.95", 2, 4294967295u},
+      {"42949672.96", 2, std::nullopt},
       {"99999999999999999999999999999", 2, std::nullopt},
   };
   for (const Case& c : cases) {
@@ -75,11 +87,15 @@ TEST(NumericFieldsTest, NumbersTurnIntoPointsOrDoNotFit) {
     std::optional<WORD> points;
   };
   const Case cases[] = {
-      {850, SizeUnit::kInch, 612},           {2099, SizeUnit::kMillimetre, 595},
-      {0, SizeUnit::kInch, 0},               {91021, SizeUnit::kInch, 65535},
-      {91022, SizeUnit::kInch, std::nullopt}, {231194, SizeUnit::kMillimetre, 65535},
+      {850, SizeUnit::kInch, 612},
+      {2099, SizeUnit::kMillimetre, 595},
+      {0, SizeUnit::kInch, 0},
+      {91021, SizeUnit::kInch, 65535},
+      {91022, SizeUnit::kInch, std::nullopt},
+      {231194, SizeUnit::kMillimetre, 65535},
       {231195, SizeUnit::kMillimetre, std::nullopt},
-      {0xFFFFFFFF, SizeUnit::kInch, std::nullopt}, {0xFFFFFFFF, SizeUnit::kMillimetre, std::nullopt},
+      {0xFFFFFFFF, SizeUnit::kInch, std::nullopt},
+      {0xFFFFFFFF, SizeUnit::kMillimetre, std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(kc::PointsFromNumber(c.number, c.unit), c.points) << c.number;

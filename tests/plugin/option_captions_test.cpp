@@ -48,8 +48,8 @@ constexpr AllowedDifference kAllowedDifferences[] = {
 // The page's procedure in a page record, and the page it runs.
 const std::map<std::string, Page>& PagesByProcedure() {
   static const std::map<std::string, Page> pages = {
-      {"SPOOLDLGPROC", Page::kFile},  {"COLORDLGPROC", Page::kColor}, {"EXTRADLGPROC", Page::kExtras},
-      {"TRAYDLGPROC", Page::kTray},   {"USERINFODLGPROC", Page::kInfo},
+      {"SPOOLDLGPROC", Page::kFile}, {"COLORDLGPROC", Page::kColor},   {"EXTRADLGPROC", Page::kExtras},
+      {"TRAYDLGPROC", Page::kTray},  {"USERINFODLGPROC", Page::kInfo},
   };
   return pages;
 }
@@ -123,8 +123,8 @@ TEST_P(OptionCaptionsTest, EveryCaptionOfAShownPageIsOneOfThePagesTexts) {
   const std::set<std::string> strings = Strings(plugin);
   for (const options::OptionRule& rule : options::OptionRules()) {
     if (!options::Includes(rule.models, model) || !options::PageShownOn(rule.page, model)) continue;
-    const std::string where = std::string(options::Info(rule.field).name) + " on the " +
-                              options::PageName(rule.page) + " page";
+    const std::string where =
+        std::string(options::Info(rule.field).name) + " on the " + options::PageName(rule.page) + " page";
     ASSERT_TRUE(pages.contains(rule.page)) << where << ": the model has no such page";
     const std::set<std::string>& texts = pages.at(rule.page);
     if (const AllowedDifference* allowed = AllowedFor(rule.field, rule.label, model)) {

@@ -25,10 +25,8 @@ struct Case {
 };
 
 const std::vector<int> kModelsWithoutRules = {1, 5, 6, 7, 8, 9, 11};
-constexpr const char* kStapleCollate =
-    "(the Tray page: choosing a staple position checks Collate and disables it)";
-constexpr const char* kStapleFaceUp =
-    "(the Tray page: choosing a staple position unchecks Face Up and disables it)";
+constexpr const char* kStapleCollate = "(the Tray page: choosing a staple position checks Collate and disables it)";
+constexpr const char* kStapleFaceUp = "(the Tray page: choosing a staple position unchecks Face Up and disables it)";
 constexpr const char* kSorter =
     "(the Tray page: checking Use Sorter checks Collate, and unchecking Collate unchecks Use Sorter)";
 
@@ -51,10 +49,13 @@ const Case kCases[] = {
      {{Field::StaplePosition, 2}, {Field::Collate, 1}},
      {"OutputFaceUp=on"},
      {},
-     {std::string("StaplePosition=StapleOneLandscape and OutputFaceUp=on cannot be chosen together ") +
-      kStapleFaceUp}},
-    {"None frees both", {10}, {{Field::StaplePosition, 2}, {Field::Collate, 1}}, {"StaplePosition=0", "Collate=False", "OutputFaceUp=on"},
-     {{Field::StaplePosition, 0}, {Field::Collate, 0}, {Field::OutputFaceUp, 1}}, {}},
+     {std::string("StaplePosition=StapleOneLandscape and OutputFaceUp=on cannot be chosen together ") + kStapleFaceUp}},
+    {"None frees both",
+     {10},
+     {{Field::StaplePosition, 2}, {Field::Collate, 1}},
+     {"StaplePosition=0", "Collate=False", "OutputFaceUp=on"},
+     {{Field::StaplePosition, 0}, {Field::Collate, 0}, {Field::OutputFaceUp, 1}},
+     {}},
     {"a record that broke the rule before lets an unrelated change through",
      {10},
      {{Field::StaplePosition, 3}},
@@ -91,12 +92,24 @@ const Case kCases[] = {
      {"ProductionMode=on"},
      {{Field::ProductionMode, 1}, {Field::Collate, 1}},
      {"Collate=True, because ProductionMode=on (the Tray page: checking Production Mode checks Collate)"}},
-    {"after Staple, Collate may be unchecked", {2}, {{Field::Staple, 1}, {Field::Collate, 1}}, {"Collate=False"},
-     {{Field::Staple, 1}, {Field::Collate, 0}}, {}},
-    {"Staple and Collate off together is what the page allows", {2}, {}, {"Staple=on", "Collate=False"},
-     {{Field::Staple, 1}, {Field::Collate, 0}}, {}},
-    {"Staple already checked checks nothing", {2}, {{Field::Staple, 1}}, {"Staple=on"},
-     {{Field::Staple, 1}, {Field::Collate, 0}}, {}},
+    {"after Staple, Collate may be unchecked",
+     {2},
+     {{Field::Staple, 1}, {Field::Collate, 1}},
+     {"Collate=False"},
+     {{Field::Staple, 1}, {Field::Collate, 0}},
+     {}},
+    {"Staple and Collate off together is what the page allows",
+     {2},
+     {},
+     {"Staple=on", "Collate=False"},
+     {{Field::Staple, 1}, {Field::Collate, 0}},
+     {}},
+    {"Staple already checked checks nothing",
+     {2},
+     {{Field::Staple, 1}},
+     {"Staple=on"},
+     {{Field::Staple, 1}, {Field::Collate, 0}},
+     {}},
     {"no rule ties these fields on the other models",
      kModelsWithoutRules,
      {},
@@ -118,7 +131,8 @@ TEST(OptionConstraintsTest, ChangesAreSettledOrRefusedAsThePageDoes) {
             options::ApplyAssignmentsWithConstraints(option_model, record, c.assignments, options::ParseMode::kChecked);
         ASSERT_FALSE(c.expected.empty()) << "not refused";
         EXPECT_EQ(notices, c.messages);
-        for (const auto& [field, value] : c.expected) EXPECT_EQ(options::Word(record, field), value) << options::Info(field).name;
+        for (const auto& [field, value] : c.expected)
+          EXPECT_EQ(options::Word(record, field), value) << options::Info(field).name;
       } catch (const options::OptionError& error) {
         ASSERT_TRUE(c.expected.empty()) << "refused: " << error.what();
         EXPECT_EQ(error.what(), c.messages.at(0));

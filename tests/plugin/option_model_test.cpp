@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "options/job_options.h"
-#include "ticket/job_ticket.h"
-#include "ticket/ticket_lines.h"
 #include "platform/dialog_items.h"
 #include "platform/window_messages.h"
 #include "tests/support/session_fixture.h"
 #include "tests/support/sheet_under_test.h"
+#include "ticket/job_ticket.h"
+#include "ticket/ticket_lines.h"
 
 namespace {
 
@@ -104,17 +104,23 @@ TEST(OptionModel, ChoicesOfModel10) {
       {Field::WhitePoint, "MoreYellowD50Proofing NormalD65 MoreBlue9300", "More Yellow (D50 Proofing)"},
       {Field::Bypass, "NormalPaper HeavyWeightPaper TransparencyInterleave Transparency ExtraHeavyWeight Postcard",
        "Normal Paper"},
-      {Field::OutputBin, "DefaultCatchTray MailboxBin1 MailboxBin2 MailboxBin3 MailboxBin4 MailboxBin5 "
-                         "MailboxBin6 MailboxBin7 MailboxBin8 MailboxBin9 MailboxBin10", "Default Catch Tray"},
-      {Field::StaplePosition, "StapleOff StapleOnePortrait StapleOneLandscape StapleDualPortrait "
-                              "StapleDualLandscape", "None"},
+      {Field::OutputBin,
+       "DefaultCatchTray MailboxBin1 MailboxBin2 MailboxBin3 MailboxBin4 MailboxBin5 "
+       "MailboxBin6 MailboxBin7 MailboxBin8 MailboxBin9 MailboxBin10",
+       "Default Catch Tray"},
+      {Field::StaplePosition,
+       "StapleOff StapleOnePortrait StapleOneLandscape StapleDualPortrait "
+       "StapleDualLandscape",
+       "None"},
       {Field::Duplex, "None DuplexNoTumble DuplexTumble", "No Duplex"},
       {Field::Spool, "Delete Save Hold Preflight RipOnly", "Delete"},
       {Field::RasterHandling, "SaveRaster DeleteRaster DeleteJob", "Save Image File"},
       {Field::ImageFileHandling, "SaveImageFile DeleteImageFile DeleteJob", "Save Image File"},
       {Field::SaveAsDPI, "600dpi 300dpi 72dpi", "600"},
-      {Field::PressProfile, "SWOP Euroscale Enhanced Custom1 Custom2 Custom3 Custom4 Custom5 Custom6 "
-                            "Custom7 Custom8 Custom9 Custom10", "SWOP"},
+      {Field::PressProfile,
+       "SWOP Euroscale Enhanced Custom1 Custom2 Custom3 Custom4 Custom5 Custom6 "
+       "Custom7 Custom8 Custom9 Custom10",
+       "SWOP"},
       {Field::Collate, "False True", "off"},
   };
   for (const Case& c : cases) {
@@ -125,11 +131,12 @@ TEST(OptionModel, ChoicesOfModel10) {
     EXPECT_EQ(option.choices.front().label, c.label_of_first) << option.name;
   }
   // Today's names of the choices that the printer description's keywords renamed stay accepted.
-  const std::pair<Field, const char*> aliases[] = {
-      {Field::Duplex, "off LongEdgeBinding ShortEdgeBinding"}, {Field::Collate, "off on"}};
+  const std::pair<Field, const char*> aliases[] = {{Field::Duplex, "off LongEdgeBinding ShortEdgeBinding"},
+                                                   {Field::Collate, "off on"}};
   for (const auto& [field, expected] : aliases) {
     std::string names;
-    for (const options::Choice& choice : option_model.Get(field).choices) names += (names.empty() ? "" : " ") + choice.alias;
+    for (const options::Choice& choice : option_model.Get(field).choices)
+      names += (names.empty() ? "" : " ") + choice.alias;
     EXPECT_EQ(names, expected);
   }
   EXPECT_EQ(option_model.Get(Field::Gamma).choices.front().alias, "") << "a whole number is never an alias";
@@ -244,15 +251,25 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
     int value;
   };
   const Case accepted[] = {
-      {"ColorModel=gray", Field::ColorModel, 0},   {"colormodel=CMYK", Field::ColorModel, 1},
-      {"Gamma=3", Field::Gamma, 3},                {"Gamma=0", Field::Gamma, 0},
-      {"Gamma=2.2", Field::Gamma, 3},              {"Duplex=DuplexNoTumble", Field::Duplex, 1},
-      {"Duplex=longedgebinding", Field::Duplex, 1}, {"Duplex=None", Field::Duplex, 0},
-      {"Collate=True", Field::Collate, 1},         {"Collate=false", Field::Collate, 0},
-      {"Bypass=5", Field::Bypass, 5},              {"Bypass=transparency", Field::Bypass, 5},
-      {"SaveAsDPI=72dpi", Field::SaveAsDPI, 2},    {"SaveAsDPI=2", Field::SaveAsDPI, 2},       {"Collate=on", Field::Collate, 1},
-      {"Collate=0", Field::Collate, 0},            {"QualityMode=-32768", Field::QualityMode, 0x8000},
-      {"QualityMode=65535", Field::QualityMode, 0xFFFF}, {"PressProfile=3", Field::PressProfile, 3},
+      {"ColorModel=gray", Field::ColorModel, 0},
+      {"colormodel=CMYK", Field::ColorModel, 1},
+      {"Gamma=3", Field::Gamma, 3},
+      {"Gamma=0", Field::Gamma, 0},
+      {"Gamma=2.2", Field::Gamma, 3},
+      {"Duplex=DuplexNoTumble", Field::Duplex, 1},
+      {"Duplex=longedgebinding", Field::Duplex, 1},
+      {"Duplex=None", Field::Duplex, 0},
+      {"Collate=True", Field::Collate, 1},
+      {"Collate=false", Field::Collate, 0},
+      {"Bypass=5", Field::Bypass, 5},
+      {"Bypass=transparency", Field::Bypass, 5},
+      {"SaveAsDPI=72dpi", Field::SaveAsDPI, 2},
+      {"SaveAsDPI=2", Field::SaveAsDPI, 2},
+      {"Collate=on", Field::Collate, 1},
+      {"Collate=0", Field::Collate, 0},
+      {"QualityMode=-32768", Field::QualityMode, 0x8000},
+      {"QualityMode=65535", Field::QualityMode, 0xFFFF},
+      {"PressProfile=3", Field::PressProfile, 3},
   };
   for (const Case& c : accepted) {
     const options::Assignment parsed = option_model.ParseAssignment(c.assignment, ParseMode::kChecked);
@@ -265,8 +282,9 @@ TEST(OptionModel, ParsingChecksNamesNumbersAndRanges) {
     const char* message;
   };
   const Refusal refused[] = {
-      {"Bypass=999", "Bypass has no choice '999' (choices: NormalPaper HeavyWeightPaper "
-                     "TransparencyInterleave Transparency ExtraHeavyWeight Postcard)"},
+      {"Bypass=999",
+       "Bypass has no choice '999' (choices: NormalPaper HeavyWeightPaper "
+       "TransparencyInterleave Transparency ExtraHeavyWeight Postcard)"},
       {"Bypass=16", "Bypass has no choice '16'"},
       {"Bypass= 5", "Bypass has no choice ' 5'"},
       {"Bypass=5 ", "Bypass has no choice '5 '"},
@@ -389,11 +407,23 @@ TEST(OptionModel, StrictIntegers) {
     std::optional<int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},          {"-0", 0},          {"65535", 65535},       {"-32768", -32768},
-      {"007", 7},        {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
-      {"2147483648", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt}, {"+1", std::nullopt},
-      {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1\r", std::nullopt}, {"0x10", std::nullopt},
-      {"1e3", std::nullopt}, {"--1", std::nullopt},
+      {"0", 0},
+      {"-0", 0},
+      {"65535", 65535},
+      {"-32768", -32768},
+      {"007", 7},
+      {"2147483647", 2147483647},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"+1", std::nullopt},
+      {" 1", std::nullopt},
+      {"1 ", std::nullopt},
+      {"1\r", std::nullopt},
+      {"0x10", std::nullopt},
+      {"1e3", std::nullopt},
+      {"--1", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(options::ParseStrictInteger(c.text), c.value) << c.text;
 }

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "abi/oem_exports.h"
 #include "pages/page_set.h"
 #include "platform/property_sheet_page.h"
-#include "abi/oem_exports.h"
 #include "tests/support/session_fixture.h"
 
 namespace {
@@ -23,15 +23,13 @@ TEST_F(PageSetTest, Model10FillsFiveRecordsInPageOrderThenWritesTheDefaults) {
   EXPECT_EQ(count, 5);
   EXPECT_EQ(value, 55u);
   const UINT templates[] = {117, 104, 126, 124, 114};
-  const char* procedures[] = {"SpoolDlgProc", "ColorDlgProc", "ExtraDlgProc", "TrayDlgProc",
-                              "UserInfoDlgProc"};
+  const char* procedures[] = {"SpoolDlgProc", "ColorDlgProc", "ExtraDlgProc", "TrayDlgProc", "UserInfoDlgProc"};
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(records[i].dwSize, 38u);
     EXPECT_EQ(records[i].hInstance, plugin_.module());
     ASSERT_TRUE(IS_INTRESOURCE(records[i].pszTemplate));
     EXPECT_EQ(RESOURCE_ID(records[i].pszTemplate), templates[i]);
-    EXPECT_EQ(reinterpret_cast<FARPROC>(records[i].pfnDlgProc),
-              GetProcAddress(plugin_.module(), procedures[i]))
+    EXPECT_EQ(reinterpret_cast<FARPROC>(records[i].pfnDlgProc), GetProcAddress(plugin_.module(), procedures[i]))
         << procedures[i];
     EXPECT_EQ(records[i].lParam, handle_);
   }

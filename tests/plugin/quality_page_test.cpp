@@ -26,7 +26,7 @@ struct Box {
   Field field;
 };
 constexpr Box kBoxes[] = {
-    {1085, Field::EdgeSmoothing},   {1086, Field::BlackOverprint},       {1087, Field::UseKForRGBBlack},
+    {1085, Field::EdgeSmoothing},        {1086, Field::BlackOverprint},   {1087, Field::UseKForRGBBlack},
     {1088, Field::TrailingEdgeDeletion}, {1101, Field::ImageEnhancement},
 };
 
@@ -77,9 +77,9 @@ TEST_F(QualityPageTest, ApplyStoresTheFiveBoxesAndKeepsEveryOtherField) {
   EXPECT_EQ(page.Notify(PSN_APPLY), TRUE);
   EXPECT_EQ(Stored().bytes, expected.bytes);
   EXPECT_EQ(CallsOf("DRVSetDword").size(), 70u);
-  EXPECT_EQ(CallsOf("DRVDoCommand"),
-            (std::vector<recording_host::Call>{
-                {"DRVDoCommand", {1002, 0, 0, 0, 1}, test_support::kRecordingHostContext}}));
+  EXPECT_EQ(
+      CallsOf("DRVDoCommand"),
+      (std::vector<recording_host::Call>{{"DRVDoCommand", {1002, 0, 0, 0, 1}, test_support::kRecordingHostContext}}));
 }
 
 TEST_F(QualityPageTest, DefaultsShowUntilCancelledAndStoreOnApply) {
@@ -94,9 +94,9 @@ TEST_F(QualityPageTest, DefaultsShowUntilCancelledAndStoreOnApply) {
 
   page.Notify(PSN_RESET);
   EXPECT_EQ(Stored().bytes, stored.bytes);
-  EXPECT_EQ(CallsOf("DRVDoCommand"),
-            (std::vector<recording_host::Call>{
-                {"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}}));
+  EXPECT_EQ(
+      CallsOf("DRVDoCommand"),
+      (std::vector<recording_host::Call>{{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}}));
 
   page.Notify(PSN_APPLY);
   options::JobOptions expected = stored;

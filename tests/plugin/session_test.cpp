@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/global_memory.h"
 #include "abi/oem_exports.h"
+#include "platform/global_memory.h"
 #include "plugin/oem_session.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/plugin_under_test.h"
@@ -28,8 +28,8 @@ TEST(Handshake, AcceptsOnlyInterfaceVersion1040) {
     DWORD version_after;
     DWORD value_after;
   };
-  for (const Case& c : {Case{1040, 1, 1040, 256}, Case{1041, 0, 1041, 7},
-                        Case{0x00010410, 0, 0x00010410, 7}, Case{0, 0, 0, 7}}) {
+  for (const Case& c :
+       {Case{1040, 1, 1040, 256}, Case{1041, 0, 1041, 7}, Case{0x00010410, 0, 0x00010410, 7}, Case{0, 0, 0, 7}}) {
     DWORD version = c.offered;
     DWORD value = 7;
     EXPECT_EQ(handshake(0, 0, &version, &value), c.result) << c.offered;
@@ -91,8 +91,8 @@ TEST(Session, KeepsTheHostsValuesAndCutsItsTexts) {
     EXPECT_NE(session->TicketBuffer, nullptr);
     EXPECT_EQ(GlobalFlags(session->TicketBufferHandle), 1u) << "the ticket buffer stays locked";
   }
-  const std::vector<recording_host::Call> expected = {
-      {"DRVGetDword", {4000, 1}, 0x1234}, {"DRVGetDword", {4001, 1}, 0x1234}};
+  const std::vector<recording_host::Call> expected = {{"DRVGetDword", {4000, 1}, 0x1234},
+                                                      {"DRVGetDword", {4001, 1}, 0x1234}};
   EXPECT_EQ(recording_host::Calls(), expected);
   plugin.EndSession(handle);
 }
@@ -156,8 +156,7 @@ TEST(StickySize, AnswersTheRecordsSizeAndComplainsWhenTheHostOffersLess) {
     WORD answer;
     bool complains;
   };
-  for (const Case& c : {Case{70, 74, false}, Case{200, 74, false}, Case{69, 73, true},
-                        Case{0, 4, true}}) {
+  for (const Case& c : {Case{70, 74, false}, Case{200, 74, false}, Case{69, 73, true}, Case{0, 4, true}}) {
     MessageBoxRecorder boxes;
     EXPECT_EQ(sticky_size(c.offered), c.answer) << c.offered;
     const std::vector<ShownMessageBox> expected =

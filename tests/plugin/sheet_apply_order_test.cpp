@@ -42,26 +42,57 @@ options::JobOptions Distinctive() {
     record.bytes[offset] = static_cast<uint8_t>(0xA0 + offset % 32);
   }
   SetWords(record, {
-      // File: "Process and Hold" over "Delete Image File".
-      {Field::Spool, 4}, {Field::RasterHandling, 0}, {Field::ImageFileHandling, 1},
-      // Tray: "Extra Heavy Weight", a staple position with its boxes as stored.
-      {Field::Bypass, 9}, {Field::Sorter, 1}, {Field::OutputBin, 7}, {Field::Collate, 0}, {Field::PageOrder, 1},
-      {Field::OutputFaceUp, 1}, {Field::StaplePosition, 3}, {Field::RotatePages, 0}, {Field::Imposition, 1},
-      {Field::Duplex, 2},
-      // Color.
-      {Field::ColorModel, 0}, {Field::Screening, 1}, {Field::CorrectRGB, 0}, {Field::PressSimulation, 1},
-      {Field::RenderingStyle, 0}, {Field::Gamma, 1}, {Field::WhitePoint, 0}, {Field::CorrectCMYK, 1},
-      {Field::PressProfile, 7}, {Field::CompositeSpot, 0},
-      // Extras, and the five that the Quality page shares with it.
-      {Field::Seps, 5}, {Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, 2}, {Field::Progressives, 1},
-      {Field::ControlStrip, 1}, {Field::AutoBlackDetect, 0}, {Field::InvertImage, 1}, {Field::MirrorImage, 1},
-      {Field::ImageEnhancement, 0}, {Field::EdgeSmoothing, 1}, {Field::BlackOverprint, 0},
-      {Field::UseKForRGBBlack, 0}, {Field::TrailingEdgeDeletion, 1},
-      // No page of model 10 shows these.
-      {Field::Staple, 1}, {Field::DuplexFlag, 1}, {Field::ProductionMode, 1}, {Field::OriginalType, 1},
-      {Field::Sharpness, 5}, {Field::DocumentMode, 1}, {Field::PrintingStyle, 1}, {Field::QualityMode, 2},
-      {Field::VariableData, 1},
-  });
+                       // File: "Process and Hold" over "Delete Image File".
+                       {Field::Spool, 4},
+                       {Field::RasterHandling, 0},
+                       {Field::ImageFileHandling, 1},
+                       // Tray: "Extra Heavy Weight", a staple position with its boxes as stored.
+                       {Field::Bypass, 9},
+                       {Field::Sorter, 1},
+                       {Field::OutputBin, 7},
+                       {Field::Collate, 0},
+                       {Field::PageOrder, 1},
+                       {Field::OutputFaceUp, 1},
+                       {Field::StaplePosition, 3},
+                       {Field::RotatePages, 0},
+                       {Field::Imposition, 1},
+                       {Field::Duplex, 2},
+                       // Color.
+                       {Field::ColorModel, 0},
+                       {Field::Screening, 1},
+                       {Field::CorrectRGB, 0},
+                       {Field::PressSimulation, 1},
+                       {Field::RenderingStyle, 0},
+                       {Field::Gamma, 1},
+                       {Field::WhitePoint, 0},
+                       {Field::CorrectCMYK, 1},
+                       {Field::PressProfile, 7},
+                       {Field::CompositeSpot, 0},
+                       // Extras, and the five that the Quality page shares with it.
+                       {Field::Seps, 5},
+                       {Field::SaveAsTIFF, 1},
+                       {Field::SaveAsDPI, 2},
+                       {Field::Progressives, 1},
+                       {Field::ControlStrip, 1},
+                       {Field::AutoBlackDetect, 0},
+                       {Field::InvertImage, 1},
+                       {Field::MirrorImage, 1},
+                       {Field::ImageEnhancement, 0},
+                       {Field::EdgeSmoothing, 1},
+                       {Field::BlackOverprint, 0},
+                       {Field::UseKForRGBBlack, 0},
+                       {Field::TrailingEdgeDeletion, 1},
+                       // No page of model 10 shows these.
+                       {Field::Staple, 1},
+                       {Field::DuplexFlag, 1},
+                       {Field::ProductionMode, 1},
+                       {Field::OriginalType, 1},
+                       {Field::Sharpness, 5},
+                       {Field::DocumentMode, 1},
+                       {Field::PrintingStyle, 1},
+                       {Field::QualityMode, 2},
+                       {Field::VariableData, 1},
+                   });
   options::SetText(record, Field::MasterPages, "42");
   options::SetText(record, Field::DocOwner, "Ann Owner");
   options::SetText(record, Field::Password, "secret");
@@ -90,7 +121,7 @@ const std::vector<PageCase>& Pages() {
       {"File",
        {Field::Spool, Field::RasterHandling, Field::ImageFileHandling},
        [](HWND page) {
-         ASSERT_TRUE(input::Click(Item(page, 1003)));       // "Process and Print"
+         ASSERT_TRUE(input::Click(Item(page, 1003)));              // "Process and Print"
          ASSERT_TRUE(input::ChooseListItem(Item(page, 1095), 2));  // "Delete Job"
        },
        [](options::JobOptions& r) {
@@ -100,9 +131,9 @@ const std::vector<PageCase>& Pages() {
        {Field::ColorModel, Field::Screening, Field::CorrectRGB, Field::PressSimulation, Field::RenderingStyle,
         Field::Gamma, Field::WhitePoint, Field::CorrectCMYK, Field::PressProfile, Field::CompositeSpot},
        [](HWND page) {
-         ASSERT_TRUE(input::Click(Item(page, 1027)));              // "Color (4 Pass)"
-         ASSERT_TRUE(input::Click(Item(page, 1033)));              // enables the RGB lists
-         ASSERT_TRUE(input::ChooseListItem(Item(page, 1035), 4));  // "Darkest (2.6)"
+         ASSERT_TRUE(input::Click(Item(page, 1027)));               // "Color (4 Pass)"
+         ASSERT_TRUE(input::Click(Item(page, 1033)));               // enables the RGB lists
+         ASSERT_TRUE(input::ChooseListItem(Item(page, 1035), 4));   // "Darkest (2.6)"
          ASSERT_TRUE(input::ChooseListItem(Item(page, 1058), 12));  // "Custom 10"
        },
        [](options::JobOptions& r) {
@@ -110,8 +141,8 @@ const std::vector<PageCase>& Pages() {
        }},
       {"Extras",
        {Field::Seps, Field::SaveAsTIFF, Field::SaveAsDPI, Field::Progressives, Field::ControlStrip,
-        Field::AutoBlackDetect, Field::InvertImage, Field::MirrorImage, Field::ImageEnhancement,
-        Field::EdgeSmoothing, Field::BlackOverprint, Field::UseKForRGBBlack, Field::TrailingEdgeDeletion},
+        Field::AutoBlackDetect, Field::InvertImage, Field::MirrorImage, Field::ImageEnhancement, Field::EdgeSmoothing,
+        Field::BlackOverprint, Field::UseKForRGBBlack, Field::TrailingEdgeDeletion},
        [](HWND page) {
          ASSERT_TRUE(input::ChooseListItem(Item(page, 1032), 3));  // "QuarkXPress (4 Style)"
          ASSERT_TRUE(input::ChooseListItem(Item(page, 1093), 0));  // "600"
@@ -120,16 +151,19 @@ const std::vector<PageCase>& Pages() {
          ASSERT_TRUE(input::Click(Item(page, 1085)));              // "Dynamic Edge Smoothing" off
        },
        [](options::JobOptions& r) {
-         SetWords(r, {{Field::Seps, 3}, {Field::SaveAsDPI, 0}, {Field::SaveAsTIFF, 0}, {Field::InvertImage, 0},
+         SetWords(r, {{Field::Seps, 3},
+                      {Field::SaveAsDPI, 0},
+                      {Field::SaveAsTIFF, 0},
+                      {Field::InvertImage, 0},
                       {Field::EdgeSmoothing, 0}});
        }},
       {"Tray",
        {Field::Bypass, Field::Sorter, Field::OutputBin, Field::Collate, Field::PageOrder, Field::OutputFaceUp,
         Field::StaplePosition, Field::RotatePages, Field::Imposition, Field::Duplex},
        [](HWND page) {
-         ASSERT_TRUE(input::Click(Item(page, 1014)));             // "Transparency"
+         ASSERT_TRUE(input::Click(Item(page, 1014)));              // "Transparency"
          ASSERT_TRUE(input::ChooseListItem(Item(page, 1033), 4));  // "Mailbox Bin 4"
-         ASSERT_TRUE(input::Click(Item(page, 1098)));             // "Rotate Pages"
+         ASSERT_TRUE(input::Click(Item(page, 1098)));              // "Rotate Pages"
        },
        [](options::JobOptions& r) {
          SetWords(r, {{Field::Bypass, 5}, {Field::OutputBin, 4}, {Field::RotatePages, 1}});
@@ -151,7 +185,9 @@ const std::vector<PageCase>& Pages() {
          ASSERT_TRUE(input::Click(Item(page, 1086)));  // "Black Overprints" on
          ASSERT_TRUE(input::Click(Item(page, 1101)));  // "Dynamic Image Enhancement" on
        },
-       [](options::JobOptions& r) { SetWords(r, {{Field::BlackOverprint, 1}, {Field::ImageEnhancement, 1}}); }},
+       [](options::JobOptions& r) {
+         SetWords(r, {{Field::BlackOverprint, 1}, {Field::ImageEnhancement, 1}});
+       }},
       {"Account",
        {Field::AccountNumber},
        [](HWND page) { ASSERT_TRUE(input::TypeText(Item(page, 1048), "B-7")); },
@@ -198,8 +234,8 @@ class SheetApplyOrderTest : public test_support::SheetFixture {
     hosted_.clear();
     OpenSheet(Distinctive());
     for (const HostedPageRow& row : kHostedPages) {
-      hosted_.push_back(std::make_unique<test_support::HostedPage>(
-          plugin_.module(), row.template_id, plugin_.Export<DLGPROC>(row.procedure), handle_));
+      hosted_.push_back(std::make_unique<test_support::HostedPage>(plugin_.module(), row.template_id,
+                                                                   plugin_.Export<DLGPROC>(row.procedure), handle_));
     }
   }
 

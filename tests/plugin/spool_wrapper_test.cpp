@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "abi/oem_exports.h"
 #include "platform/global_memory.h"
 #include "platform/module.h"
 #include "platform/spool_file.h"
 #include "platform/spooler.h"
-#include "abi/oem_exports.h"
 #include "spool/spool_job.h"
 #include "tests/support/message_box_recorder.h"
 #include "tests/support/plugin_under_test.h"
@@ -172,10 +172,9 @@ TEST_F(SpoolWrapperTest, AChainedLibraryThatIsNotThereFailsTheOpen) {
     std::string library;
     bool loads;
   };
-  std::vector<Case> cases = {{(root_ / "missing.so").string(), false},
-                             {(root_ / "not-a-library.so").string(), false}};
-  for (const char* entry : {kChainedOpenJob, kChainedStartSpoolPage, kChainedEndSpoolPage,
-                            kChainedWriteSpool, kChainedCloseJob, kChainedDeleteJob}) {
+  std::vector<Case> cases = {{(root_ / "missing.so").string(), false}, {(root_ / "not-a-library.so").string(), false}};
+  for (const char* entry : {kChainedOpenJob, kChainedStartSpoolPage, kChainedEndSpoolPage, kChainedWriteSpool,
+                            kChainedCloseJob, kChainedDeleteJob}) {
     cases.push_back({stage::LibraryPathWithout(entry), true});
   }
   const std::string output = (root_ / "never.ps").string();

@@ -182,8 +182,16 @@ TEST_F(TrayPageTest, StoredMediaCheckEveryMatchingButtonAndSurviveApply) {
     std::vector<int> checked;
   };
   const Case cases[] = {
-      {16, {kImagedInterleave}}, {14, {1023, 1093}}, {15, {1024, 1094}}, {6, {1091}}, {5, {kTransparency}},
-      {2, {}}, {17, {}}, {30, {}}, {31, {}}, {-3, {}},
+      {16, {kImagedInterleave}},
+      {14, {1023, 1093}},
+      {15, {1024, 1094}},
+      {6, {1091}},
+      {5, {kTransparency}},
+      {2, {}},
+      {17, {}},
+      {30, {}},
+      {31, {}},
+      {-3, {}},
   };
   for (const Case& c : cases) {
     OpenSheet(RecordWith({{Field::Bypass, c.bypass}}));
@@ -197,8 +205,11 @@ TEST_F(TrayPageTest, StoredMediaCheckEveryMatchingButtonAndSurviveApply) {
 }
 
 TEST_F(TrayPageTest, OutOfRangeListValuesShowNothingAndApplyStoresMinusOne) {
-  OpenSheet(RecordWith({{Field::OutputBin, 11}, {Field::StaplePosition, 5}, {Field::Duplex, -1},
-                        {Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
+  OpenSheet(RecordWith({{Field::OutputBin, 11},
+                        {Field::StaplePosition, 5},
+                        {Field::Duplex, -1},
+                        {Field::Collate, 0},
+                        {Field::OutputFaceUp, 1}}));
   for (int list : {kOutputList, kStapleList, kDuplexList}) EXPECT_EQ(Describe(list).selection, -1) << list;
   EXPECT_EQ(ShownPicture(), 1111);
   ExpectBox(kCollate, 0, false);
@@ -214,9 +225,18 @@ TEST_F(TrayPageTest, OutOfRangeListValuesShowNothingAndApplyStoresMinusOne) {
 // A record whose every Tray field differs from the defaults, with the word at offset 10 set too.
 options::JobOptions BusyTrayRecord() {
   options::JobOptions record = RecordWith({
-      {Field::Bypass, 5}, {Field::Sorter, 1}, {Field::OutputBin, 3}, {Field::Collate, 1},
-      {Field::PageOrder, 1}, {Field::OutputFaceUp, 1}, {Field::Staple, 1}, {Field::StaplePosition, 3},
-      {Field::RotatePages, 1}, {Field::Imposition, 1}, {Field::Duplex, 2}, {Field::DuplexFlag, 1},
+      {Field::Bypass, 5},
+      {Field::Sorter, 1},
+      {Field::OutputBin, 3},
+      {Field::Collate, 1},
+      {Field::PageOrder, 1},
+      {Field::OutputFaceUp, 1},
+      {Field::Staple, 1},
+      {Field::StaplePosition, 3},
+      {Field::RotatePages, 1},
+      {Field::Imposition, 1},
+      {Field::Duplex, 2},
+      {Field::DuplexFlag, 1},
       {Field::ProductionMode, 1},
   });
   record.bytes[10] = 7;
@@ -333,8 +353,12 @@ class OtherModelTrayTest : public test_support::ModelPageFixture {
 
 TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndItsHiddenBoxesOverTheirMediaRows) {
   Open(9, 118,
-       RecordWith({{Field::Bypass, 14}, {Field::Duplex, 1}, {Field::Staple, 1}, {Field::ProductionMode, 0},
-                   {Field::OutputBin, 2}, {Field::OutputFaceUp, 1}},
+       RecordWith({{Field::Bypass, 14},
+                   {Field::Duplex, 1},
+                   {Field::Staple, 1},
+                   {Field::ProductionMode, 0},
+                   {Field::OutputBin, 2},
+                   {Field::OutputFaceUp, 1}},
                   9));
   EXPECT_EQ(DescribeWindow(page_)->caption, "Tray Options");
   for (int hidden : {kSorter, kStapleBox, kProductionMode, 1093}) EXPECT_FALSE(Visible(hidden)) << hidden;
@@ -369,7 +393,8 @@ TEST_F(OtherModelTrayTest, Model9ShowsDuplexAndItsHiddenBoxesOverTheirMediaRows)
 }
 
 TEST_F(OtherModelTrayTest, Model11RemovesTheStapleBoxAndLeavesProductionModeAlone) {
-  Open(11, 118, RecordWith({{Field::Staple, 1}, {Field::ProductionMode, 1}, {Field::Duplex, 0}, {Field::Bypass, 99}}, 11));
+  Open(11, 118,
+       RecordWith({{Field::Staple, 1}, {Field::ProductionMode, 1}, {Field::Duplex, 0}, {Field::Bypass, 99}}, 11));
   EXPECT_EQ(GetDlgItem(page_, kStapleBox), 0);
   EXPECT_EQ(Checked(kProductionMode), 0u) << "its field is not shown on model 11";
   EXPECT_EQ(Checked(kNoDuplex), 1u);
@@ -409,7 +434,7 @@ TEST_F(OtherModelTrayTest, Model2sMediaIncludeThoseOnlyTemplate103Holds) {
     int code;
   };
   const Case cases[] = {{1051, "Paper Backed Transparency", 30}, {1017, "Opaque Film", 6},
-                        {kTransparency, "Transparency", 5},     {kInterleave, "Transparency Interleave", 3},
+                        {kTransparency, "Transparency", 5},      {kInterleave, "Transparency Interleave", 3},
                         {kHeavyWeight, "Heavy Weight Paper", 1}, {kNormalPaper, "Normal Paper", 0}};
   for (const Case& c : cases) {
     Open(2, 103, RecordWith({{Field::Bypass, 9}}, 2));
@@ -461,7 +486,7 @@ TEST_F(OtherModelTrayTest, Template111sMediaIncludeTheButtonsOnTheDuplexAndProdu
     const char* caption;
     int code;
   };
-  const Case cases[] = {{1023, "Single Step Transfer", 14}, {1024, "Labels", 15}, {1032, "Special Heavy Paper", 9},
+  const Case cases[] = {{1023, "Single Step Transfer", 14}, {1024, "Labels", 15},      {1032, "Special Heavy Paper", 9},
                         {1040, "Transparency", 2},          {1025, "Coated Paper", 4}, {1046, "Tack Film", 7}};
   for (const Case& c : cases) {
     Open(3, 111, RecordWith({}, 3));

@@ -16,8 +16,13 @@ using ::testing::HasSubstr;
 
 TEST(IppOptionsTest, NamesTakeIppStyle) {
   const std::pair<const char*, const char*> cases[] = {
-      {"PressProfile", "press-profile"}, {"UseKForRGBBlack", "use-k-for-rgb-black"}, {"SaveAsTIFF", "save-as-tiff"},
-      {"MailboxBin10", "mailbox-bin10"}, {"SWOP", "swop"},  {"off", "off"}, {"600", "600"},
+      {"PressProfile", "press-profile"},
+      {"UseKForRGBBlack", "use-k-for-rgb-black"},
+      {"SaveAsTIFF", "save-as-tiff"},
+      {"MailboxBin10", "mailbox-bin10"},
+      {"SWOP", "swop"},
+      {"off", "off"},
+      {"600", "600"},
       {"DocComment", "doc-comment"},
   };
   for (const auto& [name, expected] : cases) EXPECT_EQ(IppName(name), expected) << name;
@@ -76,8 +81,12 @@ TEST(IppOptionsTest, AJobRecordLayersDefaultsJobValuesStandardAttributesAndTheOw
   options::JobOptions defaults;
   const options::JobOptions record = ipp.JobRecord(
       defaults, {{"press-profile", "euroscale"}, {"gamma", "2"}}, {{"gamma", "2.6"}, {"doc-comment", "hello"}},
-      {{"print-color-mode", "monochrome"}, {"sides", "two-sided-long-edge"}, {"finishings", "staple"},
-       {"output-bin", "mailbox-bin3"}, {"media-type", "postcard"}, {"multiple-document-handling", "separate-documents-collated-copies"}},
+      {{"print-color-mode", "monochrome"},
+       {"sides", "two-sided-long-edge"},
+       {"finishings", "staple"},
+       {"output-bin", "mailbox-bin3"},
+       {"media-type", "postcard"},
+       {"multiple-document-handling", "separate-documents-collated-copies"}},
       "ann");
   const auto name = [&](Field field) { return options::OptionModel::ValueName(option_model.Get(field), record); };
   EXPECT_EQ(name(Field::PressProfile), "Euroscale");

@@ -2,12 +2,12 @@
 #include "tests/printer_app/printer_app_service.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,7 +32,6 @@ constexpr auto kStartLimit = std::chrono::seconds(20);
 std::string TestFile(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/tests/printer_app/" + name; }
 
 namespace {
-
 
 // In a sanitizer build, PAPPL's own leaks are not the application's.
 std::string LeakSuppressions() { return "suppressions=" + TestFile("lsan.supp"); }
@@ -107,12 +106,20 @@ std::vector<std::string> JobSink::Received(std::size_t count, std::chrono::secon
 
 std::string PrinterAppPath() { return std::string(TARKEN_BINARY_DIR) + "/tarken-printer-app"; }
 
-
 PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
   fs::create_directories(folder() + "/home");
-  const std::vector<std::string> words = {PrinterAppPath(), "server", "-o", "server-port=" + std::to_string(port_),
-                                          "-o", "listen-address=localhost", "-o", "state-directory=" + folder() + "/state",
-                                          "-o", "log-file=" + folder() + "/log", "-o", "log-level=info"};
+  const std::vector<std::string> words = {PrinterAppPath(),
+                                          "server",
+                                          "-o",
+                                          "server-port=" + std::to_string(port_),
+                                          "-o",
+                                          "listen-address=localhost",
+                                          "-o",
+                                          "state-directory=" + folder() + "/state",
+                                          "-o",
+                                          "log-file=" + folder() + "/log",
+                                          "-o",
+                                          "log-level=info"};
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -137,8 +144,8 @@ PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       pid_ = -1;
-      throw std::runtime_error("the printer application ended at its start: " +
-                               test_support::ReadFile(folder() + "/output") + Log());
+      throw std::runtime_error(
+          "the printer application ended at its start: " + test_support::ReadFile(folder() + "/output") + Log());
     }
     if (Clock::now() > limit) throw std::runtime_error("the printer application did not get ready: " + Log());
     std::this_thread::sleep_for(kPoll);

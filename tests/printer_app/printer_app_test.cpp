@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <numeric>
-#include <fstream>
 #include <regex>
 #include <set>
 #include <thread>
@@ -23,8 +23,8 @@ namespace printer_app_test {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::HasSubstr;
 using test_support::ProgramResult;
+using ::testing::HasSubstr;
 
 constexpr const char* kPrinter = "copier";
 constexpr int kModel = 10;
@@ -52,7 +52,10 @@ std::vector<std::string> ExpectedTicket(const std::vector<std::string>& assignme
   test_support::TemporaryFolder store;
   const std::map<std::string, std::string> environment = {{"TARKEN_STORE", store.path() + "/settings.db"}};
   const std::string tarken = test_support::TarkenPath();
-  EXPECT_EQ(test_support::RunProgram(tarken, {"printers", "add", "p", "--model", std::to_string(kModel)}, {}, environment).exit_code, 0);
+  EXPECT_EQ(
+      test_support::RunProgram(tarken, {"printers", "add", "p", "--model", std::to_string(kModel)}, {}, environment)
+          .exit_code,
+      0);
   std::vector<std::string> words = {"-d", "p", "options", "set"};
   words.insert(words.end(), assignments.begin(), assignments.end());
   const ProgramResult set = test_support::RunProgram(tarken, words, {}, environment);
@@ -95,7 +98,8 @@ TEST_F(PrinterAppTest, IppEverywhereSuitePassesButForWhatPapplLacks) {
   const std::set<std::string> known = {"preferred-attributes-supported", "overrides-supported", "printer-supply",
                                        "printer-supply-description"};
   std::set<std::string> failed_tests, missing;
-  const std::regex failed(R"(^\s+(.*\S)\s+\[FAIL\])"), expected(R"(^\s+EXPECTED: (\S+)$)"), other(R"(^\s+EXPECTED: .*)");
+  const std::regex failed(R"(^\s+(.*\S)\s+\[FAIL\])"), expected(R"(^\s+EXPECTED: (\S+)$)"),
+      other(R"(^\s+EXPECTED: .*)");
   std::istringstream lines(suite.out);
   for (std::string line; std::getline(lines, line);) {
     std::smatch match;
@@ -126,10 +130,9 @@ TEST_F(PrinterAppTest, PostScriptAndPdfJobsCarryOneTicketForTheirAttributes) {
   std::map<std::string, std::string> jobs;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.job);
-    const ProgramResult printed =
-        Print("print-with-options.test", c.file,
-              {std::string("jobname=") + c.job, "profile=euroscale", "gamma=2", "comment=hello there",
-               "colormode=monochrome", "sides=two-sided-short-edge"});
+    const ProgramResult printed = Print("print-with-options.test", c.file,
+                                        {std::string("jobname=") + c.job, "profile=euroscale", "gamma=2",
+                                         "comment=hello there", "colormode=monochrome", "sides=two-sided-short-edge"});
     ASSERT_EQ(printed.exit_code, 0) << printed.out << app_.Log();
     ASSERT_THAT(printed.out, HasSubstr("The job completed")) << printed.out << printed.err;
     const std::string received = jobs[c.job] = NextReceived();
@@ -153,9 +156,11 @@ std::string EndedJobTest(const std::string& job_name, const std::string& format,
 	ATTR language attributes-natural-language en
 	ATTR uri printer-uri $uri
 	ATTR name requesting-user-name $user
-	ATTR name job-name )" + job_name + R"(
-	ATTR mimeMediaType document-format )" + format + "\n" +
-         (attributes.empty() ? "" : "\tGROUP job-attributes-tag\n\t" + attributes + "\n") + R"(	FILE $filename
+	ATTR name job-name )" +
+         job_name + R"(
+	ATTR mimeMediaType document-format )" +
+         format + "\n" + (attributes.empty() ? "" : "\tGROUP job-attributes-tag\n\t" + attributes + "\n") +
+         R"(	FILE $filename
 	STATUS successful-ok
 	EXPECT job-id
 }
@@ -300,16 +305,17 @@ TEST_F(PrinterAppTest, HundredJobsFromTenParallelClientsArriveWhole) {
 // with only the standard attributes: they make the ticket's colour model and duplex.
 TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOptions) {
   cups_test::PrintService service;
-  const ProgramResult added =
-      service.Run("lpadmin", {"-p", "driverless", "-E", "-v", app_.PrinterUri(kPrinter) + "?snmp=false", "-m", "everywhere"});
+  const ProgramResult added = service.Run(
+      "lpadmin", {"-p", "driverless", "-E", "-v", app_.PrinterUri(kPrinter) + "?snmp=false", "-m", "everywhere"});
   ASSERT_EQ(added.exit_code, 0) << added.out << added.err;
-  const int job = service.Submit("driverless", {"-o", "print-color-mode=monochrome", "-o", "sides=two-sided-long-edge",
-                                                TestFile("letter.pdf")});
+  const int job = service.Submit(
+      "driverless", {"-o", "print-color-mode=monochrome", "-o", "sides=two-sided-long-edge", TestFile("letter.pdf")});
   EXPECT_EQ(service.WaitForJob(job, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
   const std::string received = NextReceived();
   EXPECT_EQ(TicketValue(received, "ColorModel"), "Gray");
   EXPECT_EQ(TicketValue(received, "Duplex"), "LongEdgeBinding");
-  EXPECT_EQ(TicketLines(received), ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
+  EXPECT_EQ(TicketLines(received),
+            ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
 }
 
 // The web page in headless Chromium, driven through Selenium as a user does: it loads, shows the

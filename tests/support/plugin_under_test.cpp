@@ -14,8 +14,7 @@ std::string PluginPath(int model) {
 }
 
 PluginUnderTest::PluginUnderTest(int model)
-    : plugin_(LoadLibrary(PluginPath(model).c_str())),
-      host_(LoadLibrary(recording_host::LibraryPath().c_str())) {
+    : plugin_(LoadLibrary(PluginPath(model).c_str())), host_(LoadLibrary(recording_host::LibraryPath().c_str())) {
   recording_host::Reset();
   EXPECT_GT(plugin_, 32) << "the plug-in did not load from " << PluginPath(model);
   EXPECT_GT(host_, 32) << "the recording host did not load";
@@ -33,12 +32,10 @@ FARPROC PluginUnderTest::RequireExport(const char* name) const {
 }
 
 WORD PluginUnderTest::BeginSession(HMODULE host_module) const {
-  return Export<decltype(&OEMBEGINSESSION)>("OEMBEGINSESSION")(
-      kRecordingHostContext, host_module, "first host text", "second", 0, 0, 0x77);
+  return Export<decltype(&OEMBEGINSESSION)>("OEMBEGINSESSION")(kRecordingHostContext, host_module, "first host text",
+                                                               "second", 0, 0, 0x77);
 }
 
-void PluginUnderTest::EndSession(WORD session) const {
-  Export<decltype(&OEMENDSESSION)>("OEMENDSESSION")(session);
-}
+void PluginUnderTest::EndSession(WORD session) const { Export<decltype(&OEMENDSESSION)>("OEMENDSESSION")(session); }
 
 }  // namespace test_support

@@ -111,19 +111,16 @@ TARKEN_EXPORT WORD DRVGetKeywordOptionString(WORD context, WORD keyword, WORD op
   Record("DRVGetKeywordOptionString", context, {keyword, option});
   return 0;
 }
-TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char* buffer,
-                                                  WORD* size) {
+TARKEN_EXPORT WORD DRVGetKeywordOptionTranslation(WORD context, WORD keyword, WORD option, char* buffer, WORD* size) {
   Record("DRVGetKeywordOptionTranslation", context, {keyword, option, size == nullptr ? -1 : *size});
-  const auto* text = recording_host::Find(recording_host::Answers().option_translations,
-                                          std::pair{keyword, option});
+  const auto* text = recording_host::Find(recording_host::Answers().option_translations, std::pair{keyword, option});
   if (text == nullptr) return 0;
   recording_host::FillText(*text, buffer, size);
   return 1;
 }
 TARKEN_EXPORT WORD DRVGetKeywordOptionPS(WORD context, WORD keyword, WORD option, char* buffer, WORD* size) {
   Record("DRVGetKeywordOptionPS", context, {keyword, option, size == nullptr ? -1 : *size});
-  const auto* text = recording_host::Find(recording_host::Answers().option_postscript,
-                                          std::pair{keyword, option});
+  const auto* text = recording_host::Find(recording_host::Answers().option_postscript, std::pair{keyword, option});
   if (text == nullptr) return 0;
   recording_host::FillText(*text, buffer, size);
   return 1;
@@ -136,8 +133,7 @@ TARKEN_EXPORT WORD DRVIsKeywordOptionConstrained(WORD context, WORD keyword, WOR
   Record("DRVIsKeywordOptionConstrained", context, {keyword, option});
   return recording_host::Answers().constrained_options.contains({keyword, option}) ? 1 : 0;
 }
-TARKEN_EXPORT WORD DRVDoCommand(WORD context, WORD command, WORD word1, WORD word2, WORD word3,
-                                WORD word4) {
+TARKEN_EXPORT WORD DRVDoCommand(WORD context, WORD command, WORD word1, WORD word2, WORD word3, WORD word4) {
   Record("DRVDoCommand", context, {command, word1, word2, word3, word4});
   return 1;
 }
@@ -170,7 +166,8 @@ TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD* options, WORD* co
 namespace recording_host {
 
 std::vector<std::pair<std::string, FARPROC>> Exports() {
-#define TARKEN_CALLBACK(name) {#name, reinterpret_cast<FARPROC>(&name)}
+#define TARKEN_CALLBACK(name) \
+  { #name, reinterpret_cast < FARPROC>(&name) }
   return {TARKEN_CALLBACK(DRVGetKeywordID),
           TARKEN_CALLBACK(DRVGetKeywordString),
           TARKEN_CALLBACK(DRVGetDword),

@@ -36,14 +36,14 @@ TARKEN_API std::map<uint16_t, uint32_t>& Keys();
 struct KeywordAnswers {
   // DRVGetDword with third argument 1 reads a key set here before Keys().
   std::map<uint16_t, uint32_t> keys_read_with_mode_1;
-  std::map<std::string, uint16_t> keyword_ids;                        // DRVGetKeywordID
-  std::map<uint16_t, uint16_t> option_counts;                         // DRVGetKeywordNumOptions
-  std::map<uint16_t, std::string> translations;                       // DRVGetKeywordTranslation
+  std::map<std::string, uint16_t> keyword_ids;                               // DRVGetKeywordID
+  std::map<uint16_t, uint16_t> option_counts;                                // DRVGetKeywordNumOptions
+  std::map<uint16_t, std::string> translations;                              // DRVGetKeywordTranslation
   std::map<std::pair<uint16_t, uint16_t>, std::string> option_translations;  // ...OptionTranslation
   std::map<std::pair<uint16_t, uint16_t>, std::string> option_postscript;    // DRVGetKeywordOptionPS
-  std::set<std::pair<uint16_t, uint16_t>> constrained_options;        // DRVIsKeywordOptionConstrained
-  std::map<uint16_t, HICON> icons;                                    // DRVLoadIcon
-  std::map<uint16_t, uint16_t> bitmaps;                               // DRVLoadBitmap
+  std::set<std::pair<uint16_t, uint16_t>> constrained_options;               // DRVIsKeywordOptionConstrained
+  std::map<uint16_t, HICON> icons;                                           // DRVLoadIcon
+  std::map<uint16_t, uint16_t> bitmaps;                                      // DRVLoadBitmap
   // The text callbacks fill the room that their size word gives, cut to size - 1 and terminated;
   // set, they copy up to the whole room without a terminating zero, as a careless host may.
   bool texts_unterminated = false;

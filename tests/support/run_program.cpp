@@ -9,10 +9,10 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace test_support {
 std::string ReadFile(const std::string& path) {

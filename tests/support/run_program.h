@@ -19,8 +19,7 @@ struct ProgramResult {
 // variables (the caller's $PRINTER is not passed on), and waits for it. With `output_path` (such as
 // "/dev/full") its standard output goes there instead of into the result.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                         const std::string& input = {},
-                         const std::map<std::string, std::string>& environment = {},
+                         const std::string& input = {}, const std::map<std::string, std::string>& environment = {},
                          const std::string& output_path = {});
 
 // The whole file, byte for byte; empty when it cannot be read.
@@ -43,14 +42,13 @@ class TemporaryFolder {
 };
 
 // A program started as RunProgram starts it, with the file `input_path` on its standard input
-// (and `output_path`, when given, as its standard output), that runs beside the test until Wait; many may run at once. A program never waited for is killed
-// and reaped when the object dies.
+// (and `output_path`, when given, as its standard output), that runs beside the test until Wait; many may run at once.
+// A program never waited for is killed and reaped when the object dies.
 class BackgroundProgram {
  public:
   BackgroundProgram(const std::string& program, const std::vector<std::string>& arguments,
                     const std::string& input_path = "/dev/null",
-                    const std::map<std::string, std::string>& environment = {},
-                    const std::string& output_path = {});
+                    const std::map<std::string, std::string>& environment = {}, const std::string& output_path = {});
   ~BackgroundProgram();
   BackgroundProgram(const BackgroundProgram&) = delete;
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "tests/support/sheet_under_test.h"
 
+#include "abi/oem_exports.h"
 #include "platform/dialog_items.h"
 #include "platform/user_input.h"
 #include "platform/window_tree.h"
-#include "abi/oem_exports.h"
 
 namespace test_support {
 
@@ -14,9 +14,9 @@ void SheetFixture::OpenSheet(const options::JobOptions& stored) {
   records_.assign(8, PROPSHEETPAGE{});
   WORD count = 0;
   DWORD value = 0;
-  ASSERT_EQ(plugin_.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(
-                handle_, records_.data(), &count, &value),
-            1);
+  ASSERT_EQ(
+      plugin_.Export<decltype(&OEMGETPROPERTYPAGES)>("OEMGETPROPERTYPAGES")(handle_, records_.data(), &count, &value),
+      1);
   records_.resize(count);
   sheet_ = std::make_unique<platform::PropertySheet>(records_.data(), count);
   recording_host::ClearCalls();
@@ -69,8 +69,7 @@ void SheetFixture::CancelAndExpectNothingStored(const options::JobOptions& store
   }
 }
 
-void SheetFixture::ExpectListNotificationsMarkChanged(const std::string& page,
-                                                      std::initializer_list<int> lists,
+void SheetFixture::ExpectListNotificationsMarkChanged(const std::string& page, std::initializer_list<int> lists,
                                                       const options::JobOptions& stored) {
   for (const int list : lists) {
     for (const auto gesture : {+[](HWND control) { return platform::input::OpenDropDown(control); },
