@@ -30,6 +30,12 @@ int WriteAll(int fd, const void* data, std::size_t size) {
 
 int WriteGathered(int fd, iovec* pieces, std::size_t count) {
   while (count > 0) {
+    // Empty pieces have nothing to write; a call made of them alone would take nothing.
+    if (pieces->iov_len == 0) {
+      ++pieces;
+      --count;
+      continue;
+    }
     // The pieces of this call: as many as fit, the last of them cut at the limit for the call.
     const std::size_t most_pieces = std::min<std::size_t>(count, IOV_MAX);
     std::size_t taken = 0;

@@ -231,6 +231,19 @@ TEST(WriteAllTest, ReturnsTheCauseOfTheWriteThatFails) {
   }
 }
 
+TEST(WriteAllTest, EmptyPiecesAreSkippedAndNothingToWriteIsNoFailure) {
+  Pipe pipe;
+  std::string a = "ab", c = "c";
+  std::vector<iovec> pieces = {{nullptr, 0}, {a.data(), a.size()}, {nullptr, 0}, {nullptr, 0}, {c.data(), c.size()}};
+  EXPECT_EQ(platform::WriteGathered(pipe.writer.get(), pieces.data(), pieces.size()), 0);
+  std::vector<iovec> empty = {{nullptr, 0}, {nullptr, 0}};
+  EXPECT_EQ(platform::WriteGathered(pipe.writer.get(), empty.data(), empty.size()), 0);
+  pipe.writer.reset();
+  char received[8] = {};
+  EXPECT_EQ(::read(pipe.reader.get(), received, sizeof received), 3);
+  EXPECT_STREQ(received, "abc");
+}
+
 TEST(SyncTest, AFolderThatCannotBeSyncedIsNoFailureButAFileIs) {
   // A pipe cannot be synced and says so with EINVAL, as some file systems do of their folders.
   Pipe pipe;
