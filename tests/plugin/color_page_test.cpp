@@ -207,10 +207,7 @@ TEST_F(ColorPageTest, DefaultsShowTheColorDefaultsUntilCancelled) {
   EXPECT_EQ(Describe(kCompositeSpot).checked, 1);
   ExpectEnabled({kPressProfile});
   EXPECT_EQ(Describe(kPressProfile).items.size(), 13u) << "Defaults fill no list again";
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 TEST_F(ColorPageTest, DefaultsThenApplyStoreTheColorBlockOnly) {

@@ -161,10 +161,7 @@ TEST_F(ExtrasPageTest, DefaultsShowTheExtraDefaultsUntilCancelled) {
   EXPECT_FALSE(Describe(kSinglePageSeparations).visible);
   EXPECT_EQ(Describe(kSeparations).items.size(), 8u) << "Defaults fill no list again";
   EXPECT_EQ(Describe(kDpi).items.size(), 3u);
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 // Model 10's Apply never writes the other models' fields nor the File page's, Defaults or not.

@@ -102,10 +102,7 @@ TEST_F(FilePageTest, DefaultsShowOnlyUntilCancelled) {
   EXPECT_EQ(Describe(kHold).checked, 0);
   EXPECT_EQ(Describe(kList).selection, 2);
   EXPECT_TRUE(Describe(kList).enabled);
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {

@@ -23,6 +23,12 @@ BOOL PageFixture::ApplyThisPage() const {
   return procedure_(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
 }
 
+void PageFixture::ExpectDefaultsShownOnlyUntilCancelled(const options::JobOptions& stored) {
+  EXPECT_TRUE(sheet_->changed()) << title_;
+  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
+  CancelAndExpectNothingStored(stored);
+}
+
 void PageFixture::ExpectApplyWithNothingChangedKeeps(const options::JobOptions& stored) {
   OpenSheet(stored);
   sheet_->Apply();

@@ -44,6 +44,9 @@ class PageFixture : public SheetFixture {
   // Sends PSN_APPLY to this page alone (the sheet's Apply reaches every page); the page's answer.
   BOOL ApplyThisPage() const;
 
+  // After the page's Defaults: the sheet is marked changed with nothing stored, and a Cancel stores
+  // nothing either, the host still holding `stored`.
+  void ExpectDefaultsShownOnlyUntilCancelled(const options::JobOptions& stored);
   // The sheet opened on `stored` and applied with nothing changed stores `stored` as it was.
   void ExpectApplyWithNothingChangedKeeps(const options::JobOptions& stored);
   void ExpectListNotificationsMarkChanged(std::initializer_list<int> lists, const options::JobOptions& stored) {

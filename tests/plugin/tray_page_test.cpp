@@ -249,10 +249,7 @@ TEST_F(TrayPageTest, DefaultsShowTheTrayDefaultsUntilCancelled) {
   EXPECT_EQ(Describe(kOutputList).items.size(), 11u) << "Defaults fill no list again";
   EXPECT_EQ(Describe(kStapleList).items.size(), 5u);
   EXPECT_EQ(Describe(kDuplexList).items.size(), 3u);
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 TEST_F(TrayPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
