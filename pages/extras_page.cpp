@@ -15,6 +15,7 @@
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
+#include "pages/quality_switches.h"
 #include "platform/dialog_items.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
@@ -24,6 +25,11 @@ namespace pages {
 namespace {
 
 using options::Field;
+using quality::kAlternateBlackBox;
+using quality::kAutoTrappingBox;
+using quality::kBlackOverprintBox;
+using quality::kEdgeSmoothingBox;
+using quality::kImageEnhancementBox;
 
 constexpr int kFavorTextButton = 1008;
 constexpr int kTextGraphicsButton = 1009;
@@ -45,14 +51,9 @@ constexpr int kPrintingStyleGroup = 1069;
 constexpr int kQualityGroup = 1070;
 constexpr int kSharpnessLabel = 1071;
 constexpr int kVariableDataBox = 1084;
-constexpr int kEdgeSmoothingBox = 1085;
-constexpr int kBlackOverprintBox = 1086;
-constexpr int kAlternateBlackBox = 1087;
-constexpr int kAutoTrappingBox = 1088;
 constexpr int kSeparationsLabel = 1090;
 constexpr int kOriginalTypeGroup = 1091;
 constexpr int kDpiList = 1093;
-constexpr int kImageEnhancementBox = 1101;
 constexpr int kInvertImageBox = 1105;
 constexpr int kMirrorImageBox = 1106;
 constexpr int kSinglePageSeparationsBox = 1107;
@@ -105,14 +106,6 @@ constexpr FieldBinding kStyleFields[] = {
     {.field = Field::Sharpness, .kind = BindingKind::kList, .control = kSharpnessList, .list_base = 1},
     {Field::VariableData, BindingKind::kCheckBox, kVariableDataBox},
     {Field::MasterPages, BindingKind::kText, kMasterPagesEdit},
-};
-
-// Every model's. "Auto Trapping" sets TrailingEdgeDeletion, under which the ticket writes it.
-constexpr FieldBinding kQualityFields[] = {
-    {Field::EdgeSmoothing, BindingKind::kCheckBox, kEdgeSmoothingBox},
-    {Field::BlackOverprint, BindingKind::kCheckBox, kBlackOverprintBox},
-    {Field::UseKForRGBBlack, BindingKind::kCheckBox, kAlternateBlackBox},
-    {Field::TrailingEdgeDeletion, BindingKind::kCheckBox, kAutoTrappingBox},
 };
 
 constexpr int kRemovedWithQuality[] = {kAutoTrappingBox, kBestQualityButton, kNormalQualityButton, kFastQualityButton,
@@ -175,7 +168,7 @@ void ShowOptions(const PageContext& context, const options::JobOptions& record) 
   ShowFields(context.page, kPrepressFields, record);
   EnableControl(context.page, kDpiList, options::Word(record, Field::SaveAsTIFF) != 0);
   ShowFields(context.page, kStyleFields, record);
-  ShowFields(context.page, kQualityFields, record);
+  ShowFields(context.page, quality::kSwitchFields, record);
 }
 
 // A field whose control the model's template lacks or the page removed keeps its stored value, so
@@ -186,7 +179,7 @@ void ReadOptions(const PageContext& context, options::JobOptions& record) {
   const ExtrasModel& row = RowFor(context.model);
   if (row.image_controls) ReadFields(context.page, kImageFields, record, kKeep);
   ReadFields(context.page, kPrepressFields, record, kKeep);
-  ReadFields(context.page, kQualityFields, record, kKeep);
+  ReadFields(context.page, quality::kSwitchFields, record, kKeep);
   if (row.image_controls) return;
   ReadFields(context.page, kStyleButtons, record, kKeep);
   ReadFields(context.page, kStyleFields, record, kKeep);

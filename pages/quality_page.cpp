@@ -5,6 +5,7 @@
 #include "pages/page_definitions.h"
 #include "pages/page_exports.h"
 #include "pages/page_protocol.h"
+#include "pages/quality_switches.h"
 #include "plugin/copier_model.h"
 
 namespace pages {
@@ -13,29 +14,24 @@ namespace {
 using options::Field;
 
 constexpr int kDefaultsButton = 1066;
-constexpr int kEdgeSmoothingBox = 1085;
-constexpr int kBlackOverprintBox = 1086;
-constexpr int kAlternateBlackBox = 1087;
-constexpr int kAutoTrappingBox = 1088;
-constexpr int kImageEnhancementBox = 1101;
 
-// "Auto Trapping" sets TrailingEdgeDeletion, under which the ticket writes it.
-constexpr FieldBinding kFields[] = {
-    {Field::EdgeSmoothing, BindingKind::kCheckBox, kEdgeSmoothingBox},
-    {Field::BlackOverprint, BindingKind::kCheckBox, kBlackOverprintBox},
-    {Field::UseKForRGBBlack, BindingKind::kCheckBox, kAlternateBlackBox},
-    {Field::TrailingEdgeDeletion, BindingKind::kCheckBox, kAutoTrappingBox},
-    {Field::ImageEnhancement, BindingKind::kCheckBox, kImageEnhancementBox},
+constexpr FieldBinding kImageEnhancementField[] = {
+    {Field::ImageEnhancement, BindingKind::kCheckBox, quality::kImageEnhancementBox},
 };
 
 void ShowOptions(const PageContext& context, const options::JobOptions& record) {
-  ShowFields(context.page, kFields, record);
+  ShowFields(context.page, quality::kSwitchFields, record);
+  ShowFields(context.page, kImageEnhancementField, record);
 }
 
-void ReadOptions(const PageContext& context, options::JobOptions& record) { ReadFields(context.page, kFields, record); }
+void ReadOptions(const PageContext& context, options::JobOptions& record) {
+  ReadFields(context.page, quality::kSwitchFields, record);
+  ReadFields(context.page, kImageEnhancementField, record);
+}
 
 constexpr PageCommand kCommands[] = {
-    {kEdgeSmoothingBox}, {kBlackOverprintBox}, {kAlternateBlackBox}, {kAutoTrappingBox}, {kImageEnhancementBox},
+    {quality::kEdgeSmoothingBox}, {quality::kBlackOverprintBox},   {quality::kAlternateBlackBox},
+    {quality::kAutoTrappingBox},  {quality::kImageEnhancementBox},
 };
 
 }  // namespace

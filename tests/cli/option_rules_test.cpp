@@ -8,52 +8,31 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/option_rule_cases.h"
 #include "tests/support/run_program.h"
 #include "tests/support/tarken_store_test.h"
 
 namespace {
 
+using test_support::OptionRuleCase;
 using test_support::ProgramResult;
-
-struct ModelCase {
-  int model;
-  std::string forcing;      // a choice that forces another option's value
-  std::string conflicting;  // a value of that option which the choice forbids
-  std::string settled;      // the notice of the forced value, empty when none is forced
-  bool refused;             // whether the two together are refused (a rule, not a coupling)
-};
-
-const ModelCase kModels[] = {
-    {1, "StaplePosition=1", "Collate=False", "", false},
-    {2, "Staple=on", "Collate=False", "Collate=True, because Staple=on", false},
-    {3, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
-    {4, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
-    {5, "StaplePosition=1", "Collate=False", "", false},
-    {6, "Sorter=on", "Collate=False", "", false},
-    {7, "StaplePosition=1", "Collate=False", "", false},
-    {8, "Sorter=on", "Collate=False", "", false},
-    {9, "StaplePosition=1", "Collate=False", "", false},
-    {10, "StaplePosition=StapleOnePortrait", "Collate=False", "Collate=True, because StaplePosition=StapleOnePortrait",
-     true},
-    {11, "StaplePosition=1", "Collate=False", "", false},
-};
 
 class OptionRulesTest : public test_support::TarkenStoreTest {
  protected:
-  ProgramResult On(const ModelCase& c, std::vector<std::string> arguments, const std::string& input = {}) {
+  ProgramResult On(const OptionRuleCase& c, std::vector<std::string> arguments, const std::string& input = {}) {
     arguments.insert(arguments.begin(), {"--printer", Printer(c)});
     return Tarken(arguments, input);
   }
-  static std::string Printer(const ModelCase& c) { return "Copier " + std::to_string(c.model); }
-  void Add(const ModelCase& c) {
+  static std::string Printer(const OptionRuleCase& c) { return "Copier " + std::to_string(c.model); }
+  void Add(const OptionRuleCase& c) {
     ASSERT_EQ(Tarken({"printers", "add", Printer(c), "--model", std::to_string(c.model)}).exit_code, 0);
   }
-  std::string Shown(const ModelCase& c) { return On(c, {"options", "show"}).out; }
+  std::string Shown(const OptionRuleCase& c) { return On(c, {"options", "show"}).out; }
   static bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 };
 
 TEST_F(OptionRulesTest, SetSettlesOrRefusesAsTheTrayPageDoes) {
-  for (const ModelCase& c : kModels) {
+  for (const OptionRuleCase& c : test_support::kOptionRuleCases) {
     SCOPED_TRACE("model " + std::to_string(c.model));
     Add(c);
     const ProgramResult both = On(c, {"options", "set", c.forcing, c.conflicting});
@@ -94,7 +73,7 @@ TEST_F(OptionRulesTest, SetSettlesOrRefusesAsTheTrayPageDoes) {
 
 TEST_F(OptionRulesTest, ABrokenRecordIsRefusedByImportAndPrintAndReportedByCheckAndShow) {
   const std::string document = "%!PS-Adobe-3.0\n%%EndComments\nshowpage\n";
-  for (const ModelCase& c : kModels) {
+  for (const OptionRuleCase& c : test_support::kOptionRuleCases) {
     SCOPED_TRACE("model " + std::to_string(c.model));
     Add(c);
     // A record that breaks the rule, as --raw stores it.

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cups/ppd_constraints.h"
 #include "cups/ppd_keywords.h"
@@ -16,6 +18,7 @@
 #include "host/printer_keywords.h"
 #include "options/option_constraints.h"
 #include "options/option_model.h"
+#include "tests/support/option_rule_cases.h"
 #include "tests/support/run_program.h"
 
 // The conflict functions belong to libcups's PPD interface, which it marks deprecated.
@@ -149,32 +152,15 @@ TEST(OptionRulesInThePrinterDescription, TheHostsKeywordsAreTheDescriptionsOptio
   }
 }
 
-struct FilterCase {
-  int model;
-  std::string forcing;      // the job's option
-  std::string conflicting;  // an option that the rule forbids with it
-  std::string settled;      // the NOTICE of the forced value; empty when nothing is forced
-  bool refused;
-};
-
 TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
-  const FilterCase cases[] = {
-      {1, "StaplePosition=1", "Collate=False", "", false},
-      {2, "Staple=on", "Collate=False", "Collate=True, because Staple=on", false},
-      {3, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
-      {4, "Sorter=on", "Collate=False", "Collate=True, because Sorter=on", true},
-      {5, "StaplePosition=1", "Collate=False", "", false},
-      {6, "Sorter=on", "Collate=False", "", false},
-      {7, "StaplePosition=1", "Collate=False", "", false},
-      {8, "Sorter=on", "Collate=False", "", false},
-      {9, "StaplePosition=1", "Collate=False", "", false},
-      {10, "StaplePosition=StapleDualPortrait", "OutputFaceUp=on",
-       "Collate=True, because StaplePosition=StapleDualPortrait", true},
-      {11, "StaplePosition=1", "Collate=False", "", false},
-  };
+  std::vector<test_support::OptionRuleCase> cases(std::begin(test_support::kOptionRuleCases),
+                                                  std::end(test_support::kOptionRuleCases));
+  // Model 10's staple positions forbid Face Up as well as Collate off.
+  cases.push_back({10, "StaplePosition=StapleDualPortrait", "OutputFaceUp=on",
+                   "Collate=True, because StaplePosition=StapleDualPortrait", true});
   test_support::TemporaryFolder folder;
-  for (const FilterCase& c : cases) {
-    SCOPED_TRACE("model " + std::to_string(c.model));
+  for (const test_support::OptionRuleCase& c : cases) {
+    SCOPED_TRACE("model " + std::to_string(c.model) + ", " + c.forcing + " " + c.conflicting);
     const std::string text = tarken::cups::PrinterDescriptionText(c.model);
     const std::string ppd = WriteDescription(folder, c.model, text);
     const auto run = [&](const std::string& options, const std::string& description) {

@@ -17,6 +17,7 @@
 #include "platform/spin_control.h"
 #include "platform/system_metrics.h"
 #include "tests/platform/dialog_recorder.h"
+#include "tests/support/icon_text.h"
 
 namespace {
 
@@ -186,13 +187,7 @@ TEST(DeviceContextTest, BitmapsAreBlittedFromAMemoryContext) {
 }
 
 TEST(DeviceContextTest, IconsDrawAtTheirSize) {
-  static const std::string text = [] {
-    std::string icon = "palette";
-    for (int i = 0; i < 16; ++i) icon += " 000000";
-    icon += "\nimage 32 32\n";
-    for (int i = 0; i < 32; ++i) icon += std::string(32, '0') + "\n";
-    return icon;
-  }();
+  static const std::string text = test_support::SolidIconText(32, '0');
   const platform::EmbeddedFile files[] = {{"7.icon", reinterpret_cast<const unsigned char*>(text.data()), text.size()}};
   const HMODULE module = platform::testing::CreateTableModule({});
   platform::AttachModuleResources(module, files, 1);

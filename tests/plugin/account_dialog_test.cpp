@@ -20,7 +20,7 @@ namespace input = platform::input;
 
 constexpr int kAccount = 1048, kDefaultsId = 1065;
 
-class AccountDialogTest : public test_support::SheetFixture {
+class AccountDialogTest : public test_support::HostedPageFixture {
  protected:
   void SetUp() override {
     SheetFixture::SetUp();
@@ -73,11 +73,7 @@ TEST_F(AccountDialogTest, ItsDefaultsIdEmptiesTheNumberWithoutMarkingOrStoring) 
   EXPECT_EQ(dialog.change_marks(), 0);
   EXPECT_TRUE(CallsOf("DRVSetDword").empty());
 
-  dialog.Notify(PSN_RESET);
-  EXPECT_EQ(Stored().bytes, stored_.bytes);
-  EXPECT_EQ(
-      CallsOf("DRVDoCommand"),
-      (std::vector<recording_host::Call>{{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}}));
+  ExpectResetReverts(dialog, stored_);
   dialog.Notify(PSN_APPLY);
   EXPECT_EQ(Stored().bytes, WithAccount("").bytes);
 }

@@ -17,12 +17,13 @@
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/plugin/hosted_page.h"
+#include "tests/plugin/page_fixture.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
 
 using options::Field;
-using platform::DescribeWindow;
+using test_support::RecordWith;
 namespace input = platform::input;
 
 constexpr int kGrayscale = 1026, kColor = 1027, kContone = 1028, kScreened = 1029;
@@ -33,17 +34,6 @@ constexpr int kPressSimulation = 1103;
 // The controls that the enabling rule governs.
 constexpr int kRuledControls[] = {kCorrectRgb,      kRendering,   kGamma,        kWhitePoint,
                                   kPressSimulation, kCorrectCmyk, kPressProfile, kCompositeSpot};
-
-struct Value {
-  Field field;
-  int value;
-};
-
-options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 10) {
-  options::JobOptions record = options::FirstTimeDefaults(model);
-  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
-  return record;
-}
 
 // Every Color field away from its default.
 options::JobOptions BusyColorRecord() {
@@ -59,16 +49,9 @@ options::JobOptions BusyColorRecord() {
                      {Field::CompositeSpot, 0}});
 }
 
-class ColorPageTest : public test_support::SheetFixture {
+class ColorPageTest : public test_support::PageFixture {
  protected:
-  HWND Color(int id) { return Control("Color", id); }
-  platform::WindowInfo Describe(int id) { return *DescribeWindow(Color(id)); }
-  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
-  // Only this page's apply.
-  void ApplyColorPage() {
-    const NMHDR apply{Page("Color"), 0, PSN_APPLY};
-    COLORDLGPROC(Page("Color"), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
-  }
+  ColorPageTest() : PageFixture("Color", COLORDLGPROC) {}
   void ExpectEnabled(std::initializer_list<int> disabled) {
     for (int control : kRuledControls) {
       const bool expected = std::find(disabled.begin(), disabled.end(), control) == disabled.end();
@@ -148,28 +131,28 @@ TEST_F(ColorPageTest, ChoicesStoreTheirValues) {
 
 TEST_F(ColorPageTest, RgbCorrectionGovernsItsControlsAndApplyStillReadsThem) {
   OpenSheet();
-  ASSERT_TRUE(input::ChooseListItem(Color(kGamma), 4));
-  ASSERT_TRUE(input::Click(Color(kPressSimulation)));
-  ASSERT_TRUE(input::Click(Color(kCorrectRgb)));
+  ASSERT_TRUE(input::ChooseListItem(Control(kGamma), 4));
+  ASSERT_TRUE(input::Click(Control(kPressSimulation)));
+  ASSERT_TRUE(input::Click(Control(kCorrectRgb)));
   ExpectEnabled({kRendering, kGamma, kWhitePoint, kPressSimulation, kPressProfile});
-  EXPECT_FALSE(input::ChooseListItem(Color(kGamma), 0)) << "a disabled list takes no choice";
-  ApplyColorPage();
+  EXPECT_FALSE(input::ChooseListItem(Control(kGamma), 0)) << "a disabled list takes no choice";
+  ApplyThisPage();
   EXPECT_EQ(StoredValue(Field::CorrectRGB), 0);
   EXPECT_EQ(StoredValue(Field::Gamma), 4);
   EXPECT_EQ(StoredValue(Field::RenderingStyle), 1);
   EXPECT_EQ(StoredValue(Field::WhitePoint), 2);
   EXPECT_EQ(StoredValue(Field::PressSimulation), 1);
 
-  ASSERT_TRUE(input::Click(Color(kCorrectRgb)));
+  ASSERT_TRUE(input::Click(Control(kCorrectRgb)));
   ExpectEnabled({kPressProfile});
 }
 
 TEST_F(ColorPageTest, CmykCorrectionGovernsThePressProfileAndApplyStillReadsIt) {
   OpenSheet(RecordWith({{Field::CorrectCMYK, 1}, {Field::PressProfile, 5}}));
   ExpectEnabled({});
-  ASSERT_TRUE(input::Click(Color(kCorrectCmyk)));
+  ASSERT_TRUE(input::Click(Control(kCorrectCmyk)));
   ExpectEnabled({kPressProfile});
-  ApplyColorPage();
+  ApplyThisPage();
   EXPECT_EQ(StoredValue(Field::CorrectCMYK), 0);
   EXPECT_EQ(StoredValue(Field::PressProfile), 5);
 }
@@ -177,13 +160,13 @@ TEST_F(ColorPageTest, CmykCorrectionGovernsThePressProfileAndApplyStillReadsIt) 
 TEST_F(ColorPageTest, TheColorModelLeavesTheCorrectionControlsAsTheyAre) {
   OpenSheet(RecordWith({{Field::CorrectRGB, 0}, {Field::CorrectCMYK, 1}}));
   for (int button : {kGrayscale, kColor, kGrayscale}) {
-    ASSERT_TRUE(input::Click(Color(button)));
+    ASSERT_TRUE(input::Click(Control(button)));
     ExpectEnabled({kRendering, kGamma, kWhitePoint, kPressSimulation});
     EXPECT_EQ(Describe(kCorrectRgb).checked, 0);
     EXPECT_EQ(Describe(kCorrectCmyk).checked, 1);
   }
   EXPECT_EQ(Describe(kColor).checked, 0) << "the two buttons are one group";
-  ApplyColorPage();
+  ApplyThisPage();
   EXPECT_EQ(StoredValue(Field::ColorModel), 0);
   EXPECT_EQ(StoredValue(Field::CorrectRGB), 0);
   EXPECT_EQ(StoredValue(Field::CorrectCMYK), 1);
@@ -198,7 +181,7 @@ TEST_F(ColorPageTest, OutOfRangeValuesShowNothingAndApplyStoresZeroOrMinusOne) {
                         {Field::PressProfile, 13}}));
   for (int button : {kGrayscale, kColor, kContone, kScreened}) EXPECT_EQ(Describe(button).checked, 0) << button;
   for (int list : {kRendering, kGamma, kWhitePoint, kPressProfile}) EXPECT_EQ(Describe(list).selection, -1) << list;
-  ApplyColorPage();
+  ApplyThisPage();
   EXPECT_EQ(StoredValue(Field::ColorModel), 0);
   EXPECT_EQ(StoredValue(Field::Screening), 0);
   for (Field list : {Field::RenderingStyle, Field::Gamma, Field::WhitePoint, Field::PressProfile}) {
@@ -209,7 +192,7 @@ TEST_F(ColorPageTest, OutOfRangeValuesShowNothingAndApplyStoresZeroOrMinusOne) {
 TEST_F(ColorPageTest, DefaultsShowTheColorDefaultsUntilCancelled) {
   const options::JobOptions stored = BusyColorRecord();
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Color(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   EXPECT_EQ(Describe(kColor).checked, 1);
   EXPECT_EQ(Describe(kGrayscale).checked, 0);
   EXPECT_EQ(Describe(kContone).checked, 1);
@@ -224,10 +207,7 @@ TEST_F(ColorPageTest, DefaultsShowTheColorDefaultsUntilCancelled) {
   EXPECT_EQ(Describe(kCompositeSpot).checked, 1);
   ExpectEnabled({kPressProfile});
   EXPECT_EQ(Describe(kPressProfile).items.size(), 13u) << "Defaults fill no list again";
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 TEST_F(ColorPageTest, DefaultsThenApplyStoreTheColorBlockOnly) {
@@ -236,30 +216,25 @@ TEST_F(ColorPageTest, DefaultsThenApplyStoreTheColorBlockOnly) {
   stored.bytes[58] = 0x5A;                   // the reserved bytes behind the block
   stored.bytes[59] = 0xA5;
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Color(kDefaults)));
-  ApplyColorPage();
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
+  ApplyThisPage();
   options::JobOptions expected = stored;
   options::SetColorDefaults(expected);
   EXPECT_EQ(Stored().bytes, expected.bytes);
 }
 
 TEST_F(ColorPageTest, ApplyWithNothingChangedKeepsTheStoredRecord) {
-  const options::JobOptions stored = BusyColorRecord();
-  OpenSheet(stored);
-  sheet_->Apply();
-  EXPECT_EQ(Stored().bytes, stored.bytes);
+  ExpectApplyWithNothingChangedKeeps(BusyColorRecord());
 }
 
 TEST_F(ColorPageTest, EveryListedControlMarksTheSheetChangedAndNoOtherDoes) {
-  ExpectListNotificationsMarkChanged("Color", {kRendering, kGamma, kWhitePoint}, options::FirstTimeDefaults(10));
+  ExpectListNotificationsMarkChanged({kRendering, kGamma, kWhitePoint}, options::FirstTimeDefaults(10));
   for (int control : {kContone, kCompositeSpot, kPressSimulation}) {
     OpenSheet();
-    ASSERT_TRUE(input::Click(Color(control)));
+    ASSERT_TRUE(input::Click(Control(control)));
     EXPECT_TRUE(sheet_->changed()) << control;
   }
-  OpenSheet();
-  EXPECT_EQ(COLORDLGPROC(Page("Color"), WM_COMMAND, 1030, 0), TRUE);
-  EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
+  ExpectUnlistedCommandsChangeNothing({1030});
 }
 
 // The other models share template 104; model 1's library runs it.

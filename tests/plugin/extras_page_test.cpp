@@ -17,12 +17,14 @@
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/plugin/hosted_page.h"
+#include "tests/plugin/page_fixture.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
 
 using options::Field;
 using platform::DescribeWindow;
+using test_support::RecordWith;
 namespace input = platform::input;
 
 constexpr int kFavorText = 1008, kTextGraphics = 1009, kSeparations = 1032, kFavorImage = 1041;
@@ -32,17 +34,6 @@ constexpr int kPrintingStyleGroup = 1069, kSharpnessLabel = 1071, kVariableData 
 constexpr int kEdgeSmoothing = 1085, kBlackOverprint = 1086, kAlternateBlack = 1087, kAutoTrapping = 1088;
 constexpr int kSeparationsLabel = 1090, kOriginalTypeGroup = 1091, kDpi = 1093, kImageEnhancement = 1101;
 constexpr int kInvertImage = 1105, kMirrorImage = 1106, kSinglePageSeparations = 1107;
-
-struct Value {
-  Field field;
-  int value;
-};
-
-options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 10) {
-  options::JobOptions record = options::FirstTimeDefaults(model);
-  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
-  return record;
-}
 
 // The check boxes of template 126 and their fields.
 struct Box {
@@ -89,15 +80,9 @@ options::JobOptions BusyExtrasRecord() {
   return record;
 }
 
-class ExtrasPageTest : public test_support::SheetFixture {
+class ExtrasPageTest : public test_support::PageFixture {
  protected:
-  HWND Extras(int id) { return Control("Extras", id); }
-  platform::WindowInfo Describe(int id) { return *DescribeWindow(Extras(id)); }
-  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
-  void ApplyExtrasPage() {
-    const NMHDR apply{Page("Extras"), 0, PSN_APPLY};
-    EXTRADLGPROC(Page("Extras"), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
-  }
+  ExtrasPageTest() : PageFixture("Extras", EXTRADLGPROC) {}
 };
 
 TEST_F(ExtrasPageTest, OpensWithItsListsOnTheStoredChoices) {
@@ -122,21 +107,21 @@ TEST_F(ExtrasPageTest, OpensWithItsListsOnTheStoredChoices) {
 
 TEST_F(ExtrasPageTest, SaveAsTiffGovernsTheDpiListAndApplyStillReadsIt) {
   OpenSheet(RecordWith({{Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, 2}}));
-  ASSERT_TRUE(input::ChooseListItem(Extras(kDpi), 1));
-  ASSERT_TRUE(input::Click(Extras(kSaveAsTiff)));
+  ASSERT_TRUE(input::ChooseListItem(Control(kDpi), 1));
+  ASSERT_TRUE(input::Click(Control(kSaveAsTiff)));
   EXPECT_FALSE(Describe(kDpi).enabled);
   EXPECT_TRUE(sheet_->changed());
-  ApplyExtrasPage();
+  ApplyThisPage();
   EXPECT_EQ(StoredValue(Field::SaveAsTIFF), 0);
   EXPECT_EQ(StoredValue(Field::SaveAsDPI), 1);
-  ASSERT_TRUE(input::Click(Extras(kSaveAsTiff)));
+  ASSERT_TRUE(input::Click(Control(kSaveAsTiff)));
   EXPECT_TRUE(Describe(kDpi).enabled);
 }
 
 TEST_F(ExtrasPageTest, EachControlStoresItsField) {
   for (const Box& box : kBoxes) {
     OpenSheet();
-    ASSERT_TRUE(input::Click(Extras(box.control)));
+    ASSERT_TRUE(input::Click(Control(box.control)));
     EXPECT_TRUE(sheet_->changed()) << box.control;
     sheet_->Ok();
     options::JobOptions expected = options::FirstTimeDefaults(10);
@@ -144,9 +129,9 @@ TEST_F(ExtrasPageTest, EachControlStoresItsField) {
     EXPECT_EQ(Stored().bytes, expected.bytes) << box.control;
   }
   OpenSheet();
-  ASSERT_TRUE(input::ChooseListItem(Extras(kSeparations), 7));
-  ASSERT_TRUE(input::Click(Extras(kSaveAsTiff)));
-  ASSERT_TRUE(input::ChooseListItem(Extras(kDpi), 2));
+  ASSERT_TRUE(input::ChooseListItem(Control(kSeparations), 7));
+  ASSERT_TRUE(input::Click(Control(kSaveAsTiff)));
+  ASSERT_TRUE(input::ChooseListItem(Control(kDpi), 2));
   sheet_->Ok();
   EXPECT_EQ(Stored().bytes, RecordWith({{Field::Seps, 7}, {Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, 2}}).bytes);
 }
@@ -155,7 +140,7 @@ TEST_F(ExtrasPageTest, OutOfRangeListValuesShowNothingAndApplyStoresMinusOne) {
   OpenSheet(RecordWith({{Field::Seps, 8}, {Field::SaveAsTIFF, 1}, {Field::SaveAsDPI, -2}}));
   EXPECT_EQ(Describe(kSeparations).selection, -1);
   EXPECT_EQ(Describe(kDpi).selection, -1);
-  ApplyExtrasPage();
+  ApplyThisPage();
   EXPECT_EQ(StoredValue(Field::Seps), -1);
   EXPECT_EQ(StoredValue(Field::SaveAsDPI), -1);
 }
@@ -163,7 +148,7 @@ TEST_F(ExtrasPageTest, OutOfRangeListValuesShowNothingAndApplyStoresMinusOne) {
 TEST_F(ExtrasPageTest, DefaultsShowTheExtraDefaultsUntilCancelled) {
   const options::JobOptions stored = BusyExtrasRecord();
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Extras(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   EXPECT_EQ(Describe(kSeparations).selection, 0);
   EXPECT_EQ(Describe(kDpi).selection, 0);
   EXPECT_FALSE(Describe(kDpi).enabled);
@@ -176,17 +161,14 @@ TEST_F(ExtrasPageTest, DefaultsShowTheExtraDefaultsUntilCancelled) {
   EXPECT_FALSE(Describe(kSinglePageSeparations).visible);
   EXPECT_EQ(Describe(kSeparations).items.size(), 8u) << "Defaults fill no list again";
   EXPECT_EQ(Describe(kDpi).items.size(), 3u);
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 // Model 10's Apply never writes the other models' fields nor the File page's, Defaults or not.
 TEST_F(ExtrasPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
   const options::JobOptions stored = BusyExtrasRecord();
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Extras(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   sheet_->Apply();
   options::JobOptions expected = stored;
   const options::JobOptions defaults = options::FirstTimeDefaults(10);
@@ -197,18 +179,12 @@ TEST_F(ExtrasPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
 }
 
 TEST_F(ExtrasPageTest, ApplyWithNothingChangedKeepsTheStoredRecord) {
-  const options::JobOptions stored = BusyExtrasRecord();
-  OpenSheet(stored);
-  sheet_->Apply();
-  EXPECT_EQ(Stored().bytes, stored.bytes);
+  ExpectApplyWithNothingChangedKeeps(BusyExtrasRecord());
 }
 
 TEST_F(ExtrasPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
-  ExpectListNotificationsMarkChanged("Extras", {kSeparations, kDpi}, RecordWith({{Field::SaveAsTIFF, 1}}));
-  OpenSheet();
-  EXPECT_EQ(EXTRADLGPROC(Page("Extras"), WM_COMMAND, kSeparationsLabel, 0), TRUE);
-  EXPECT_EQ(EXTRADLGPROC(Page("Extras"), WM_COMMAND, 1048, 0), TRUE);
-  EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
+  ExpectListNotificationsMarkChanged({kSeparations, kDpi}, RecordWith({{Field::SaveAsTIFF, 1}}));
+  ExpectUnlistedCommandsChangeNothing({kSeparationsLabel, 1048});
 }
 
 // The other models' Extras page, run by each model's library on template 108.

@@ -14,6 +14,7 @@
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/plugin/hosted_page.h"
+#include "tests/plugin/page_fixture.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
@@ -24,8 +25,9 @@ namespace input = platform::input;
 
 constexpr int kPrint = 1003, kHold = 1004, kPreflight = 1005, kList = 1095, kDefaults = 1088;
 
-class FilePageTest : public test_support::SheetFixture {
+class FilePageTest : public test_support::PageFixture {
  protected:
+  FilePageTest() : PageFixture("File", SPOOLDLGPROC) {}
   options::JobOptions WithSpool(int spool, int raster, int image_file) {
     options::JobOptions record = options::FirstTimeDefaults(10);
     options::SetWord(record, Field::Spool, static_cast<uint16_t>(spool));
@@ -33,8 +35,6 @@ class FilePageTest : public test_support::SheetFixture {
     options::SetWord(record, Field::ImageFileHandling, static_cast<uint16_t>(image_file));
     return record;
   }
-  platform::WindowInfo Describe(int id) { return *DescribeWindow(Control("File", id)); }
-  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
 };
 
 TEST_F(FilePageTest, ChoicesStoreTheirSpoolValues) {
@@ -49,9 +49,9 @@ TEST_F(FilePageTest, ChoicesStoreTheirSpoolValues) {
   for (const Case& c : cases) {
     OpenSheet();
     if (c.list_item >= 0) {
-      ASSERT_TRUE(input::ChooseListItem(Control("File", kList), c.list_item));
+      ASSERT_TRUE(input::ChooseListItem(Control(kList), c.list_item));
     }
-    ASSERT_TRUE(input::Click(Control("File", c.button)));
+    ASSERT_TRUE(input::Click(Control(c.button)));
     EXPECT_TRUE(sheet_->changed());
     sheet_->Ok();
     EXPECT_EQ(StoredValue(Field::Spool), c.spool) << c.button << " " << c.list_item;
@@ -69,9 +69,9 @@ TEST_F(FilePageTest, ShowsTheStoredChoice) {
   EXPECT_EQ(Describe(kList).items, (std::vector<std::string>{"Save Image File", "Delete Image File", "Delete Job"}));
   EXPECT_FALSE(sheet_->changed());
 
-  ASSERT_TRUE(input::Click(Control("File", kPrint)));
+  ASSERT_TRUE(input::Click(Control(kPrint)));
   EXPECT_TRUE(Describe(kList).enabled) << "Process and Print enables its list";
-  ASSERT_TRUE(input::Click(Control("File", kPreflight)));
+  ASSERT_TRUE(input::Click(Control(kPreflight)));
   EXPECT_FALSE(Describe(kList).enabled);
 }
 
@@ -97,22 +97,17 @@ TEST_F(FilePageTest, AnOutOfRangeListValueSelectsNothingAndApplyKeepsTheSpool) {
 TEST_F(FilePageTest, DefaultsShowOnlyUntilCancelled) {
   const options::JobOptions stored = WithSpool(4, 0, 0);
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Control("File", kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   EXPECT_EQ(Describe(kPrint).checked, 1);
   EXPECT_EQ(Describe(kHold).checked, 0);
   EXPECT_EQ(Describe(kList).selection, 2);
   EXPECT_TRUE(Describe(kList).enabled);
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
   OpenSheet();
-  // Only this page's apply: the sheet's Apply runs every page's.
-  const NMHDR apply{Page("File"), 0, PSN_APPLY};
-  SPOOLDLGPROC(Page("File"), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply));
+  ApplyThisPage();
   const std::vector<recording_host::Call> writes = CallsOf("DRVSetDword");
   ASSERT_EQ(writes.size(), 70u);
   for (std::size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i].arguments[0], 4305 + static_cast<int>(i));
@@ -123,7 +118,7 @@ TEST_F(FilePageTest, ApplyWithNothingChangedStoresAllSlotsAndCommits) {
 }
 
 TEST_F(FilePageTest, AnyNotificationFromTheListMarksTheSheetChanged) {
-  ExpectListNotificationsMarkChanged("File", {kList}, options::FirstTimeDefaults(10));
+  ExpectListNotificationsMarkChanged({kList}, options::FirstTimeDefaults(10));
 }
 
 TEST_F(FilePageTest, HelpAndUnhandledMessages) {

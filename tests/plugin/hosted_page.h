@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/dialog_items.h"
@@ -77,6 +78,19 @@ class HostedPage {
   PROPSHEETPAGE record_{};
   HWND owner_ = 0;
   HWND page_ = 0;
+};
+
+// A sheet fixture whose tests also open pages outside the sheet, as a host may.
+class HostedPageFixture : public SheetFixture {
+ protected:
+  // PSN_RESET to the page leaves the host holding `stored`, and the host's one command since its
+  // calls were last cleared is the revert (1001).
+  void ExpectResetReverts(const HostedPage& page, const options::JobOptions& stored) {
+    page.Notify(PSN_RESET);
+    EXPECT_EQ(Stored().bytes, stored.bytes);
+    EXPECT_EQ(CallsOf("DRVDoCommand"),
+              (std::vector<recording_host::Call>{{"DRVDoCommand", {1001, 0, 0, 0, 0}, kRecordingHostContext}}));
+  }
 };
 
 // A sheet fixture whose tests open one page of another copier model as that model's plug-in runs

@@ -20,6 +20,7 @@
 #include "platform/system_metrics.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
+#include "tests/support/icon_text.h"
 #include "tests/support/session_fixture.h"
 
 namespace {
@@ -37,13 +38,7 @@ constexpr const char* kListTemplate =
 
 // A 32 by 32 icon of the host's.
 HICON HostIcon(HMODULE& module) {
-  static const std::string text = [] {
-    std::string icon = "palette";
-    for (int i = 0; i < 16; ++i) icon += " 000000";
-    icon += "\nimage 32 32\n";
-    for (int i = 0; i < 32; ++i) icon += std::string(32, '1') + "\n";
-    return icon;
-  }();
+  static const std::string text = test_support::SolidIconText(32, '1');
   static const platform::EmbeddedFile files[] = {
       {"9.icon", reinterpret_cast<const unsigned char*>(text.data()), text.size()}};
   module = platform::testing::CreateTableModule({});

@@ -6,11 +6,13 @@
 #include <string>
 
 #include "options/job_options.h"
+#include "pages/page_exports.h"
 #include "platform/dialog_items.h"
 #include "platform/user_input.h"
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/plugin/hosted_page.h"
+#include "tests/plugin/page_fixture.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
@@ -45,11 +47,12 @@ std::string TextOf(HWND control) {
   return text;
 }
 
-class InfoPageTest : public test_support::SheetFixture {
+class InfoPageTest : public test_support::PageFixture {
  protected:
+  InfoPageTest() : PageFixture("Info", USERINFODLGPROC) {}
+
   const options::JobOptions stored_ = WithInfo("Ann Owner", "secret", "Line one\r\nLine two", "ACC-42");
 
-  HWND Edit(int id) { return Control("Info", id); }
   std::string StoredText(Field field) { return std::string(options::Text(Stored(), field)); }
   test_support::HostedPage HostInfoPage(WORD session) {
     return test_support::HostedPage(plugin_.module(), 114, plugin_.Export<DLGPROC>("USERINFODLGPROC"), session);
@@ -60,12 +63,12 @@ TEST_F(InfoPageTest, OpensOnTheStoredTextsWithoutMarkingTheSheetEveryTime) {
   for (int opening : {1, 2}) {
     OpenSheet(stored_);
     for (const auto& edit : kEdits) {
-      EXPECT_EQ(TextOf(Edit(edit.control)), options::Text(stored_, edit.field)) << edit.control;
-      EXPECT_EQ(platform::DescribeWindow(Edit(edit.control))->limit, edit.limit) << edit.control;
+      EXPECT_EQ(TextOf(Control(edit.control)), options::Text(stored_, edit.field)) << edit.control;
+      EXPECT_EQ(platform::DescribeWindow(Control(edit.control))->limit, edit.limit) << edit.control;
     }
-    EXPECT_EQ(platform::DescribeWindow(Edit(kPassword))->text, "******");
+    EXPECT_EQ(platform::DescribeWindow(Control(kPassword))->text, "******");
     EXPECT_FALSE(sheet_->changed()) << "opening " << opening;
-    for (const auto& edit : kEdits) ASSERT_TRUE(input::SetFocus(Edit(edit.control)));
+    for (const auto& edit : kEdits) ASSERT_TRUE(input::SetFocus(Control(edit.control)));
     EXPECT_FALSE(sheet_->changed()) << "focus moves with every text as stored, opening " << opening;
     CloseSheet();
   }
@@ -84,8 +87,8 @@ TEST_F(InfoPageTest, TypingInAnyEditMarksTheSheetAndApplyStoresIt) {
                         {kAccount, Field::AccountNumber, "x", "ACC-42x"}};
   for (const Case& c : cases) {
     OpenSheet(stored_);
-    ASSERT_TRUE(input::PlaceCaret(Edit(c.control), -1));
-    ASSERT_TRUE(input::TypeKeys(Edit(c.control), c.keys));
+    ASSERT_TRUE(input::PlaceCaret(Control(c.control), -1));
+    ASSERT_TRUE(input::TypeKeys(Control(c.control), c.keys));
     EXPECT_TRUE(sheet_->changed()) << c.control;
     sheet_->Apply();
     options::JobOptions expected = stored_;
@@ -124,8 +127,8 @@ TEST_F(InfoPageTest, ATypedAndDeletedCharacterMarksOnceAgainstTheStoredRecord) {
 TEST_F(InfoPageTest, TextsAreReadBackCutToTheirFields) {
   OpenSheet(stored_);
   const std::string thirty(30, 'o');
-  ASSERT_TRUE(input::PasteText(Edit(kOwner), thirty));
-  EXPECT_EQ(TextOf(Edit(kOwner)), thirty.substr(0, 23)) << "pasting stops at the limit";
+  ASSERT_TRUE(input::PasteText(Control(kOwner), thirty));
+  EXPECT_EQ(TextOf(Control(kOwner)), thirty.substr(0, 23)) << "pasting stops at the limit";
   sheet_->Apply();
   EXPECT_EQ(StoredText(Field::DocOwner), thirty.substr(0, 23));
 
@@ -146,8 +149,8 @@ TEST_F(InfoPageTest, AnOwnerFillingItsFieldShowsNothingOfThePasswordBehindIt) {
   const options::FieldInfo& owner = options::Info(Field::DocOwner);
   std::fill_n(record.bytes.begin() + owner.offset, owner.width, static_cast<uint8_t>('A'));
   OpenSheet(record);
-  EXPECT_EQ(TextOf(Edit(kOwner)), std::string(24, 'A'));
-  EXPECT_EQ(TextOf(Edit(kPassword)), "secret");
+  EXPECT_EQ(TextOf(Control(kOwner)), std::string(24, 'A'));
+  EXPECT_EQ(TextOf(Control(kPassword)), "secret");
   EXPECT_FALSE(sheet_->changed());
   sheet_->Apply();
   EXPECT_EQ(StoredText(Field::DocOwner), std::string(23, 'A'));
@@ -156,14 +159,12 @@ TEST_F(InfoPageTest, AnOwnerFillingItsFieldShowsNothingOfThePasswordBehindIt) {
 
 TEST_F(InfoPageTest, DefaultsEmptyTheEditsUntilCancelledOrApplied) {
   OpenSheet(stored_);
-  ASSERT_TRUE(input::Click(Edit(kDefaults)));
-  for (const auto& edit : kEdits) EXPECT_EQ(TextOf(Edit(edit.control)), "") << edit.control;
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
-  CancelAndExpectNothingStored(stored_);
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
+  for (const auto& edit : kEdits) EXPECT_EQ(TextOf(Control(edit.control)), "") << edit.control;
+  ExpectDefaultsShownOnlyUntilCancelled(stored_);
 
   OpenSheet(stored_);
-  ASSERT_TRUE(input::Click(Edit(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   sheet_->Apply();
   options::JobOptions expected = stored_;
   options::SetInfoDefaults(expected);

@@ -50,7 +50,7 @@ BOOL QualityPageOfModel(HWND page, UINT message, WPARAM wparam, LPARAM lparam) {
   return pages::RunPageProtocol(pages::kQualityPage, kModel, page, message, wparam, lparam);
 }
 
-class QualityPageTest : public test_support::SheetFixture {
+class QualityPageTest : public test_support::HostedPageFixture {
  protected:
   DLGPROC Procedure() { return plugin_.Export<DLGPROC>("QUALITYDLGPROC"); }
   void ExpectBoxes(const test_support::HostedPage& page, const options::JobOptions& record) {
@@ -92,11 +92,7 @@ TEST_F(QualityPageTest, DefaultsShowUntilCancelledAndStoreOnApply) {
   EXPECT_EQ(page.change_marks(), 1);
   EXPECT_TRUE(CallsOf("DRVSetDword").empty()) << "Defaults store nothing";
 
-  page.Notify(PSN_RESET);
-  EXPECT_EQ(Stored().bytes, stored.bytes);
-  EXPECT_EQ(
-      CallsOf("DRVDoCommand"),
-      (std::vector<recording_host::Call>{{"DRVDoCommand", {1001, 0, 0, 0, 0}, test_support::kRecordingHostContext}}));
+  ExpectResetReverts(page, stored);
 
   page.Notify(PSN_APPLY);
   options::JobOptions expected = stored;

@@ -17,21 +17,14 @@
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/plugin/hosted_page.h"
+#include "tests/plugin/page_fixture.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
 
 using options::Field;
+using test_support::SetWords;
 namespace input = platform::input;
-
-struct Value {
-  Field field;
-  int value;
-};
-
-void SetWords(options::JobOptions& record, std::initializer_list<Value> values) {
-  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
-}
 
 // A stored record in which every field a page shows holds a value other than its default that the
 // page shows and reads back unchanged, and the fields and reserved bytes that no page shows hold

@@ -16,12 +16,14 @@
 #include "platform/window_messages.h"
 #include "platform/window_tree.h"
 #include "tests/plugin/hosted_page.h"
+#include "tests/plugin/page_fixture.h"
 #include "tests/support/sheet_under_test.h"
 
 namespace {
 
 using options::Field;
 using platform::DescribeWindow;
+using test_support::RecordWith;
 namespace input = platform::input;
 
 constexpr int kSorter = 1018, kStapleBox = 1019, kFaceUp = 1020, kCollate = 1021, kReverse = 1022;
@@ -35,22 +37,9 @@ constexpr int kNoDuplex = 1023, kLongEdge = 1027, kShortEdge = 1026;
 constexpr int kMediaButtons124[] = {1013, 1014, 1015, 1016, 1032, 1046, 1091, 1025, 1093, 1094, 1023, 1024, 1050};
 constexpr int kPictures[] = {1111, 1112, 1113, 1114, 1115};
 
-struct Value {
-  Field field;
-  int value;
-};
-
-options::JobOptions RecordWith(std::initializer_list<Value> values, int model = 10) {
-  options::JobOptions record = options::FirstTimeDefaults(model);
-  for (const Value& v : values) options::SetWord(record, v.field, static_cast<uint16_t>(v.value));
-  return record;
-}
-
-class TrayPageTest : public test_support::SheetFixture {
+class TrayPageTest : public test_support::PageFixture {
  protected:
-  HWND Tray(int id) { return Control("Tray", id); }
-  platform::WindowInfo Describe(int id) { return *DescribeWindow(Tray(id)); }
-  int16_t StoredValue(Field field) { return options::Signed(Stored(), field); }
+  TrayPageTest() : PageFixture("Tray", TRAYDLGPROC) {}
 
   // The one staple picture that shows; 0 when none or several do.
   int ShownPicture() {
@@ -93,7 +82,7 @@ TEST_F(TrayPageTest, EachStaplePositionShowsItsPicture) {
   const int pictures[] = {1111, 1112, 1114, 1113, 1115};
   const int icons[] = {143, 138, 141, 139, 142};
   for (int index : {1, 2, 3, 4, 0}) {
-    ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), index));
+    ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), index));
     EXPECT_EQ(ShownPicture(), pictures[index]) << index;
     EXPECT_EQ(Describe(pictures[index]).icon, icons[index]) << index;
   }
@@ -101,14 +90,14 @@ TEST_F(TrayPageTest, EachStaplePositionShowsItsPicture) {
 
 TEST_F(TrayPageTest, StaplingLocksCollateAndFaceUpAndNoneRestoresThem) {
   OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 1));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 1));
   EXPECT_EQ(ShownPicture(), 1112);
   ExpectBox(kCollate, 1, false);
   ExpectBox(kFaceUp, 0, false);
   EXPECT_TRUE(sheet_->changed());
-  EXPECT_FALSE(input::Click(Tray(kCollate))) << "a locked box takes no click";
+  EXPECT_FALSE(input::Click(Control(kCollate))) << "a locked box takes no click";
 
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 0));
   EXPECT_EQ(ShownPicture(), 1111);
   ExpectBox(kCollate, 0, true);
   ExpectBox(kFaceUp, 1, true);
@@ -116,22 +105,22 @@ TEST_F(TrayPageTest, StaplingLocksCollateAndFaceUpAndNoneRestoresThem) {
 
 TEST_F(TrayPageTest, AnotherPositionChangesOnlyThePicture) {
   OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 3));
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 4));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 3));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 4));
   EXPECT_EQ(ShownPicture(), 1115);
   ExpectBox(kCollate, 1, false);
   ExpectBox(kFaceUp, 0, false);
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 0));
   ExpectBox(kCollate, 0, true);
   ExpectBox(kFaceUp, 1, true);  // the states from before stapling, not from between the positions
 }
 
 TEST_F(TrayPageTest, WhileStaplingIsOffTheSavedStatesFollowTheClicks) {
   OpenSheet();
-  ASSERT_TRUE(input::Click(Tray(kCollate)));
-  ASSERT_TRUE(input::Click(Tray(kFaceUp)));
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 2));
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ASSERT_TRUE(input::Click(Control(kCollate)));
+  ASSERT_TRUE(input::Click(Control(kFaceUp)));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 2));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 0));
   ExpectBox(kCollate, 1, true);
   ExpectBox(kFaceUp, 1, true);
 }
@@ -143,7 +132,7 @@ TEST_F(TrayPageTest, ApplyStoresTheStapleRulesStates) {
   };
   for (const Case c : {Case{4, 1, 0}, Case{1, 1, 0}, Case{0, 0, 1}}) {
     OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}, {Field::StaplePosition, 2}}));
-    ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), c.position));
+    ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), c.position));
     sheet_->Ok();
     EXPECT_EQ(StoredValue(Field::StaplePosition), c.position);
     EXPECT_EQ(StoredValue(Field::Collate), c.collate) << c.position;
@@ -157,7 +146,7 @@ TEST_F(TrayPageTest, OpeningOnAStoredPositionKeepsTheStoredStates) {
   EXPECT_EQ(ShownPicture(), 1114);
   ExpectBox(kCollate, 0, false);
   ExpectBox(kFaceUp, 1, false);
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 0));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 0));
   ExpectBox(kCollate, 0, true);
   ExpectBox(kFaceUp, 1, true);
 }
@@ -169,7 +158,7 @@ TEST_F(TrayPageTest, MediaButtonsStoreTheirCodes) {
       {kTransparency, 5}, {kExtraHeavy, 9}, {kHeavyWeight, 1}, {kInterleave, 3}, {kNormalPaper, 0}};
   for (const auto& [button, code] : cases) {
     OpenSheet(RecordWith({{Field::Bypass, 16}}));
-    ASSERT_TRUE(input::Click(Tray(button)));
+    ASSERT_TRUE(input::Click(Control(button)));
     EXPECT_EQ(Describe(kImagedInterleave).checked, 0) << button;
     sheet_->Ok();
     EXPECT_EQ(StoredValue(Field::Bypass), code) << button;
@@ -246,8 +235,8 @@ options::JobOptions BusyTrayRecord() {
 TEST_F(TrayPageTest, DefaultsShowTheTrayDefaultsUntilCancelled) {
   const options::JobOptions stored = BusyTrayRecord();
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Tray(kDefaults)));
-  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   for (int button : kMediaButtons124) EXPECT_EQ(Describe(button).checked, button == kNormalPaper ? 1 : 0) << button;
   EXPECT_EQ(Describe(kSorter).checked, 0);
   EXPECT_EQ(Describe(kOutputList).selection, 0);
@@ -260,16 +249,13 @@ TEST_F(TrayPageTest, DefaultsShowTheTrayDefaultsUntilCancelled) {
   EXPECT_EQ(Describe(kOutputList).items.size(), 11u) << "Defaults fill no list again";
   EXPECT_EQ(Describe(kStapleList).items.size(), 5u);
   EXPECT_EQ(Describe(kDuplexList).items.size(), 3u);
-  EXPECT_TRUE(sheet_->changed());
-  EXPECT_TRUE(CallsOf("DRVSetDword").empty());
-
-  CancelAndExpectNothingStored(stored);
+  ExpectDefaultsShownOnlyUntilCancelled(stored);
 }
 
 TEST_F(TrayPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
   const options::JobOptions stored = BusyTrayRecord();
   OpenSheet(stored);
-  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   sheet_->Apply();
   options::JobOptions expected = options::FirstTimeDefaults(10);
   // What model 10 never shows keeps its stored value.
@@ -281,29 +267,22 @@ TEST_F(TrayPageTest, DefaultsThenApplyStoreThePagesFieldsOnly) {
 }
 
 TEST_F(TrayPageTest, ApplyWithNothingChangedStoresTheRecordAsShown) {
-  const options::JobOptions stored = BusyTrayRecord();
-  OpenSheet(stored);
-  sheet_->Apply();
-  EXPECT_EQ(Stored().bytes, stored.bytes);
+  ExpectApplyWithNothingChangedKeeps(BusyTrayRecord());
 }
 
 TEST_F(TrayPageTest, AnyNotificationFromAListMarksTheSheetChanged) {
-  ExpectListNotificationsMarkChanged("Tray", {kOutputList, kStapleList, kDuplexList}, options::FirstTimeDefaults(10));
-  OpenSheet();
-  const HWND page = Page("Tray");
-  EXPECT_EQ(TRAYDLGPROC(page, WM_COMMAND, 4242, 0), TRUE);
-  EXPECT_EQ(TRAYDLGPROC(page, WM_COMMAND, 1092, 0), TRUE);
-  EXPECT_FALSE(sheet_->changed()) << "an id the page does not list changes nothing";
+  ExpectListNotificationsMarkChanged({kOutputList, kStapleList, kDuplexList}, options::FirstTimeDefaults(10));
+  ExpectUnlistedCommandsChangeNothing({4242, 1092});
 }
 
 // The saved states stay those from before stapling across Defaults: the next command from the
 // Staple list with "None" selected, even the focus entering it, restores them.
 TEST_F(TrayPageTest, AfterDefaultsNoneRestoresTheStatesFromBeforeStapling) {
   OpenSheet(RecordWith({{Field::Collate, 0}, {Field::OutputFaceUp, 1}}));
-  ASSERT_TRUE(input::ChooseListItem(Tray(kStapleList), 1));
-  ASSERT_TRUE(input::Click(Tray(kDefaults)));
+  ASSERT_TRUE(input::ChooseListItem(Control(kStapleList), 1));
+  ASSERT_TRUE(input::Click(Control(kDefaults)));
   ExpectBox(kFaceUp, 0, true);
-  ASSERT_TRUE(input::SetFocus(Tray(kStapleList)));
+  ASSERT_TRUE(input::SetFocus(Control(kStapleList)));
   ExpectBox(kCollate, 0, true);
   ExpectBox(kFaceUp, 1, true);
 }
@@ -323,8 +302,7 @@ TEST_F(TrayPageTest, EveryMessageLoadsTheRecordAndApplyUsesThatLoad) {
   options::SetText(others, Field::DocOwner, "someone");
   Store(others);
   recording_host::ClearCalls();
-  const NMHDR apply{page, 0, PSN_APPLY};
-  EXPECT_EQ(TRAYDLGPROC(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&apply)), TRUE);
+  EXPECT_EQ(ApplyThisPage(), TRUE);
   EXPECT_EQ(CallsOf("DRVGetDword").size(), 70u) << "one load, at the start of the message";
   EXPECT_EQ(CallsOf("DRVSetDword").size(), 70u);
   EXPECT_EQ(StoredValue(Field::ColorModel), 0);
