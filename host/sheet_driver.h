@@ -9,8 +9,9 @@
 //   open --Apply or Ok, conflict dialog answered Cancel--> open (nothing of it stored)
 //
 // Apply and Ok run the plug-in's conflict check on what the pages stored (option_check_dialog.h):
-// the dialog offers Ignore on Apply and Cancel on Ok. A conflict that its OK resolved is stored
-// resolved; the pages show the resolved value the next time the sheet opens.
+// the dialog offers Ignore on Apply and Cancel on Ok. Its OK resolves every constraint that the
+// record breaks, and the record is stored resolved; the pages show the resolved values the next
+// time the sheet opens.
 //   open --Reopen--> open again on the record as stored now, unchanged (the pages made afresh)
 //
 // The pages load the record from the printer's settings snapshot (printer_settings.h): the sheet
