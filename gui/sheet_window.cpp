@@ -49,6 +49,19 @@ class PageTabs final : public QTabWidget {
   PageTabs(WindowView& view, QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar(view, this)); }
 };
 
+// The pages at their own size, centred in whatever room the window gives them, scrolled where they
+// do not fit; the window opens at the least room (FitTo), and the user may give it more.
+class PageScroll final : public QScrollArea {
+ public:
+  explicit PageScroll(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);  // the focus is the pages'
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+};
+
 }  // namespace
 
 QString LeftOutNotice(const std::vector<tarken::host::LeftOutRecord>& left_out) {
@@ -110,16 +123,13 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   });
   UpdateButtons();
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setFocusPolicy(Qt::NoFocus);  // the focus is the pages'
+  scroll_ = new PageScroll(this);
   scroll_->setWidget(tabs_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(chooser_row_);
   layout->addWidget(notice_);
   layout->addWidget(scroll_);
   layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   // Scripted, the window is pictured whole, whatever the screen.
   const QScreen* shown_on = screen();
   if (use_ == WindowUse::kOnScreen && shown_on != nullptr) {
@@ -158,7 +168,7 @@ void SheetWindow::FitTo(const QRect& available) {
   tabs_->resize(pages);
   // Room for the window's frame and title bar, which the window system adds.
   constexpr int kFrame = 8, kTitleBar = 32;
-  scroll_->setFixedSize(pages);
+  scroll_->setMinimumSize(pages);
   const QSize rest = layout()->sizeHint() - pages;
   const QSize room(available.width() - rest.width() - 2 * kFrame,
                    available.height() - rest.height() - 2 * kFrame - kTitleBar);
@@ -168,7 +178,15 @@ void SheetWindow::FitTo(const QRect& available) {
   QSize fitted = pages.boundedTo(room);
   if (pages.height() > room.height() && pages.width() + bar <= room.width()) fitted.setWidth(pages.width() + bar);
   if (pages.width() > room.width() && pages.height() + bar <= room.height()) fitted.setHeight(pages.height() + bar);
-  scroll_->setFixedSize(fitted.expandedTo(QSize(1, 1)));
+  scroll_->setMinimumSize(fitted.expandedTo(QSize(1, 1)));
+}
+
+void SheetWindow::TakeSize(const QSize& size) {
+  QSize taken = size.expandedTo(minimumSizeHint());
+  if (const QScreen* shown_on = screen(); shown_on != nullptr) {
+    taken = taken.boundedTo(shown_on->availableGeometry().size()).expandedTo(minimumSizeHint());
+  }
+  resize(taken);
 }
 
 void SheetWindow::OfferPrinters(const std::vector<tarken::host::InstalledPrinter>& printers) {

@@ -20,7 +20,8 @@
 // in a message box and the window stays open; while another program holds the store's write lock,
 // an Apply or OK waits in a visible state with a Cancel, which keeps the window and its changes as
 // they were. A read-only store shows with OK and Apply disabled. On screen the window fits its
-// screen's available room at any scale: the pages scroll where they do not fit. Scripted (no
+// screen's available room at any scale: the pages scroll where they do not fit. It may be
+// enlarged: the pages keep their layout, centred. Scripted (no
 // display, the caller holds the store's write lock), it follows nothing, shows the pages whole for
 // their pictures and keeps a failure for its caller to report.
 #pragma once
@@ -82,9 +83,13 @@ class SheetWindow final : public QDialog {
   // there. A failure it throws is shown; what the sheet stored stays stored.
   void OnStored(std::function<void()> stored) { stored_ = std::move(stored); }
 
-  // Keeps the window within `available` (a screen's available geometry, in its pixels): the pages
-  // scroll where they do not fit whole. The window does this for its screen as it opens.
+  // Keeps the window's least size within `available` (a screen's available geometry, in its
+  // pixels): the pages scroll where they do not fit whole. The window does this for its screen as
+  // it opens, and opens at that size.
   void FitTo(const QRect& available);
+  // Gives the window this size (one the user gave it before), no smaller than its least size and
+  // no larger than its screen's room; the pages stay centred in it.
+  void TakeSize(const QSize& size);
 
   // Says that the store is read-only, with OK and Apply disabled for good: the sheet shows the
   // stored settings and stores nothing.

@@ -115,8 +115,12 @@ TEST_F(SheetConflictCommandTest, OneOkResolvesEveryBrokenRule) {
        {"StaplePosition=3", "OutputFaceUp=1", "Collate=0"},
        "option conflict: Staple Position \"Dual, Portrait\" and Collate \"off\"\n"
        "  Collate\toff\ton\n  Face Up\ton\toff\nanswered OK\n"},
-      {3, {"Sorter=1", "Collate=0"}, "option conflict: Use Sorter \"on\" and Collate \"off\"\n  Collate\toff\ton\nanswered OK\n"},
-      {4, {"Sorter=1", "Collate=0"}, "option conflict: Use Sorter \"on\" and Collate \"off\"\n  Collate\toff\ton\nanswered OK\n"},
+      {3,
+       {"Sorter=1", "Collate=0"},
+       "option conflict: Use Sorter \"on\" and Collate \"off\"\n  Collate\toff\ton\nanswered OK\n"},
+      {4,
+       {"Sorter=1", "Collate=0"},
+       "option conflict: Use Sorter \"on\" and Collate \"off\"\n  Collate\toff\ton\nanswered OK\n"},
       {2, {"Staple=1", "Collate=0"}, ""},
       {2, {"ProductionMode=1", "Collate=0"}, ""},
   };
@@ -129,11 +133,11 @@ TEST_F(SheetConflictCommandTest, OneOkResolvesEveryBrokenRule) {
       set.insert(set.end(), c.broken.begin(), c.broken.end());
       ASSERT_EQ(Tarken(set).exit_code, 0);
       const std::string what = "model " + std::to_string(c.model) + (window ? ", the window" : ", sheet do");
-      const ProgramResult run =
-          window ? test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-properties",
-                                            {"--store", store_, "-d", printer, "--screenshot",
-                                             (root_ / "pictures").string(), "conflict", "ok", "ok"})
-                 : Tarken({"-d", printer, "sheet", "do", "conflict", "ok", "ok"});
+      const ProgramResult run = window
+                                    ? test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-properties",
+                                                               {"--store", store_, "-d", printer, "--screenshot",
+                                                                (root_ / "pictures").string(), "conflict", "ok", "ok"})
+                                    : Tarken({"-d", printer, "sheet", "do", "conflict", "ok", "ok"});
       EXPECT_EQ(run.exit_code, 0) << what << ": " << run.err;
       if (!window) {
         EXPECT_EQ(run.out, c.shown) << what;

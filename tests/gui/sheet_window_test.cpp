@@ -13,16 +13,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +37,7 @@
 #include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_hands.h"
+#include "gui/sheet_look.h"
 #include "gui/sheet_window.h"
 #include "gui/store_wait.h"
 #include "gui/view_tester.h"
@@ -690,6 +696,16 @@ class SheetWindowTest : public QObject {
     QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Second Floor"));
     gui::RememberPrinter("Office");
     QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
+    // The window's size beside it; each keeps the other.
+    QCOMPARE(gui::RememberedSize(), std::nullopt);
+    gui::RememberSize(QSize(900, 700));
+    QCOMPARE(gui::RememberedSize(), std::optional<QSize>(QSize(900, 700)));
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
+    gui::RememberPrinter("Second Floor");
+    QCOMPARE(gui::RememberedSize(), std::optional<QSize>(QSize(900, 700)));
+    std::ofstream(gui::PrinterMemoryPath()) << "printer=Office\nsize=12 by 5\n";
+    QCOMPARE(gui::RememberedSize(), std::nullopt);
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
 
     struct Case {
       std::vector<const char*> words;
@@ -755,6 +771,29 @@ class SheetWindowTest : public QObject {
     QCOMPARE(scroll->viewport()->size(), window.tabs()->size());
   }
 
+  // Enlarged, the window keeps the pages at their size, centred; it is never smaller than the size
+  // that shows them whole, and a size taken from before is kept within that and the screen.
+  void theWindowCanBeEnlargedAndThePagesStayCentred() {
+    gui::SheetWindow& window = sheet_->window;
+    QApplication::processEvents();
+    const QSize least = window.size();
+    const QSize pages = window.tabs()->size();
+    QCOMPARE(window.minimumSizeHint(), least);
+    window.resize(least + QSize(200, 120));
+    QApplication::processEvents();
+    QCOMPARE(window.size(), least + QSize(200, 120));
+    QCOMPARE(window.tabs()->size(), pages);
+    const QRect shown(window.tabs()->mapTo(&window, QPoint(0, 0)), pages);
+    auto* scroll = window.findChild<QScrollArea*>();
+    const QRect room(scroll->viewport()->mapTo(&window, QPoint(0, 0)), scroll->viewport()->size());
+    QVERIFY(std::abs(shown.center().x() - room.center().x()) <= 1);
+    QVERIFY(std::abs(shown.center().y() - room.center().y()) <= 1);
+    window.TakeSize(QSize(10, 10));
+    QCOMPARE(window.size(), least);
+    window.TakeSize(QSize(100000, 100000));
+    QCOMPARE(window.size(), window.screen()->availableGeometry().size().expandedTo(least));
+  }
+
   void enterInAFieldIsTheSheetsAndOnAPushButtonPressesIt() {
     BringUp("Info");
     auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
@@ -818,6 +857,45 @@ class SheetWindowTest : public QObject {
     QCOMPARE(sheet_->window.notice()->text(),
              QStringLiteral("The settings store /srv/settings.db is read-only: this sheet shows the stored settings "
                             "and cannot change them."));
+  }
+
+  // In a dark palette the sheet's look outlines the radio circles and check boxes in the text's
+  // shades, where the old style's shadows all but vanish; a light palette draws as the old style.
+  void indicatorsShowInADarkPalette() {
+    QPalette dark(QColor(45, 45, 45));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    const QPalette light = QApplication::style()->standardPalette();
+    const std::unique_ptr<QStyle> sheet(gui::MakeSheetStyle());
+    const std::unique_ptr<QStyle> old(QStyleFactory::create(QStringLiteral("Windows")));
+    const auto draw = [](const QStyle& style, QStyle::PrimitiveElement element, const QPalette& palette) {
+      QStyleOptionButton option;
+      option.rect = QRect(0, 0, 13, 13);
+      option.state = QStyle::State_Enabled | QStyle::State_Off;
+      option.palette = palette;
+      QImage image(13, 13, QImage::Format_ARGB32);
+      image.fill(palette.color(QPalette::Window));
+      QPainter painter(&image);
+      style.drawPrimitive(element, &option, &painter);
+      return image;
+    };
+    // The pixels that stand out from the window's background.
+    const auto standing_out = [](const QImage& image, const QColor& background) {
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          count += std::abs(image.pixelColor(x, y).lightness() - background.lightness()) >= 64 ? 1 : 0;
+        }
+      }
+      return count;
+    };
+    for (const QStyle::PrimitiveElement element : {QStyle::PE_IndicatorRadioButton, QStyle::PE_IndicatorCheckBox}) {
+      const QColor background = dark.color(QPalette::Window);
+      QVERIFY2(standing_out(draw(*old, element, dark), background) < 12, "the old style's edges vanish");
+      QVERIFY(standing_out(draw(*sheet, element, dark), background) >= 24);
+      QCOMPARE(draw(*sheet, element, light), draw(*old, element, light));
+    }
   }
 
   void mnemonicsFocusAndClickThroughThePlatform() {

@@ -104,7 +104,11 @@ TEST(OptionCheckTest, EveryBrokenConstraintIsResolvedOnItsSecondKeyword) {
        {{staple, 3, collate, 0}},
        {{collate, 1}, {face_up, 0}}},
       {"an option beyond the keyword's counts as its first", 10, {{"StaplePosition", 9}}, std::nullopt, {}},
-      {"model 3: the sorter, not collated", 3, {{"Sorter", 1}, {"Collate", 0}}, {{sorter, 1, collate, 0}}, {{collate, 1}}},
+      {"model 3: the sorter, not collated",
+       3,
+       {{"Sorter", 1}, {"Collate", 0}},
+       {{sorter, 1, collate, 0}},
+       {{collate, 1}}},
       {"model 4: the sorter, collated", 4, {{"Sorter", 1}, {"Collate", 1}}, std::nullopt, {}},
       {"model 2: its couplings are no constraints", 2, {{"Staple", 1}, {"ProductionMode", 1}}, std::nullopt, {}},
   };
