@@ -139,8 +139,7 @@ std::optional<std::string> MissingDisplay(const DisplayEnvironment& environment)
     if (platform != "xcb" && platform != "wayland") return std::nullopt;
   }
   // Qt's default opens on whichever of the two is named and answers.
-  const std::vector<std::string> tried =
-      platforms.empty() ? std::vector<std::string>{"xcb", "wayland"} : platforms;
+  const std::vector<std::string> tried = platforms.empty() ? std::vector<std::string>{"xcb", "wayland"} : platforms;
   std::vector<std::string> problems;
   for (const std::string& platform : tried) {
     std::optional<std::string> problem;

@@ -9,9 +9,9 @@ namespace {
 
 // QGuiApplication's and QApplication's standard options.
 constexpr std::string_view kQtOptionsWithValue[] = {
-    "-platform",      "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
-    "-qwindowicon",   "-qwindowtitle",       "-session",       "-display", "-geometry",
-    "-style",         "-stylesheet",         "-qmljsdebugger",
+    "-platform",    "-platformpluginpath", "-platformtheme", "-plugin",  "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle",       "-session",       "-display", "-geometry",
+    "-style",       "-stylesheet",         "-qmljsdebugger",
 };
 constexpr std::string_view kQtFlags[] = {"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
 
@@ -34,8 +34,9 @@ QtArguments::QtArguments(int argc, char** argv) {
     const auto named = [&word](std::string_view option) {
       return word == option || (word.starts_with(option) && word.size() > option.size() && word[option.size()] == '=');
     };
-    const auto* with_value =
-        ended ? std::end(kQtOptionsWithValue) : std::find_if(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue), named);
+    const auto* with_value = ended
+                                 ? std::end(kQtOptionsWithValue)
+                                 : std::find_if(std::begin(kQtOptionsWithValue), std::end(kQtOptionsWithValue), named);
     if (with_value != std::end(kQtOptionsWithValue)) {
       qt_.push_back(argv[i]);
       if (word.size() > with_value->size()) {

@@ -104,6 +104,12 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   notice_->setWordWrap(true);
   tabs_ = new PageTabs(view, this);
   view.TakeMnemonics(QStringLiteral("aop"));  // Apply, About, Printer
+  view.NameUncaptionedFields([this](HWND dialog, int control) {
+    for (const tarken::host::SheetPage& page : driver_.pages()) {
+      if (page.window == dialog) return QString::fromStdString(driver_.UncaptionedFieldLabel(page, control));
+    }
+    return QString();
+  });
   AddPages();
   // The sheet's buttons take the focus only by the keyboard: a click on one leaves the page's
   // focus where it is, as the page's own input expects.

@@ -5,8 +5,10 @@
 #include <QLabel>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 
+#include "gui/control_captions.h"
 #include "gui/control_widgets.h"
 #include "platform/user_input.h"
 #include "platform/window_kind.h"
@@ -27,16 +29,6 @@ bool IsUsersReason(Qt::FocusReason reason, bool gaining) {
   return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
          reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason ||
          (gaining && reason == Qt::ActiveWindowFocusReason);
-}
-
-// A caption as a screen reader says it: without its mnemonic marks and its closing colon.
-QString AccessibleCaption(QString caption) {
-  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  caption.remove(u'&');
-  caption.replace(u'\x01', u'&');
-  caption = caption.trimmed();
-  if (caption.endsWith(u':')) caption.chop(1);
-  return caption;
 }
 
 bool TakesFocus(WindowKind kind) {
@@ -66,51 +58,60 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
       control->lower();
     }
   }
-  ChooseMnemonicsFor(controls);
-  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did,
-  // and a field without a caption of its own (an edit, a list) is named by that static for screen
-  // readers.
+  // Each field's caption, by where it stands: its mnemonic moves the focus to the field, and screen
+  // readers name the field by it. A field without one is named by the caption that the view was
+  // told of, for screen readers only.
+  std::vector<WindowInfo> infos;
+  for (QWidget* control : controls) infos.push_back(*platform::DescribeWindow(WindowOf(control)));
+  const std::map<HWND, HWND> captions = FieldCaptions(infos);
+  ChooseMnemonicsFor(controls, captions);
+  for (const WindowInfo& field : infos) {
+    if (field.kind != WindowKind::kEdit && field.kind != WindowKind::kCombo) continue;
+    QWidget* field_widget = WidgetOf(field.handle);
+    const auto caption = captions.find(field.handle);
+    if (caption != captions.end()) {
+      auto* label = qobject_cast<QLabel*>(WidgetOf(caption->second));
+      label->setBuddy(field_widget);
+      field_widget->setAccessibleName(SpokenCaption(MirrorOf(label)->Read().caption));
+    } else if (const QString spoken = field_captions_ ? field_captions_(dialog, field.id) : QString();
+               !spoken.isEmpty()) {
+      auto* unseen = new QLabel(spoken, widget);
+      unseen->setObjectName(QStringLiteral("spoken-caption-%1").arg(field.id));
+      unseen->hide();
+      unseen->setBuddy(field_widget);
+      field_widget->setAccessibleName(spoken);
+    }
+  }
+  // A caption's mnemonic of its own, on a static that names no field by its place, moves the focus
+  // to the next control that takes it, as the old dialogs did.
   for (auto label = controls.begin(); label != controls.end(); ++label) {
     auto* caption = qobject_cast<QLabel*>(*label);
-    if (caption == nullptr || caption->text().isEmpty()) continue;
+    if (caption == nullptr || caption->buddy() != nullptr || !HasMnemonic(caption->text())) continue;
     const auto buddy = std::find_if(label + 1, controls.end(), [this](QWidget* control) {
       const std::optional<WindowInfo> control_info = platform::DescribeWindow(WindowOf(control));
       return control_info && TakesFocus(control_info->kind);
     });
-    if (buddy == controls.end()) continue;
-    if (HasMnemonic(caption->text())) caption->setBuddy(*buddy);
-    // Named only by the static just before it.
-    const std::optional<WindowInfo> field = platform::DescribeWindow(WindowOf(*buddy));
-    if (buddy == label + 1 && field && (field->kind == WindowKind::kEdit || field->kind == WindowKind::kCombo)) {
-      (*buddy)->setAccessibleName(AccessibleCaption(caption->text()));
-    }
+    if (buddy != controls.end()) caption->setBuddy(*buddy);
   }
   return widget;
 }
 
-void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls) {
-  const auto kind_of = [this](QWidget* control) {
-    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(control));
-    return info ? std::optional<WindowKind>(info->kind) : std::nullopt;
-  };
-  // Buttons, and statics just before a field (the statics' mnemonic moves the focus there).
+void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls, const std::map<HWND, HWND>& captions) {
+  std::set<HWND> naming;
+  for (const auto& [field, caption] : captions) naming.insert(caption);
+  // Buttons, and the statics that name a field (their mnemonic moves the focus there).
   std::vector<QWidget*> named;
-  std::vector<QString> captions;
-  for (auto control = controls.begin(); control != controls.end(); ++control) {
-    const std::optional<WindowKind> kind = kind_of(*control);
-    if (!kind) continue;
-    const std::optional<WindowKind> next = control + 1 == controls.end() ? std::nullopt : kind_of(*(control + 1));
-    const bool caption_of_next =
-        *kind == WindowKind::kStatic && (next == WindowKind::kEdit || next == WindowKind::kCombo);
-    if (!platform::IsButtonKind(*kind) && !caption_of_next) continue;
+  std::vector<QString> texts;
+  for (QWidget* control : controls) {
+    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(control));
+    if (!info || (!platform::IsButtonKind(info->kind) && naming.count(info->handle) == 0)) continue;
     // A control that the page hides as it opens is one this model lacks: it takes no letter.
-    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(*control));
     const QString caption = QString::fromStdString(info->caption);
     if (caption.trimmed().isEmpty() || !info->visible) continue;
-    named.push_back(*control);
-    captions.push_back(caption);
+    named.push_back(control);
+    texts.push_back(caption);
   }
-  const std::vector<int> places = ChooseMnemonics(captions, taken_mnemonics_);
+  const std::vector<int> places = ChooseMnemonics(texts, taken_mnemonics_);
   for (std::size_t i = 0; i < named.size(); ++i) {
     SetChosenMnemonic(named[i], places[i]);
     Sync(WindowOf(named[i]));

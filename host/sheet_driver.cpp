@@ -11,6 +11,7 @@
 #include "abi/oem_exports.h"
 #include "host/host_error.h"
 #include "host/option_check_dialog.h"
+#include "options/option_model.h"
 #include "platform/dialog.h"
 #include "platform/resource_name.h"
 #include "platform/window_tree.h"
@@ -20,6 +21,18 @@ namespace {
 
 // Room for more page records than any model fills.
 constexpr std::size_t kPageRecordRoom = 8;
+
+// The fields whose control no static of its template captions: the image-file list of the File
+// page (117) and of the Spool Options page (123, where the page hides it).
+struct UncaptionedField {
+  UINT template_id;
+  int control;
+  options::Field field;
+};
+constexpr UncaptionedField kUncaptionedFields[] = {
+    {117, 1095, options::Field::ImageFileHandling},
+    {123, 1095, options::Field::ImageFileHandling},
+};
 
 // The export that `procedure` is, found by its address among the loaded libraries' symbols.
 std::string ExportName(DLGPROC procedure) {
@@ -80,7 +93,10 @@ std::string WhyRecordMakesNoPage(const PROPSHEETPAGE& record) {
 }
 
 SheetDriver::SheetDriver(Printer& printer)
-    : printer_name_(printer.name()), settings_(printer.settings()), session_(printer.session()) {
+    : printer_name_(printer.name()),
+      model_(printer.description().model),
+      settings_(printer.settings()),
+      session_(printer.session()) {
   Open();
 }
 
@@ -200,5 +216,14 @@ void SheetDriver::Cancel() {
 }
 
 void SheetDriver::ThrowIfStoreFailed() { session_.ThrowIfStoreFailed(); }
+
+std::string SheetDriver::UncaptionedFieldLabel(const SheetPage& page, int control) const {
+  for (const UncaptionedField& uncaptioned : kUncaptionedFields) {
+    if (uncaptioned.template_id == page.template_id && uncaptioned.control == control) {
+      return options::OptionModel(model_).Get(uncaptioned.field).label;
+    }
+  }
+  return {};
+}
 
 }  // namespace tarken::host

@@ -116,12 +116,18 @@ class TARKEN_API SheetDriver {
   // which runs page procedures that read the store.
   void ThrowIfStoreFailed();
 
+  // The option model's caption of the field that a control of the page shows where the page's
+  // template gives the control no caption of its own (the File page's image-file list), for the
+  // front ends that name each field; empty for any other control.
+  std::string UncaptionedFieldLabel(const SheetPage& page, int control) const;
+
  private:
   void Open();
   // Applies the pages and answers a conflict among the options they stored; `closing` for OK.
   void ApplyInTransaction(bool closing);
 
   std::string printer_name_;
+  int model_;
   PrinterSettings& settings_;
   PluginSession& session_;
   std::vector<PROPSHEETPAGE> records_;

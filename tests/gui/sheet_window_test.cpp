@@ -4,6 +4,7 @@
 // widgets (the view tester re-compares them after every change), and the sheet's buttons apply,
 // store or drop the pages' choices.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -585,8 +586,8 @@ class SheetWindowTest : public QObject {
       gui::WindowView view;
       gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
       for (const tarken::host::SheetPage& page : driver.pages()) {
-        QString letters = QStringLiteral("ao");  // Apply, About
-        std::map<int, int> stops_in_group;       // first radio of a group -> its tab stops
+        QString letters = QStringLiteral("aop");  // Apply, About, Printer
+        std::map<int, int> stops_in_group;        // first radio of a group -> its tab stops
         std::vector<std::pair<std::string, QString>> without_mnemonic;
         int group = 0;
         for (const HWND control : platform::ChildWindows(page.window)) {
@@ -637,6 +638,109 @@ class SheetWindowTest : public QObject {
       }
       window.reject();
     }
+  }
+
+  // Every page of every model as assistive technology reads it, through Qt's accessibility
+  // interfaces: each control's role and name, and the caption that labels each field.
+  void theAccessibleTreeNamesEveryControl() {
+    sheet_.reset();
+    const std::map<platform::WindowKind, QAccessible::Role> roles = {
+        {platform::WindowKind::kPush, QAccessible::Button},
+        {platform::WindowKind::kCheckbox, QAccessible::CheckBox},
+        {platform::WindowKind::kRadio, QAccessible::RadioButton},
+        {platform::WindowKind::kGroupBox, QAccessible::Grouping},
+        {platform::WindowKind::kStatic, QAccessible::StaticText},
+        {platform::WindowKind::kIcon, QAccessible::Graphic},
+        {platform::WindowKind::kEdit, QAccessible::EditableText},
+        {platform::WindowKind::kCombo, QAccessible::ComboBox},
+    };
+    // What labels each field: model and page, then control id and caption.
+    using Labels = std::map<int, QString>;
+    std::map<std::pair<int, std::string>, Labels> labelled;
+    auto store = tarken::host::SettingsStore::Open(store_path_);
+    for (int model = 1; model <= 11; ++model) {
+      const std::string name = "Model " + std::to_string(model);
+      tarken::host::Printer::Add(*store, name, model);
+      tarken::host::Printer printer(*store, name);
+      tarken::host::SheetDriver driver(printer);
+      gui::WindowView view;
+      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
+      for (const tarken::host::SheetPage& page : driver.pages()) {
+        Labels& labels = labelled[{model, page.title}];
+        for (const HWND control : platform::ChildWindows(page.window)) {
+          const platform::WindowInfo info = *platform::DescribeWindow(control);
+          const std::string what = name + " " + page.title + " " + std::to_string(info.id) + " " + info.caption;
+          QWidget* widget = view.WidgetOf(control);
+          QVERIFY2(widget != nullptr, what.c_str());
+          QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+          QVERIFY2(accessible != nullptr, what.c_str());
+          QVERIFY2(accessible->role() == roles.at(info.kind),
+                   (what + ": role " + std::to_string(accessible->role())).c_str());
+          if (platform::IsButtonKind(info.kind)) {
+            QCOMPARE(accessible->text(QAccessible::Name), QString::fromStdString(info.caption));
+          }
+          if (info.kind == platform::WindowKind::kEdit) {
+            QCOMPARE(accessible->state().passwordEdit, (info.style & platform::kStylePassword) != 0);
+          }
+          if (info.kind != platform::WindowKind::kEdit && info.kind != platform::WindowKind::kCombo) continue;
+          // One caption labels the field, and an edit is named by it; a list is named by its value,
+          // as Qt names lists for the desktop's screen reader.
+          const auto relations = accessible->relations(QAccessible::Label);
+          QVERIFY2(relations.size() == 1, (what + ": labelled by " + std::to_string(relations.size())).c_str());
+          QString caption = relations.front().first->text(QAccessible::Name);
+          if (caption.endsWith(u':')) caption.chop(1);
+          QVERIFY2(!caption.isEmpty(), what.c_str());
+          if (info.kind == platform::WindowKind::kEdit) QCOMPARE(accessible->text(QAccessible::Name), caption);
+          labels[info.id] = caption;
+        }
+      }
+      window.reject();
+    }
+    const std::map<std::pair<int, std::string>, Labels> expected = {
+        {{10, "File"}, {{kImageFileList, "Image File Handling"}}},
+        {{10, "Color"}, {{1034, "Rendering Style"}, {1035, "Gamma"}, {1036, "Whitepoint"}, {1058, "Press Profile"}}},
+        {{10, "Extras"}, {{1032, "Separations"}, {1093, "DPI"}}},
+        {{10, "Tray"}, {{1033, "Output"}, {1097, "Duplex"}, {kStapleList, "Staple"}}},
+        {{10, "Info"},
+         {{kOwner, "Owner"}, {kPassword, "Password"}, {kComment, "Comment"}, {kAccountNumber, "Account Number"}}},
+        {{1, "Extras"}, {{1032, "Separations"}, {1093, "DPI"}, {1068, "Sharpness"}}},
+        {{9, "Tray Options"}, {{1033, "Output"}}},
+    };
+    for (const auto& [page, labels] : expected) {
+      QVERIFY2(labelled.at(page) == labels, (std::to_string(page.first) + " " + page.second).c_str());
+    }
+  }
+
+  // A caption's mnemonic moves the focus to the field it names, wherever the template lists the two.
+  void everyCaptionsMnemonicFocusesItsField() {
+    Click("Extras", 1047);  // Save As TIFF: the DPI list takes input
+    Click("Color", 1037);   // CMYK Press Color Correction: the Press Profile list
+    std::map<std::string, QString> captions;
+    for (const tarken::host::SheetPage& page : sheet_->driver.pages()) {
+      BringUp(page.title.c_str());
+      for (const HWND control : platform::ChildWindows(page.window)) {
+        auto* label = qobject_cast<QLabel*>(sheet_->view.WidgetOf(control));
+        if (label == nullptr || label->buddy() == nullptr) continue;
+        const HWND field = sheet_->view.WindowOf(label->buddy());
+        const QString caption = gui::MirrorOf(label)->Read().caption;
+        const qsizetype mark = label->text().indexOf(u'&');
+        QVERIFY2(mark >= 0 && mark + 1 < label->text().size(), qPrintable(caption + " has no mnemonic"));
+        const QChar letter = label->text()[mark + 1].toUpper();
+        QTest::keyClick(&sheet_->window, static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        QVERIFY2(platform::FocusedWindow() == field, qPrintable(caption + ": Alt+" + letter));
+        captions[page.title + " " + std::to_string(platform::DescribeWindow(field)->id)] = caption;
+      }
+    }
+    const std::map<std::string, QString> expected = {
+        {"Color 1034", "Rendering Style:"}, {"Color 1035", "Gamma:"},
+        {"Color 1036", "Whitepoint:"},      {"Color 1058", "Press Profile:"},
+        {"Extras 1032", "Separations:"},    {"Extras 1093", "DPI"},
+        {"Tray 1033", "Output:"},           {"Tray 1097", "Duplex:"},
+        {"Tray 1100", "Staple:"},           {"Info 1024", "Owner:"},
+        {"Info 1026", "Password:"},         {"Info 1025", "Comment:"},
+        {"Info 1076", "Account Number:"},
+    };
+    QVERIFY(captions == expected);
   }
 
   void thePrinterChooserSwitchesAndAsksWhatBecomesOfChanges() {
