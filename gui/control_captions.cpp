@@ -57,7 +57,8 @@ std::map<HWND, HWND> FieldCaptions(const std::vector<WindowInfo>& controls) {
       if (!IsField(field) || captions.count(field.handle) != 0) continue;
       for (const WindowInfo& caption : controls) {
         if (!IsCaption(caption) || taken.count(caption.handle) != 0) continue;
-        if (const std::optional<int> gap = Gap(field, caption, after)) pairs.push_back({*gap, field.handle, caption.handle});
+        if (const std::optional<int> gap = Gap(field, caption, after))
+          pairs.push_back({*gap, field.handle, caption.handle});
       }
     }
     std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.gap < b.gap; });

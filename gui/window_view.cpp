@@ -10,6 +10,8 @@
 
 #include "gui/control_captions.h"
 #include "gui/control_widgets.h"
+#include "gui/tab_order.h"
+#include "platform/dialog.h"
 #include "platform/user_input.h"
 #include "platform/window_kind.h"
 #include "platform/window_tree.h"
@@ -30,6 +32,9 @@ bool IsUsersReason(Qt::FocusReason reason, bool gaining) {
          reason == Qt::ShortcutFocusReason || reason == Qt::OtherFocusReason ||
          (gaining && reason == Qt::ActiveWindowFocusReason);
 }
+
+// The height of a list's closed field, in dialog units, as the old dialogs drew it.
+constexpr int kClosedListUnits = 14;
 
 bool TakesFocus(WindowKind kind) {
   return platform::IsButtonKind(kind) || kind == WindowKind::kEdit || kind == WindowKind::kCombo;
@@ -82,6 +87,10 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
       field_widget->setAccessibleName(spoken);
     }
   }
+  // Tab goes through the controls as they stand on the screen.
+  const platform::DialogBaseUnits units = platform::BaseUnitsForFont(info->font_size > 0 ? info->font_size : 8);
+  const std::vector<HWND> order = TabOrder(infos, units.height * kClosedListUnits / 8);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(WidgetOf(order[i - 1]), WidgetOf(order[i]));
   // A caption's mnemonic of its own, on a static that names no field by its place, moves the focus
   // to the next control that takes it, as the old dialogs did.
   for (auto label = controls.begin(); label != controls.end(); ++label) {

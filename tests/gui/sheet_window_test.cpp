@@ -373,7 +373,6 @@ class SheetWindowTest : public QObject {
     QCOMPARE(page->font().family(), QStringLiteral("DejaVu Sans"));
     // A pixel or two of rounding either way.
     const auto near = [](int shown, double expected) { return std::abs(shown - expected) <= 2.0; };
-    QWidget* previous_tab_stop = nullptr;
     for (const platform::ControlTemplate& control : layout->controls) {
       // The page takes away what this model lacks.
       if (control.id == -1 || GetDlgItem(tray.window, control.id) == 0) continue;
@@ -390,18 +389,80 @@ class SheetWindowTest : public QObject {
           (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
            qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
       QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
-      // Tab stops in template order, among the controls that the page shows.
-      if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
-      QCOMPARE(widget->focusPolicy(), Qt::StrongFocus);
-      if (previous_tab_stop != nullptr) {
-        QWidget* next = previous_tab_stop->nextInFocusChain();
-        while (next != widget && ((next->focusPolicy() & Qt::TabFocus) == 0 || next->isHidden())) {
-          next = next->nextInFocusChain();
-        }
-        QCOMPARE(next, widget);
-      }
-      previous_tab_stop = const_cast<QWidget*>(widget);
     }
+  }
+
+  // Tab goes through each page's controls as they stand on the screen, rows top to bottom and left
+  // to right, a group box's controls together, a radio group once (on its checked button); the
+  // arrows go round a radio group's buttons and never leave it.
+  void tabFollowsTheScreenAndArrowsStayInARadioGroup() {
+    using Stops = std::map<std::string, std::vector<int>>;
+    const std::map<int, Stops> expected = {
+        {10,
+         {{"File", {1003, 1095, 1088}},
+          {"Color", {1027, 1028, 1033, 1034, 1035, 1036, 1103, 1037, 1039, 1064}},
+          {"Extras", {1032, 1044, 1105, 1047, 1063, 1101, 1086, 1087, 1088, 1085, 1045, 1106, 1066}},
+          {"Tray", {1097, 1033, 1100, 1020, 1098, 1021, 1099, 1022, 1013, 1067}},
+          {"Info", {1024, 1026, 1025, 1076, 1065}}}},
+        {1,
+         {{"Spool Options", {1003, 1088}},
+          {"Color", {1027, 1028, 1033, 1034, 1035, 1036, 1037, 1039, 1064}},  // no Press Simulation
+          {"Extras", {1042, 1008, 1032, 1044, 1063, 1047, 1049, 1068, 1045, 1085, 1086, 1087, 1066}},
+          {"Tray Options", {1018, 1026, 1021, 1022, 1013, 1067}},
+          {"Info", {1024, 1026, 1025, 1076, 1065}}}},
+        {9,
+         {{"Spool Options", {1003, 1088}},
+          {"Color", {1027, 1028, 1033, 1034, 1035, 1036, 1037, 1039, 1064}},
+          {"Extras", {1032, 1044, 1063, 1047, 1045, 1085, 1086, 1087, 1088, 1066}},
+          {"Tray Options", {1033, 1023, 1020, 1021, 1022, 1013, 1067}},
+          {"Info", {1024, 1026, 1025, 1076, 1065}}}},
+    };
+    sheet_.reset();
+    auto store = tarken::host::SettingsStore::Open(store_path_);
+    for (const auto& [model, pages] : expected) {
+      const std::string name = "Model " + std::to_string(model);
+      tarken::host::Printer::Add(*store, name, model);
+      tarken::host::Printer printer(*store, name);
+      tarken::host::SheetDriver driver(printer);
+      gui::WindowView view;
+      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
+      window.show();
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      for (const auto& [title, stops] : pages) {
+        const tarken::host::SheetPage* page = driver.FindPage(title);
+        QVERIFY2(page != nullptr, title.c_str());
+        window.tabs()->setCurrentIndex(window.TabOf(*page));
+        QWidget* first = view.WidgetOf(GetDlgItem(page->window, stops.front()));
+        first->setFocus(Qt::TabFocusReason);
+        // Round the window once: the page's stops, then the sheet's buttons and tabs, then back.
+        std::vector<int> reached;
+        for (int press = 0; press < 40; ++press) {
+          const HWND focused = view.WindowOf(QApplication::focusWidget());
+          if (focused != 0) {
+            if (!reached.empty() && reached.front() == platform::DescribeWindow(focused)->id) break;
+            reached.push_back(platform::DescribeWindow(focused)->id);
+          }
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        std::string got;
+        for (int id : reached) got += " " + std::to_string(id);
+        QVERIFY2(reached == stops, (name + " " + title + ":" + got).c_str());
+      }
+      window.reject();
+    }
+
+    // Down past the last radio button of a group goes round to the first, not on to the page's
+    // Defaults, which the template counts in the group; Up goes back round.
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    BringUp("File");
+    Click("File", kPreflightAndHold);
+    QTest::keyClick(WidgetOf("File", kPreflightAndHold), Qt::Key_Down);
+    QCOMPARE(platform::FocusedWindow(), Control("File", kProcessAndPrint));
+    QCOMPARE(Describe("File", kProcessAndPrint).checked, 1);
+    QTest::keyClick(WidgetOf("File", kProcessAndPrint), Qt::Key_Up);
+    QCOMPARE(platform::FocusedWindow(), Control("File", kPreflightAndHold));
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
   }
 
   // In a font wider than the one the template was made for, a check box's caption still shows whole.
