@@ -209,12 +209,18 @@ void SheetWindow::ChoosePrinter(int index) {
   const QString name = chooser_->itemData(index).toString();
   const int own = chooser_->findData(QString::fromStdString(printer_.name()));
   if (name.toStdString() == printer_.name()) return;
-  if (driver_.is_open() && driver_.changed() && !printer_removed_) {
+  if (driver_.is_open() && !printer_removed_ && HasChanges()) {
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Apply the changes made to \"%1\" before showing \"%2\"?")
                         .arg(QString::fromStdString(printer_.name()), name),
                     QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("switch-printer"));
+    // Enter keeps the user's work; Escape stays.
+    box.button(QMessageBox::Apply)->setText(QStringLiteral("&Apply"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    box.setDefaultButton(QMessageBox::Apply);
+    box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();
     if (answer == QMessageBox::Apply) {
       store_failure_ = nullptr;
@@ -295,7 +301,7 @@ bool SheetWindow::FollowStore() {
     return false;  // looked at again next time; an Apply reports what fails
   }
   if (!stored || (kept_over_ && tarken::host::SameValues(*kept_over_, *stored))) return false;
-  if (driver_.changed()) {
+  if (HasChanges(&*stored)) {
     occupied_ = true;
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Another program or window changed the stored settings of \"%1\".")
@@ -306,7 +312,10 @@ bool SheetWindow::FollowStore() {
         QStringLiteral("Show the stored settings, and drop the changes made here? Or keep the changes: Apply "
                        "and OK then store only the settings changed here, over the stored ones."));
     QPushButton* show_stored = box.addButton(QStringLiteral("&Show Stored Settings"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("&Keep My Changes"), QMessageBox::RejectRole);
+    // Enter and Escape keep the user's work.
+    QPushButton* keep = box.addButton(QStringLiteral("&Keep My Changes"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
     box.exec();
     occupied_ = false;
     if (box.clickedButton() != show_stored || !driver_.is_open()) {
@@ -321,6 +330,20 @@ bool SheetWindow::FollowStore() {
     ShowFailure(error.what());
   }
   return true;
+}
+
+bool SheetWindow::HasChanges(const tarken::host::StoredValues* stored) {
+  if (!driver_.changed()) return false;
+  try {
+    std::optional<tarken::host::StoredValues> read;
+    if (stored == nullptr) {
+      read = driver_.StoredRecordIfChanged();
+      stored = read ? &*read : &driver_.shown();
+    }
+    return !driver_.ChangesToApply(*stored).empty();
+  } catch (const std::exception&) {
+    return true;  // what cannot be compared is taken for a change, so that it is asked about
+  }
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,12 @@
 // The printer's property sheet in a window: captioned with the printer's name, one tab per page in
 // page order (each page the view's mirror of the page's dialog), the sheet's OK, Cancel and Apply
 // buttons, and About, which opens the printer's About box as a Qt dialog. Apply is enabled only
-// while the sheet is marked changed. A line above the pages says what the sheet lacks: the pages
-// this model's driver names but does not contain, a printer removed from the store.
+// while the sheet is marked changed, as the pages mark it (a list that takes the focus marks it
+// too). The questions below are asked only about real changes: when what an Apply would store
+// differs from the stored record, field by field (SheetDriver::ChangesToApply); where it does
+// not, the window goes on as if nothing were changed here, and nothing the user did is lost. A line above the pages
+// says what the sheet lacks: the pages this model's driver names but does not contain, a printer removed from the
+// store.
 //
 //   open --Apply--> open, the fields the user changed stored (Apply disabled until the next change)
 //   open --OK--> applied and closed;  open --Cancel, Escape or the close box--> cancelled and closed
@@ -114,6 +118,9 @@ class SheetWindow final : public QDialog {
   void UpdateButtons();
   void ShowAbout();
   void ChoosePrinter(int index);
+  // Whether an Apply would change something of the stored record (`stored`, else read now): the
+  // pages' record compared with it field by field, which a focus alone leaves unchanged.
+  bool HasChanges(const tarken::host::StoredValues* stored = nullptr);
 
   tarken::host::Printer& printer_;
   tarken::host::SheetDriver& driver_;

@@ -48,7 +48,8 @@ bool SameRow(const Box& a, const Box& b) {
 void Order(std::vector<Piece>& pieces) {
   std::stable_sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.box.top < b.box.top; });
   for (auto row = pieces.begin(); row != pieces.end();) {
-    const auto end = std::find_if(row + 1, pieces.end(), [&row](const Piece& piece) { return !SameRow(row->box, piece.box); });
+    const auto end =
+        std::find_if(row + 1, pieces.end(), [&row](const Piece& piece) { return !SameRow(row->box, piece.box); });
     std::stable_sort(row, end, [](const Piece& a, const Piece& b) { return a.box.left < b.box.left; });
     row = end;
   }

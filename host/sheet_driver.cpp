@@ -6,14 +6,17 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "abi/oem_exports.h"
+#include "host/callback_target.h"
 #include "host/host_error.h"
 #include "host/option_check_dialog.h"
 #include "options/option_model.h"
 #include "platform/dialog.h"
 #include "platform/resource_name.h"
+#include "platform/window_messages.h"
 #include "platform/window_tree.h"
 
 namespace tarken::host {
@@ -203,6 +206,28 @@ void SheetDriver::ApplyInTransaction(bool closing) {
   }
   // Cancelled: the transaction's end undid what the pages stored; the sheet stays open.
   settings_.Refresh();
+}
+
+StoredValues SheetDriver::ChangesToApply(const StoredValues& now) {
+  if (!is_open()) return {};
+  // The pages' loads read the record they show (the commit base of settings over an empty store in
+  // memory), and what they commit becomes that base, not a value of the printer's store. The
+  // sheet is not told: its changed mark stays as it is.
+  const std::unique_ptr<SettingsStore> scratch = SettingsStore::OpenInMemory();
+  PrinterSettings rehearsal(*scratch, printer_name_);
+  rehearsal.SetCommitBase(shown_);
+  CallbackTarget& target = *FindCallbackTarget(session_.host_context());
+  struct Redirect {
+    CallbackTarget& target;
+    PrinterSettings* real;
+    ~Redirect() { target.settings = real; }
+  } redirect{target, std::exchange(target.settings, &rehearsal)};
+  for (const HWND page : sheet_->pages()) {
+    NMHDR header{sheet_->window(), 0, PSN_APPLY};
+    SendMessage(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  }
+  session_.ThrowIfStoreFailed();
+  return ChangesOver(shown_, *rehearsal.commit_base(), now);
 }
 
 void SheetDriver::Apply() { ApplyInTransaction(false); }

@@ -112,6 +112,16 @@ class TARKEN_API SheetDriver {
   // printer is no longer in the store, StoreError when the store cannot be read.
   std::optional<StoredValues> StoredRecordIfChanged();
 
+  // What an Apply would store now over the record `now` (the printer's record as stored): the
+  // values in which the pages' record, as an Apply would have them commit it, differs from the
+  // record they show, merged over `now` field by field (ChangesOver) and left out where `now`
+  // holds them already; empty when an Apply would change nothing of `now`. The sheet's changed
+  // mark says only that a page reported a change (a list that takes the focus reports one too);
+  // this says whether there is one. The pages are asked as for an Apply, with their loads and
+  // commits on settings of their own in memory: nothing is stored, and the sheet stays changed or
+  // unchanged as it was. Throws StoreError when a page's callback failed meanwhile.
+  StoredValues ChangesToApply(const StoredValues& now);
+
   // Raises the store failure that a callback met since the last check, if any: after user input,
   // which runs page procedures that read the store.
   void ThrowIfStoreFailed();

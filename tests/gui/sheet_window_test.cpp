@@ -140,7 +140,8 @@ class SheetWindowTest : public QObject {
     QVERIFY2(set.exit_code == 0, set.err.c_str());
   }
 
-  // Answers every question box that shows with its button `answer`, counting them, while it lives.
+  // Answers every question box that shows with its button `answer`, or with Enter when it is
+  // empty, counting them, while it lives; keeps the buttons of the last box and the one answered.
   class Answering {
    public:
     explicit Answering(const QString& answer) {
@@ -148,15 +149,26 @@ class SheetWindowTest : public QObject {
       QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
+        buttons.clear();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        if (answer.isEmpty()) {
+          ++asked;
+          QTest::keyClick(box, Qt::Key_Return);
+          answered = box->clickedButton() == nullptr ? QString() : box->clickedButton()->text();
+          return;
+        }
         for (QAbstractButton* button : box->buttons()) {
           if (button->text() != answer) continue;
           ++asked;
+          answered = answer;
           button->click();
         }
       });
       timer_.start();
     }
     int asked = 0;
+    QStringList buttons;
+    QString answered;
 
    private:
     QTimer timer_;
@@ -591,6 +603,54 @@ class SheetWindowTest : public QObject {
     QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
   }
 
+  // The window asks about another program's change only when it has a real change of its own: a
+  // list that takes the focus marks the sheet changed, and Apply lights up as the pages say, but
+  // an Apply would store nothing that differs. Enter in the question keeps the user's work.
+  void questionsComeOnlyOfRealChanges() {
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_, tarken::host::kStoreBusyTimeout, gui::WindowUse::kOnScreen);
+    BringUp("Color");
+    WidgetOf("Color", 1027)->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 12; ++press) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY2(sheet_->driver.changed(), "the lists took the focus");
+    QVERIFY(sheet_->window.apply_button()->isEnabled());
+    SetInOtherProgram("Collate=on");
+    {
+      Answering enter(QString{});
+      QVERIFY2(sheet_->window.FollowStore(), "shown afresh");
+      QCOMPARE(enter.asked, 0);
+    }
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+
+    // The same change made here and elsewhere (the button holds the job with its raster kept):
+    // nothing to ask either.
+    Click("File", kPreflightAndHold);
+    SetInOtherProgram("Spool=Preflight");
+    SetInOtherProgram("RasterHandling=SaveRaster");
+    {
+      Answering enter(QString{});
+      QVERIFY(sheet_->window.FollowStore());
+      QCOMPARE(enter.asked, 0);
+    }
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+
+    // A real change: asked, and Enter keeps it; every button has a mnemonic.
+    Click("File", kProcessAndHold);
+    SetInOtherProgram("Collate=off");
+    {
+      Answering enter(QString{});
+      QVERIFY(!sheet_->window.FollowStore());
+      QCOMPARE(enter.asked, 1);
+      QCOMPARE(enter.answered, QStringLiteral("&Keep My Changes"));
+      for (const QString& button : enter.buttons) QVERIFY2(gui::HasMnemonic(button), qPrintable(button));
+    }
+    QCOMPARE(Describe("File", kProcessAndHold).checked, 1);
+    QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4 (RipOnly)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("0 (False)"));
+  }
+
   void twoWindowsOnOnePrinterKeepBothChanges() {
     Sheet second(store_path_);
     Click("File", kPreflightAndHold);
@@ -820,7 +880,7 @@ class SheetWindowTest : public QObject {
 
     Click("File", kPreflightAndHold);
     {
-      Answering answering(QStringLiteral("Cancel"));
+      Answering answering(QStringLiteral("&Cancel"));
       choose_second();
       QCOMPARE(answering.asked, 1);
     }
@@ -828,7 +888,7 @@ class SheetWindowTest : public QObject {
     QVERIFY(!window.chosen_printer().has_value());
     QVERIFY(sheet_->driver.is_open() && sheet_->driver.changed());
     {
-      Answering answering(QStringLiteral("Apply"));
+      Answering answering(QStringLiteral("&Apply"));
       choose_second();
       QCOMPARE(answering.asked, 1);
     }
@@ -843,12 +903,40 @@ class SheetWindowTest : public QObject {
       sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
       chooser = sheet_->window.printer_chooser();
       if (changed) Click("File", kProcessAndHold);
-      Answering answering(QStringLiteral("Discard"));
+      Answering answering(QStringLiteral("&Discard"));
       choose_second();
       QCOMPARE(answering.asked, changed ? 1 : 0);
       QCOMPARE(sheet_->window.chosen_printer(), std::optional<std::string>("Second"));
       QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
     }
+    // Enter applies; every button has a mnemonic.
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+    chooser = sheet_->window.printer_chooser();
+    Click("File", kProcessAndHold);
+    {
+      Answering enter(QString{});
+      choose_second();
+      QCOMPARE(enter.asked, 1);
+      QCOMPARE(enter.answered, QStringLiteral("&Apply"));
+      for (const QString& button : enter.buttons) QVERIFY2(gui::HasMnemonic(button), qPrintable(button));
+    }
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4 (RipOnly)"));
+    // A list that only took the focus: nothing to ask.
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+    chooser = sheet_->window.printer_chooser();
+    BringUp("Color");
+    WidgetOf("Color", 1034)->setFocus(Qt::TabFocusReason);  // the Rendering Style list
+    QVERIFY(sheet_->driver.changed());
+    {
+      Answering enter(QString{});
+      choose_second();
+      QCOMPARE(enter.asked, 0);
+    }
+    QCOMPARE(sheet_->window.chosen_printer(), std::optional<std::string>("Second"));
   }
 
   void theLastPrinterIsRememberedUnlessOneIsNamed() {
