@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarken-properties: the printer's property sheet in a window.
 //
-//   tarken-properties [GLOBAL OPTIONS]
-//   tarken-properties [GLOBAL OPTIONS] --screenshot DIR [STEP...]
+//   tarken-properties [GLOBAL OPTIONS] [QT OPTIONS]
+//   tarken-properties [GLOBAL OPTIONS] [QT OPTIONS] --screenshot DIR [STEP...]
 //
-// The global options are tarken's (cli/command_line.h), so the store and the printer are found
+// Qt's own options (-style, -reverse, -platform, ...) go to Qt (gui/qt_arguments.h); the others
+// are tarken's global options (cli/command_line.h), so the store and the printer are found
 // as tarken finds them: a print service's queue that uses a tarken printer description is opened
 // on the record kept in step with the user's lpoptions for it (cli/queue_printers.h), and what an
 // Apply or OK stores is written to those lpoptions at once (never the password).
@@ -14,13 +15,13 @@
 // sheet still open then is cancelled. The run holds the store's write lock from before the pages
 // load the record until its last step, as `tarken sheet do` does, and stores what it applied only
 // once every step has run: a step that fails stores nothing. Exit status: 0 success, 1 failure (no
-// display for the window, among others), 2 bad usage or bad steps (nothing stored then).
+// display that answers for the window, found before Qt would abort: gui/display_check.h; among
+// others), 2 bad usage or bad steps (nothing stored then).
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <algorithm>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -154,8 +155,8 @@ void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& d
 }
 
 // The window, on one printer after another as the user chooses them; the printer shown last is
-// remembered, and the size the window had. A queue's printer writes what each Apply or OK stores to the user's
-// lpoptions.
+// remembered, and the size the window had. A queue's printer writes what each Apply or OK stores
+// to the user's lpoptions.
 int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
   const QString title = QStringLiteral("tarken-properties");
   while (true) {
