@@ -64,29 +64,12 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
     }
   }
   // Each field's caption, by where it stands: its mnemonic moves the focus to the field, and screen
-  // readers name the field by it. A field without one is named by the caption that the view was
-  // told of, for screen readers only.
+  // readers name the field by it.
   std::vector<WindowInfo> infos;
   for (QWidget* control : controls) infos.push_back(*platform::DescribeWindow(WindowOf(control)));
   const std::map<HWND, HWND> captions = FieldCaptions(infos);
   ChooseMnemonicsFor(controls, captions);
-  for (const WindowInfo& field : infos) {
-    if (field.kind != WindowKind::kEdit && field.kind != WindowKind::kCombo) continue;
-    QWidget* field_widget = WidgetOf(field.handle);
-    const auto caption = captions.find(field.handle);
-    if (caption != captions.end()) {
-      auto* label = qobject_cast<QLabel*>(WidgetOf(caption->second));
-      label->setBuddy(field_widget);
-      field_widget->setAccessibleName(SpokenCaption(MirrorOf(label)->Read().caption));
-    } else if (const QString spoken = field_captions_ ? field_captions_(dialog, field.id) : QString();
-               !spoken.isEmpty()) {
-      auto* unseen = new QLabel(spoken, widget);
-      unseen->setObjectName(QStringLiteral("spoken-caption-%1").arg(field.id));
-      unseen->hide();
-      unseen->setBuddy(field_widget);
-      field_widget->setAccessibleName(spoken);
-    }
-  }
+  LabelFields(dialog, widget, infos, captions);
   // Tab goes through the controls as they stand on the screen.
   const platform::DialogBaseUnits units = platform::BaseUnitsForFont(info->font_size > 0 ? info->font_size : 8);
   const std::vector<HWND> order = TabOrder(infos, units.height * kClosedListUnits / 8);
@@ -103,6 +86,29 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
     if (buddy != controls.end()) caption->setBuddy(*buddy);
   }
   return widget;
+}
+
+void WindowView::LabelFields(HWND dialog, QWidget* dialog_widget, const std::vector<WindowInfo>& controls,
+                             const std::map<HWND, HWND>& captions) {
+  for (const WindowInfo& field : controls) {
+    if (field.kind != WindowKind::kEdit && field.kind != WindowKind::kCombo) continue;
+    QWidget* field_widget = WidgetOf(field.handle);
+    const auto caption = captions.find(field.handle);
+    if (caption != captions.end()) {
+      auto* label = qobject_cast<QLabel*>(WidgetOf(caption->second));
+      label->setBuddy(field_widget);
+      field_widget->setAccessibleName(SpokenCaption(MirrorOf(label)->Read().caption));
+      continue;
+    }
+    // A field that no static names: the caption the view was told of, on a label that never shows.
+    const QString spoken = field_captions_ ? field_captions_(dialog, field.id) : QString();
+    if (spoken.isEmpty()) continue;
+    auto* unseen = new QLabel(spoken, dialog_widget);
+    unseen->setObjectName(QStringLiteral("spoken-caption-%1").arg(field.id));
+    unseen->hide();
+    unseen->setBuddy(field_widget);
+    field_widget->setAccessibleName(spoken);
+  }
 }
 
 void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls, const std::map<HWND, HWND>& captions) {

@@ -26,6 +26,7 @@
 #include "gui/dialog_scale.h"
 #include "platform/types.h"
 #include "platform/window_observer.h"
+#include "platform/window_tree.h"
 
 namespace gui {
 
@@ -136,6 +137,10 @@ class WindowView final : public platform::WindowObserver {
 
   QWidget* MakeWidget(HWND window, HWND dialog, QWidget* parent);
   void ChooseMnemonicsFor(const std::vector<QWidget*>& controls, const std::map<HWND, HWND>& captions);
+  // Each edit and list its label for screen readers: the caption that names it (captions), else
+  // the one that field_captions_ gives.
+  void LabelFields(HWND dialog, QWidget* dialog_widget, const std::vector<platform::WindowInfo>& controls,
+                   const std::map<HWND, HWND>& captions);
   void Sync(HWND window);
   bool ForwardsFocus(Qt::FocusReason reason, bool gaining) const;
 
