@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -73,17 +74,35 @@ std::vector<HWND> GroupOf(HWND control) {
   return std::vector<HWND>(first, last);
 }
 
+// The button group of the radio button's platform group, among the dialog widget's children: one
+// a group, named after the group's first control, made as its first button comes. It is not
+// exclusive, so that Qt checks and unchecks nothing of its own accord.
+QButtonGroup* RadioGroupOf(HWND radio, QWidget* dialog) {
+  const std::vector<HWND> group = GroupOf(radio);
+  const QString name = QStringLiteral("radio-group-%1").arg(group.empty() ? radio : group.front());
+  if (auto* found = dialog->findChild<QButtonGroup*>(name, Qt::FindDirectChildrenOnly)) return found;
+  auto* made = new QButtonGroup(dialog);
+  made->setObjectName(name);
+  made->setExclusive(false);
+  return made;
+}
+
 // An arrow key on a button moves to the next (or previous) button of its group that takes input,
 // round the group; an automatic radio button is clicked as it is reached, as the old dialogs did.
+// From a radio button the arrows go round the group's radio buttons only, as they do in any
+// desktop dialog: past the last one to the first, never on to a push button or check box that the
+// template counts in the group.
 bool MoveInGroup(HWND control, bool forward) {
   std::vector<HWND> group = GroupOf(control);
   if (!forward) std::reverse(group.begin(), group.end());
   const auto at = std::find(group.begin(), group.end(), control);
   if (at == group.end()) return false;
   std::rotate(group.begin(), at, group.end());
+  const bool from_radio = platform::DescribeWindow(control)->kind == WindowKind::kRadio;
   for (auto next = group.begin() + 1; next != group.end(); ++next) {
     const auto info = platform::DescribeWindow(*next);
     if (!info || !platform::IsButtonKind(info->kind) || !IsWindowEnabled(*next) || !IsWindowVisible(*next)) continue;
+    if (from_radio && info->kind != WindowKind::kRadio) continue;
     const bool click = info->kind == WindowKind::kRadio && (info->style & platform::kStyleAuto) != 0;
     return click ? input::Click(*next) : input::SetFocus(*next);
   }
@@ -184,7 +203,7 @@ class PushButton final : public Forwarding<QPushButton>, public ControlMirror {
 // when the screen's font needs more room than the template's did, rather than lose its end.
 class Caption final : public QLabel, public ControlMirror {
  public:
-  explicit Caption(QWidget* parent) : QLabel(parent) {}
+  Caption(WindowView& view, QWidget* parent) : QLabel(parent), view_(view) {}
   ShownState Read() const override { return ShownState{.caption = WithoutChosenMnemonic(this, text())}; }
   void Show(const ShownState& state) override {
     const QString caption = WithChosenMnemonic(this, state.caption);
@@ -205,6 +224,22 @@ class Caption final : public QLabel, public ControlMirror {
     }
     return fitted;
   }
+
+ protected:
+  // The mnemonic moves the focus to the buddy; where Qt's focus is there already (a page brought
+  // up puts it on its first control, and leaves the platform's where it was), Qt moves nothing,
+  // and the platform's focus is moved by hand.
+  bool event(QEvent* event) override {
+    QWidget* field = buddy();
+    if (event->type() == QEvent::Shortcut && field != nullptr && field->hasFocus()) {
+      view_.FocusIn(view_.WindowOf(field), Qt::ShortcutFocusReason);
+      return true;
+    }
+    return QLabel::event(event);
+  }
+
+ private:
+  WindowView& view_;
 };
 
 class Group final : public QGroupBox, public ControlMirror {
@@ -635,13 +670,15 @@ QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogSc
       return new Button<QCheckBox>(view, info.handle, parent);
     case WindowKind::kRadio: {
       auto* radio = new Button<QRadioButton>(view, info.handle, parent);
-      radio->setAutoExclusive(false);  // the platform checks the group's buttons
+      // A radio button to assistive technology, in a group of its platform group's buttons that
+      // checks nothing itself: the platform checks the group's buttons.
+      RadioGroupOf(info.handle, parent)->addButton(radio);
       return radio;
     }
     case WindowKind::kGroupBox:
       return new Group(parent);
     case WindowKind::kStatic: {
-      auto* label = new Caption(parent);
+      auto* label = new Caption(view, parent);
       label->setTextFormat(Qt::PlainText);
       label->setAlignment(StaticAlignment(style));
       label->setWordWrap(scale.Map(info.rect).height() >= 2 * QFontMetrics(scale.font()).height());
@@ -664,6 +701,9 @@ QWidget* MakeKindWidget(WindowView& view, const WindowInfo& info, const DialogSc
         return edit;
       }
       auto* edit = new LineEdit(view, info.handle, parent);
+      // The tree holds a password's mask; the echo mode makes it a password field to assistive
+      // technology as well.
+      if ((style & platform::kStylePassword) != 0) edit->setEchoMode(QLineEdit::Password);
       edit->setReadOnly((style & platform::kStyleReadOnly) != 0);
       edit->setFrame((style & platform::kStyleBorder) != 0);
       return edit;

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // tarken-properties: the printer's property sheet in a window.
 //
-//   tarken-properties [GLOBAL OPTIONS]
-//   tarken-properties [GLOBAL OPTIONS] --screenshot DIR [STEP...]
+//   tarken-properties [GLOBAL OPTIONS] [QT OPTIONS]
+//   tarken-properties [GLOBAL OPTIONS] [QT OPTIONS] --screenshot DIR [STEP...]
 //
-// The global options are tarken's (cli/command_line.h), so the store and the printer are found
+// Qt's own options (-style, -reverse, -platform, ...) go to Qt (gui/qt_arguments.h); the others
+// are tarken's global options (cli/command_line.h), so the store and the printer are found
 // as tarken finds them: a print service's queue that uses a tarken printer description is opened
 // on the record kept in step with the user's lpoptions for it (cli/queue_printers.h), and what an
 // Apply or OK stores is written to those lpoptions at once (never the password).
@@ -14,14 +15,13 @@
 // sheet still open then is cancelled. The run holds the store's write lock from before the pages
 // load the record until its last step, as `tarken sheet do` does, and stores what it applied only
 // once every step has run: a step that fails stores nothing. Exit status: 0 success, 1 failure (no
-// display for the window, among others), 2 bad usage or bad steps (nothing stored then).
+// display that answers for the window, found before Qt would abort: gui/display_check.h; among
+// others), 2 bad usage or bad steps (nothing stored then).
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -35,7 +35,9 @@
 #include "frontend/failure_report.h"
 #include "frontend/standard_output.h"
 #include "frontend/usage_error.h"
+#include "gui/display_check.h"
 #include "gui/printer_memory.h"
+#include "gui/qt_arguments.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_hands.h"
 #include "gui/sheet_look.h"
@@ -68,10 +70,10 @@ constexpr const char* kUsage =
     "                     else the default destination as lp finds it, else the default printer)\n"
     "  -v, --verbose      with --screenshot, also show on standard error the messages that go to\n"
     "                     the log\n"
-    "  --version          print the version\n";
+    "  --version          print the version\n"
+    "Qt's own options (-style, -stylesheet, -reverse, -platform, -display, ...) go to Qt.\n";
 
 constexpr std::string_view kScreenshotOption = "--screenshot";
-constexpr std::chrono::milliseconds kWindowBusyTimeout{250};
 
 struct Arguments {
   cli::Invocation invocation;
@@ -85,7 +87,7 @@ struct Arguments {
 Arguments ParseArguments(int argc, char** argv) {
   static constexpr std::string_view kValueOptions[] = {kScreenshotOption};
   Arguments arguments;
-  arguments.names_printer = gui::NamesAPrinter(argc, argv);
+  arguments.names_printer = gui::NamesAPrinter(argc, argv);  // tarken's words only
   arguments.invocation = cli::ParseInvocation(argc, argv, [](std::string_view first) {
     return first == kScreenshotOption ? std::span<const std::string_view>(kValueOptions)
                                       : std::span<const std::string_view>();
@@ -153,7 +155,8 @@ void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& d
 }
 
 // The window, on one printer after another as the user chooses them; the printer shown last is
-// remembered. A queue's printer writes what each Apply or OK stores to the user's lpoptions.
+// remembered, and the size the window had. A queue's printer writes what each Apply or OK stores
+// to the user's lpoptions.
 int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
   const QString title = QStringLiteral("tarken-properties");
   while (true) {
@@ -175,7 +178,9 @@ int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
     window.OfferPrinters(tarken::host::Printer::List(store));
     if (store.read_only()) window.ShowReadOnly(store.path());
     const gui::ScreenDialogs dialogs(view, &window);
+    if (const std::optional<QSize> size = gui::RememberedSize()) window.TakeSize(*size);
     window.exec();
+    gui::RememberSize(window.size());
     if (!window.chosen_printer()) return kExitSuccess;
     choice.printer = *window.chosen_printer();
     choice.printer_named = true;
@@ -204,9 +209,11 @@ int Run(const Arguments& arguments) {
   if (arguments.screenshot_folder) logging.emplace(log);
 
   if (!arguments.screenshot_folder) {
-    // The window waits for another program's hold on the store where the user sees it, and does
-    // not freeze meanwhile: each try gives up soon.
-    const auto store = tarken::host::SettingsStore::Open(options.store_path, kWindowBusyTimeout);
+    // The store is made ready (its log and tables) with the usual wait before any window shows.
+    // The window's own connection then gives up on another program's hold at once and waits where
+    // the user sees it, on a timer, so that the window never freezes meanwhile.
+    tarken::host::SettingsStore::Open(options.store_path);
+    const auto store = tarken::host::SettingsStore::Open(options.store_path, gui::kWindowStoreBusyTimeout);
     return RunWindow(*store, WindowPrinter(*store, arguments));
   }
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
@@ -228,28 +235,6 @@ int Run(const Arguments& arguments) {
   return kExitSuccess;
 }
 
-// Where Qt's platform needs a display server and none is named, Qt would abort: the window's
-// program says so and ends first. A platform named in QT_QPA_PLATFORM other than xcb or wayland
-// (offscreen, vnc, ...) is Qt's to judge.
-std::optional<std::string> MissingDisplay() {
-  const auto named = [](const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr && *value != '\0';
-  };
-  const char* chosen = std::getenv("QT_QPA_PLATFORM");
-  const std::string platform = chosen == nullptr ? std::string() : std::string(chosen);
-  const bool x11 = named("DISPLAY"), wayland = named("WAYLAND_DISPLAY");
-  if (platform.empty() && !x11 && !wayland) {
-    return "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run it in a desktop session, or use "
-           "--screenshot DIR to run the sheet without one)";
-  }
-  if (platform.starts_with("xcb") && !x11) return "no display: QT_QPA_PLATFORM is xcb and DISPLAY is not set";
-  if (platform.starts_with("wayland") && !wayland) {
-    return "no display: QT_QPA_PLATFORM is wayland and WAYLAND_DISPLAY is not set";
-  }
-  return std::nullopt;
-}
-
 // Failures as tarken reports them; with a display, also in a dialog, since a window's program may
 // have been started where nobody reads its standard error.
 void ShowInADialog(const std::string& message) {
@@ -267,9 +252,11 @@ void KeepQtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& 
 
 // The program without its last check of standard output.
 int RunProgram(int argc, char** argv) {
+  // Qt's own options go to QApplication; tarken's are read from the rest.
+  gui::QtArguments qt_arguments(argc, argv);
   Arguments arguments;
   try {
-    arguments = ParseArguments(argc, argv);
+    arguments = ParseArguments(qt_arguments.own_argc(), qt_arguments.own_argv());
   } catch (const UsageError& error) {
     return frontend::ReportFailure(error, kReport);
   }
@@ -283,16 +270,19 @@ int RunProgram(int argc, char** argv) {
   }
   // Pictures are made without a display.
   if (arguments.screenshot_folder) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    qt_arguments.ForcePlatform("offscreen");
     qInstallMessageHandler(KeepQtErrorsOnly);
-  } else if (const std::optional<std::string> missing = MissingDisplay()) {
+  } else if (const std::optional<std::string> missing = gui::MissingDisplay(
+                 gui::CurrentDisplayEnvironment(qt_arguments.Value("-platform"), qt_arguments.Value("-display")))) {
     return frontend::ReportFailure(kExitFailure, *missing, kReport);
   }
-  QApplication application(argc, argv);
+  // Qt takes the options that apply to its platform and leaves the others (-display offscreen).
+  QApplication application(qt_arguments.qt_argc(), qt_arguments.qt_argv());
   // The desktop matches the window to its entry and icon (desktop/) by this name.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tarken.Properties"));
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.tarken.Properties")));
-  gui::UseSheetLook(application);
+  // The sheet's own look, unless the user asked Qt for a style.
+  gui::UseSheetLook(application, !qt_arguments.AsksForStyle() && qEnvironmentVariableIsEmpty("QT_STYLE_OVERRIDE"));
   try {
     return Run(arguments);
   } catch (const std::exception& error) {

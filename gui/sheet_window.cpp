@@ -49,6 +49,19 @@ class PageTabs final : public QTabWidget {
   PageTabs(WindowView& view, QWidget* parent) : QTabWidget(parent) { setTabBar(new PageTabBar(view, this)); }
 };
 
+// The pages at their own size, centred in whatever room the window gives them, scrolled where they
+// do not fit; the window opens at the least room (FitTo), and the user may give it more.
+class PageScroll final : public QScrollArea {
+ public:
+  explicit PageScroll(QWidget* parent) : QScrollArea(parent) {
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);  // the focus is the pages'
+    setAlignment(Qt::AlignCenter);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  }
+  QSize sizeHint() const override { return minimumSize(); }
+};
+
 }  // namespace
 
 QString LeftOutNotice(const std::vector<tarken::host::LeftOutRecord>& left_out) {
@@ -91,6 +104,12 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   notice_->setWordWrap(true);
   tabs_ = new PageTabs(view, this);
   view.TakeMnemonics(QStringLiteral("aop"));  // Apply, About, Printer
+  view.NameUncaptionedFields([this](HWND dialog, int control) {
+    for (const tarken::host::SheetPage& page : driver_.pages()) {
+      if (page.window == dialog) return QString::fromStdString(driver_.UncaptionedFieldLabel(page, control));
+    }
+    return QString();
+  });
   AddPages();
   // The sheet's buttons take the focus only by the keyboard: a click on one leaves the page's
   // focus where it is, as the page's own input expects.
@@ -110,16 +129,13 @@ SheetWindow::SheetWindow(tarken::host::Printer& printer, tarken::host::SheetDriv
   });
   UpdateButtons();
 
-  scroll_ = new QScrollArea(this);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  scroll_->setFocusPolicy(Qt::NoFocus);  // the focus is the pages'
+  scroll_ = new PageScroll(this);
   scroll_->setWidget(tabs_);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(chooser_row_);
   layout->addWidget(notice_);
   layout->addWidget(scroll_);
   layout->addWidget(buttons);
-  layout->setSizeConstraint(QLayout::SetFixedSize);
   // Scripted, the window is pictured whole, whatever the screen.
   const QScreen* shown_on = screen();
   if (use_ == WindowUse::kOnScreen && shown_on != nullptr) {
@@ -158,7 +174,7 @@ void SheetWindow::FitTo(const QRect& available) {
   tabs_->resize(pages);
   // Room for the window's frame and title bar, which the window system adds.
   constexpr int kFrame = 8, kTitleBar = 32;
-  scroll_->setFixedSize(pages);
+  scroll_->setMinimumSize(pages);
   const QSize rest = layout()->sizeHint() - pages;
   const QSize room(available.width() - rest.width() - 2 * kFrame,
                    available.height() - rest.height() - 2 * kFrame - kTitleBar);
@@ -168,7 +184,15 @@ void SheetWindow::FitTo(const QRect& available) {
   QSize fitted = pages.boundedTo(room);
   if (pages.height() > room.height() && pages.width() + bar <= room.width()) fitted.setWidth(pages.width() + bar);
   if (pages.width() > room.width() && pages.height() + bar <= room.height()) fitted.setHeight(pages.height() + bar);
-  scroll_->setFixedSize(fitted.expandedTo(QSize(1, 1)));
+  scroll_->setMinimumSize(fitted.expandedTo(QSize(1, 1)));
+}
+
+void SheetWindow::TakeSize(const QSize& size) {
+  QSize taken = size.expandedTo(minimumSizeHint());
+  if (const QScreen* shown_on = screen(); shown_on != nullptr) {
+    taken = taken.boundedTo(shown_on->availableGeometry().size()).expandedTo(minimumSizeHint());
+  }
+  resize(taken);
 }
 
 void SheetWindow::OfferPrinters(const std::vector<tarken::host::InstalledPrinter>& printers) {
@@ -185,12 +209,18 @@ void SheetWindow::ChoosePrinter(int index) {
   const QString name = chooser_->itemData(index).toString();
   const int own = chooser_->findData(QString::fromStdString(printer_.name()));
   if (name.toStdString() == printer_.name()) return;
-  if (driver_.is_open() && driver_.changed() && !printer_removed_) {
+  if (driver_.is_open() && !printer_removed_ && HasChanges()) {
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Apply the changes made to \"%1\" before showing \"%2\"?")
                         .arg(QString::fromStdString(printer_.name()), name),
                     QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("switch-printer"));
+    // Enter keeps the user's work; Escape stays.
+    box.button(QMessageBox::Apply)->setText(QStringLiteral("&Apply"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("&Cancel"));
+    box.setDefaultButton(QMessageBox::Apply);
+    box.setEscapeButton(QMessageBox::Cancel);
     const int answer = box.exec();
     if (answer == QMessageBox::Apply) {
       store_failure_ = nullptr;
@@ -271,7 +301,7 @@ bool SheetWindow::FollowStore() {
     return false;  // looked at again next time; an Apply reports what fails
   }
   if (!stored || (kept_over_ && tarken::host::SameValues(*kept_over_, *stored))) return false;
-  if (driver_.changed()) {
+  if (HasChanges(&*stored)) {
     occupied_ = true;
     QMessageBox box(QMessageBox::Question, windowTitle(),
                     QStringLiteral("Another program or window changed the stored settings of \"%1\".")
@@ -282,7 +312,10 @@ bool SheetWindow::FollowStore() {
         QStringLiteral("Show the stored settings, and drop the changes made here? Or keep the changes: Apply "
                        "and OK then store only the settings changed here, over the stored ones."));
     QPushButton* show_stored = box.addButton(QStringLiteral("&Show Stored Settings"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("&Keep My Changes"), QMessageBox::RejectRole);
+    // Enter and Escape keep the user's work.
+    QPushButton* keep = box.addButton(QStringLiteral("&Keep My Changes"), QMessageBox::RejectRole);
+    box.setDefaultButton(keep);
+    box.setEscapeButton(keep);
     box.exec();
     occupied_ = false;
     if (box.clickedButton() != show_stored || !driver_.is_open()) {
@@ -297,6 +330,20 @@ bool SheetWindow::FollowStore() {
     ShowFailure(error.what());
   }
   return true;
+}
+
+bool SheetWindow::HasChanges(const tarken::host::StoredValues* stored) {
+  if (!driver_.changed()) return false;
+  try {
+    std::optional<tarken::host::StoredValues> read;
+    if (stored == nullptr) {
+      read = driver_.StoredRecordIfChanged();
+      stored = read ? &*read : &driver_.shown();
+    }
+    return !driver_.ChangesToApply(*stored).empty();
+  } catch (const std::exception&) {
+    return true;  // what cannot be compared is taken for a change, so that it is asked about
+  }
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {

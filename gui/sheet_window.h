@@ -2,8 +2,12 @@
 // The printer's property sheet in a window: captioned with the printer's name, one tab per page in
 // page order (each page the view's mirror of the page's dialog), the sheet's OK, Cancel and Apply
 // buttons, and About, which opens the printer's About box as a Qt dialog. Apply is enabled only
-// while the sheet is marked changed. A line above the pages says what the sheet lacks: the pages
-// this model's driver names but does not contain, a printer removed from the store.
+// while the sheet is marked changed, as the pages mark it (a list that takes the focus marks it
+// too). The questions below are asked only about real changes: when what an Apply would store
+// differs from the stored record, field by field (SheetDriver::ChangesToApply); where it does
+// not, the window goes on as if nothing were changed here, and nothing the user did is lost. A line above the pages
+// says what the sheet lacks: the pages this model's driver names but does not contain, a printer removed from the
+// store.
 //
 //   open --Apply--> open, the fields the user changed stored (Apply disabled until the next change)
 //   open --OK--> applied and closed;  open --Cancel, Escape or the close box--> cancelled and closed
@@ -20,7 +24,8 @@
 // in a message box and the window stays open; while another program holds the store's write lock,
 // an Apply or OK waits in a visible state with a Cancel, which keeps the window and its changes as
 // they were. A read-only store shows with OK and Apply disabled. On screen the window fits its
-// screen's available room at any scale: the pages scroll where they do not fit. Scripted (no
+// screen's available room at any scale: the pages scroll where they do not fit. It may be
+// enlarged: the pages keep their layout, centred. Scripted (no
 // display, the caller holds the store's write lock), it follows nothing, shows the pages whole for
 // their pictures and keeps a failure for its caller to report.
 #pragma once
@@ -82,9 +87,13 @@ class SheetWindow final : public QDialog {
   // there. A failure it throws is shown; what the sheet stored stays stored.
   void OnStored(std::function<void()> stored) { stored_ = std::move(stored); }
 
-  // Keeps the window within `available` (a screen's available geometry, in its pixels): the pages
-  // scroll where they do not fit whole. The window does this for its screen as it opens.
+  // Keeps the window's least size within `available` (a screen's available geometry, in its
+  // pixels): the pages scroll where they do not fit whole. The window does this for its screen as
+  // it opens, and opens at that size.
   void FitTo(const QRect& available);
+  // Gives the window this size (one the user gave it before), no smaller than its least size and
+  // no larger than its screen's room; the pages stay centred in it.
+  void TakeSize(const QSize& size);
 
   // Says that the store is read-only, with OK and Apply disabled for good: the sheet shows the
   // stored settings and stores nothing.
@@ -109,6 +118,9 @@ class SheetWindow final : public QDialog {
   void UpdateButtons();
   void ShowAbout();
   void ChoosePrinter(int index);
+  // Whether an Apply would change something of the stored record (`stored`, else read now): the
+  // pages' record compared with it field by field, which a focus alone leaves unchanged.
+  bool HasChanges(const tarken::host::StoredValues* stored = nullptr);
 
   tarken::host::Printer& printer_;
   tarken::host::SheetDriver& driver_;

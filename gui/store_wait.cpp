@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@ bool WaitForStoreLock(QWidget* parent, tarken::host::SettingsStore& store, const
   auto* busy = new QProgressBar(&waiting);
   busy->setRange(0, 0);
   auto* cancel = new QDialogButtonBox(QDialogButtonBox::Cancel, &waiting);
+  cancel->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("&Cancel"));
   layout->addWidget(text);
   layout->addWidget(busy);
   layout->addWidget(cancel);

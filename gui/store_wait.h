@@ -7,17 +7,20 @@
 //   shown --another failure of the store--> true: the caller meets it again and reports it
 //   shown --Cancel or the close box--> false
 //
-// Each try waits only as long as the store's busy timeout, so the store should be opened with a
-// short one (the window's is 250 ms) to keep the box answering.
+// Each try waits only as long as the store's busy timeout, so the window opens its store with
+// kWindowStoreBusyTimeout: a try that meets the hold gives up within a few milliseconds and the
+// window repaints and answers between the tries.
 #pragma once
 
 #include <QWidget>
+#include <chrono>
 
 #include "host/settings_store.h"
 
 namespace gui {
 
 inline constexpr int kStoreRetryMilliseconds = 200;
+inline constexpr std::chrono::milliseconds kWindowStoreBusyTimeout{5};
 
 bool WaitForStoreLock(QWidget* parent, tarken::host::SettingsStore& store, const QString& title);
 

@@ -5,9 +5,13 @@
 #include <QLabel>
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <utility>
 
+#include "gui/control_captions.h"
 #include "gui/control_widgets.h"
+#include "gui/tab_order.h"
+#include "platform/dialog.h"
 #include "platform/user_input.h"
 #include "platform/window_kind.h"
 #include "platform/window_tree.h"
@@ -29,15 +33,8 @@ bool IsUsersReason(Qt::FocusReason reason, bool gaining) {
          (gaining && reason == Qt::ActiveWindowFocusReason);
 }
 
-// A caption as a screen reader says it: without its mnemonic marks and its closing colon.
-QString AccessibleCaption(QString caption) {
-  caption.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
-  caption.remove(u'&');
-  caption.replace(u'\x01', u'&');
-  caption = caption.trimmed();
-  if (caption.endsWith(u':')) caption.chop(1);
-  return caption;
-}
+// The height of a list's closed field, in dialog units, as the old dialogs drew it.
+constexpr int kClosedListUnits = 14;
 
 bool TakesFocus(WindowKind kind) {
   return platform::IsButtonKind(kind) || kind == WindowKind::kEdit || kind == WindowKind::kCombo;
@@ -66,51 +63,70 @@ QWidget* WindowView::Mirror(HWND dialog, QWidget* parent) {
       control->lower();
     }
   }
-  ChooseMnemonicsFor(controls);
-  // A static's mnemonic moves the focus to the next control that takes it, as the old dialogs did,
-  // and a field without a caption of its own (an edit, a list) is named by that static for screen
-  // readers.
+  // Each field's caption, by where it stands: its mnemonic moves the focus to the field, and screen
+  // readers name the field by it.
+  std::vector<WindowInfo> infos;
+  for (QWidget* control : controls) infos.push_back(*platform::DescribeWindow(WindowOf(control)));
+  const std::map<HWND, HWND> captions = FieldCaptions(infos);
+  ChooseMnemonicsFor(controls, captions);
+  LabelFields(dialog, widget, infos, captions);
+  // Tab goes through the controls as they stand on the screen.
+  const platform::DialogBaseUnits units = platform::BaseUnitsForFont(info->font_size > 0 ? info->font_size : 8);
+  const std::vector<HWND> order = TabOrder(infos, units.height * kClosedListUnits / 8);
+  for (std::size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(WidgetOf(order[i - 1]), WidgetOf(order[i]));
+  // A caption's mnemonic of its own, on a static that names no field by its place, moves the focus
+  // to the next control that takes it, as the old dialogs did.
   for (auto label = controls.begin(); label != controls.end(); ++label) {
     auto* caption = qobject_cast<QLabel*>(*label);
-    if (caption == nullptr || caption->text().isEmpty()) continue;
+    if (caption == nullptr || caption->buddy() != nullptr || !HasMnemonic(caption->text())) continue;
     const auto buddy = std::find_if(label + 1, controls.end(), [this](QWidget* control) {
       const std::optional<WindowInfo> control_info = platform::DescribeWindow(WindowOf(control));
       return control_info && TakesFocus(control_info->kind);
     });
-    if (buddy == controls.end()) continue;
-    if (HasMnemonic(caption->text())) caption->setBuddy(*buddy);
-    // Named only by the static just before it.
-    const std::optional<WindowInfo> field = platform::DescribeWindow(WindowOf(*buddy));
-    if (buddy == label + 1 && field && (field->kind == WindowKind::kEdit || field->kind == WindowKind::kCombo)) {
-      (*buddy)->setAccessibleName(AccessibleCaption(caption->text()));
-    }
+    if (buddy != controls.end()) caption->setBuddy(*buddy);
   }
   return widget;
 }
 
-void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls) {
-  const auto kind_of = [this](QWidget* control) {
-    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(control));
-    return info ? std::optional<WindowKind>(info->kind) : std::nullopt;
-  };
-  // Buttons, and statics just before a field (the statics' mnemonic moves the focus there).
+void WindowView::LabelFields(HWND dialog, QWidget* dialog_widget, const std::vector<WindowInfo>& controls,
+                             const std::map<HWND, HWND>& captions) {
+  for (const WindowInfo& field : controls) {
+    if (field.kind != WindowKind::kEdit && field.kind != WindowKind::kCombo) continue;
+    QWidget* field_widget = WidgetOf(field.handle);
+    const auto caption = captions.find(field.handle);
+    if (caption != captions.end()) {
+      auto* label = qobject_cast<QLabel*>(WidgetOf(caption->second));
+      label->setBuddy(field_widget);
+      field_widget->setAccessibleName(SpokenCaption(MirrorOf(label)->Read().caption));
+      continue;
+    }
+    // A field that no static names: the caption the view was told of, on a label that never shows.
+    const QString spoken = field_captions_ ? field_captions_(dialog, field.id) : QString();
+    if (spoken.isEmpty()) continue;
+    auto* unseen = new QLabel(spoken, dialog_widget);
+    unseen->setObjectName(QStringLiteral("spoken-caption-%1").arg(field.id));
+    unseen->hide();
+    unseen->setBuddy(field_widget);
+    field_widget->setAccessibleName(spoken);
+  }
+}
+
+void WindowView::ChooseMnemonicsFor(const std::vector<QWidget*>& controls, const std::map<HWND, HWND>& captions) {
+  std::set<HWND> naming;
+  for (const auto& [field, caption] : captions) naming.insert(caption);
+  // Buttons, and the statics that name a field (their mnemonic moves the focus there).
   std::vector<QWidget*> named;
-  std::vector<QString> captions;
-  for (auto control = controls.begin(); control != controls.end(); ++control) {
-    const std::optional<WindowKind> kind = kind_of(*control);
-    if (!kind) continue;
-    const std::optional<WindowKind> next = control + 1 == controls.end() ? std::nullopt : kind_of(*(control + 1));
-    const bool caption_of_next =
-        *kind == WindowKind::kStatic && (next == WindowKind::kEdit || next == WindowKind::kCombo);
-    if (!platform::IsButtonKind(*kind) && !caption_of_next) continue;
+  std::vector<QString> texts;
+  for (QWidget* control : controls) {
+    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(control));
+    if (!info || (!platform::IsButtonKind(info->kind) && naming.count(info->handle) == 0)) continue;
     // A control that the page hides as it opens is one this model lacks: it takes no letter.
-    const std::optional<WindowInfo> info = platform::DescribeWindow(WindowOf(*control));
     const QString caption = QString::fromStdString(info->caption);
     if (caption.trimmed().isEmpty() || !info->visible) continue;
-    named.push_back(*control);
-    captions.push_back(caption);
+    named.push_back(control);
+    texts.push_back(caption);
   }
-  const std::vector<int> places = ChooseMnemonics(captions, taken_mnemonics_);
+  const std::vector<int> places = ChooseMnemonics(texts, taken_mnemonics_);
   for (std::size_t i = 0; i < named.size(); ++i) {
     SetChosenMnemonic(named[i], places[i]);
     Sync(WindowOf(named[i]));

@@ -26,6 +26,7 @@
 #include "gui/dialog_scale.h"
 #include "platform/types.h"
 #include "platform/window_observer.h"
+#include "platform/window_tree.h"
 
 namespace gui {
 
@@ -37,12 +38,17 @@ class WindowView final : public platform::WindowObserver {
   WindowView& operator=(const WindowView&) = delete;
 
   // Makes the widget of a dialog of the tree, with a widget for each of its controls, as a child
-  // of `parent`; the caller places it. Null when the window is no dialog.
+  // of `parent`; the caller places it. Null when the window is no dialog. Each edit and list is
+  // labelled for screen readers by its caption (control_captions.h), which is its label's buddy.
   QWidget* Mirror(HWND dialog, QWidget* parent);
   // Letters that the mnemonics chosen for the controls of dialogs mirrored from now on leave free
   // (the window's own buttons). Captions keep a mnemonic of their own; buttons and the statics
-  // before a field that have none get one, unique on their dialog (ChooseMnemonics).
+  // that name a field that have none get one, unique on their dialog (ChooseMnemonics).
   void TakeMnemonics(QString letters) { taken_mnemonics_ = std::move(letters); }
+  // The caption of a field that no static of its dialog names (by the field's control id), which
+  // screen readers then say for it; empty for none. Told for the dialogs mirrored from now on.
+  using FieldCaption = std::function<QString(HWND dialog, int control)>;
+  void NameUncaptionedFields(FieldCaption caption) { field_captions_ = std::move(caption); }
   // Stops mirroring the dialog and its controls; whoever owns their widgets deletes them.
   void Forget(HWND dialog);
 
@@ -130,7 +136,11 @@ class WindowView final : public platform::WindowObserver {
   };
 
   QWidget* MakeWidget(HWND window, HWND dialog, QWidget* parent);
-  void ChooseMnemonicsFor(const std::vector<QWidget*>& controls);
+  void ChooseMnemonicsFor(const std::vector<QWidget*>& controls, const std::map<HWND, HWND>& captions);
+  // Each edit and list its label for screen readers: the caption that names it (captions), else
+  // the one that field_captions_ gives.
+  void LabelFields(HWND dialog, QWidget* dialog_widget, const std::vector<platform::WindowInfo>& controls,
+                   const std::map<HWND, HWND>& captions);
   void Sync(HWND window);
   bool ForwardsFocus(Qt::FocusReason reason, bool gaining) const;
 
@@ -141,6 +151,7 @@ class WindowView final : public platform::WindowObserver {
   int quiet_ = 0;
   HWND leading_ = 0;
   QString taken_mnemonics_;
+  FieldCaption field_captions_;
 };
 
 }  // namespace gui

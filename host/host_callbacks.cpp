@@ -104,7 +104,7 @@ TARKEN_EXPORT WORD DRVIsKeywordOptionConstrained(WORD, WORD, WORD) { return 0; }
 
 // Given the array, fills it and the four conflict words and answers 1 for a conflict; the count
 // word must hold the array's entry count, else nothing is written and the answer is 0. Without the
-// array the user chose OK: the conflict is resolved in the pending settings.
+// array the user chose OK: every conflict is resolved in the pending settings.
 TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD* options, WORD* count, WORD* conflict) {
   CallbackTarget* target = FindCallbackTarget(context);
   if (target == nullptr) return 0;
@@ -114,9 +114,8 @@ TARKEN_EXPORT WORD DRVValidateOptionArray(WORD context, DWORD* options, WORD* co
       return tarken::host::ChosenOption(*target->settings, keyword);
     });
     if (options == nullptr) {
-      if (check.conflict) {
-        tarken::host::ChooseOption(*target->settings, *FindKeyword(keywords, check.changed_keyword),
-                                   check.changed_option);
+      for (const OptionCheck::Change& change : check.changes) {
+        tarken::host::ChooseOption(*target->settings, *FindKeyword(keywords, change.keyword), change.option);
       }
       return WORD{0};
     }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/option_check.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 #include "abi/option_array.h"
 #include "options/job_options.h"
@@ -52,9 +54,8 @@ const OptionConstraint* FirstViolated(const PrinterKeywords& keywords, const Cho
   return nullptr;
 }
 
-// The keyword's first option that conflicts with nothing else chosen; its first option when every
-// one of them does.
-uint16_t ResolvingOption(const PrinterKeywords& keywords, const Choices& choices, uint16_t keyword) {
+// The keyword's first option that conflicts with nothing else chosen; none when every one does.
+std::optional<uint16_t> ResolvingOption(const PrinterKeywords& keywords, const Choices& choices, uint16_t keyword) {
   const PrinterKeyword* described = FindKeyword(keywords, keyword);
   const std::size_t options = described != nullptr ? described->options.size() : 0;
   for (std::size_t option = 0; option < options; ++option) {
@@ -62,7 +63,7 @@ uint16_t ResolvingOption(const PrinterKeywords& keywords, const Choices& choices
       return static_cast<uint16_t>(option);
     }
   }
-  return 0;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -72,11 +73,19 @@ OptionCheck CheckOptions(const PrinterKeywords& keywords,
   const Choices now = ChosenOptions(keywords, chosen);
   Choices after = now;
   OptionCheck check;
-  if (const OptionConstraint* violated = FirstViolated(keywords, now)) {
-    check.conflict = *violated;
-    check.changed_keyword = violated->keyword2;
-    check.changed_option = ResolvingOption(keywords, now, violated->keyword2);
-    after[check.changed_keyword] = check.changed_option;
+  if (const OptionConstraint* violated = FirstViolated(keywords, now)) check.conflict = *violated;
+  // An option that conflicts with nothing chosen breaks no constraint that was kept, so each change
+  // mends at least the constraint it was made for; a keyword tried once more would only go round.
+  std::vector<uint16_t> tried;
+  for (const OptionConstraint* violated = FirstViolated(keywords, after); violated != nullptr;
+       violated = FirstViolated(keywords, after)) {
+    const uint16_t keyword = violated->keyword2;
+    if (std::find(tried.begin(), tried.end(), keyword) != tried.end()) break;
+    tried.push_back(keyword);
+    const std::optional<uint16_t> option = ResolvingOption(keywords, after, keyword);
+    if (!option) continue;
+    after[keyword] = *option;
+    check.changes.push_back({keyword, *option});
   }
   const uint32_t count = option_array::EntryCount(keywords.count_a, keywords.count_b);
   for (uint32_t entry = 0; entry < count; ++entry) {

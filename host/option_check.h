@@ -2,9 +2,11 @@
 // The host's check of the options chosen for its keywords, for the plug-in's conflict dialog.
 // The option chosen for a keyword is its field's value in the printer's record, or for a keyword
 // without a field the printer setting under the keyword's id (an option the keyword does not have
-// counts as its first). The check finds the first constraint whose two options are both chosen; to
-// resolve it, OK chooses for the constraint's second keyword its first option that conflicts with
-// nothing chosen.
+// counts as its first). The check finds the first constraint whose two options are both chosen, and
+// what OK chooses to resolve every constraint that is broken: for the second keyword of the first
+// constraint still broken, its first option that conflicts with nothing chosen, again until none is
+// broken. Each keyword changes at most once, so the resolution always ends; it leaves a constraint
+// broken only where a keyword has no option that conflicts with nothing.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,14 @@ struct OptionCheck {
   // the option chosen after OK in the second.
   std::vector<uint32_t> entries;
   std::optional<OptionConstraint> conflict;
-  // The keyword that OK changes and the option it chooses for it, when there is a conflict.
-  uint16_t changed_keyword = 0;
-  uint16_t changed_option = 0;
+  // Each keyword that OK changes, in the order the resolution changes them, with the option it
+  // chooses for it; empty when there is no conflict.
+  struct Change {
+    uint16_t keyword;
+    uint16_t option;
+    bool operator==(const Change&) const = default;
+  };
+  std::vector<Change> changes;
 };
 
 // `chosen` gives the option chosen for a keyword.

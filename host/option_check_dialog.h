@@ -4,12 +4,12 @@
 // plug-in's own "OEM_UIC" template, strings and dialog procedure OEMUICDLG. The check asks the
 // host's DRVValidateOptionArray, which fills the option array from the printer's keywords and
 // their chosen options (option_check.h); on OK the plug-in tells it to resolve the conflict, and the
-// host chooses the resolving option in the pending settings.
+// host chooses the resolving options of every broken constraint in the pending settings.
 //
 // The plug-in's results and what each does to the sheet's OK or Apply:
 //
 //   1 no conflict            the OK or Apply goes on
-//   4 OK                     the conflict was resolved in the pending settings; the OK or Apply
+//   4 OK                     every conflict was resolved in the pending settings; the OK or Apply
 //                            goes on and stores the resolved record
 //   3 Ignore                 the OK or Apply goes on with the conflicting options
 //   2 Cancel, or no dialog   the OK or Apply stops: nothing of it is stored and the sheet stays open

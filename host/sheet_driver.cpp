@@ -6,13 +6,17 @@
 #include <algorithm>
 #include <cctype>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "abi/oem_exports.h"
+#include "host/callback_target.h"
 #include "host/host_error.h"
 #include "host/option_check_dialog.h"
+#include "options/option_model.h"
 #include "platform/dialog.h"
 #include "platform/resource_name.h"
+#include "platform/window_messages.h"
 #include "platform/window_tree.h"
 
 namespace tarken::host {
@@ -20,6 +24,18 @@ namespace {
 
 // Room for more page records than any model fills.
 constexpr std::size_t kPageRecordRoom = 8;
+
+// The fields whose control no static of its template captions: the image-file list of the File
+// page (117) and of the Spool Options page (123, where the page hides it).
+struct UncaptionedField {
+  UINT template_id;
+  int control;
+  options::Field field;
+};
+constexpr UncaptionedField kUncaptionedFields[] = {
+    {117, 1095, options::Field::ImageFileHandling},
+    {123, 1095, options::Field::ImageFileHandling},
+};
 
 // The export that `procedure` is, found by its address among the loaded libraries' symbols.
 std::string ExportName(DLGPROC procedure) {
@@ -80,7 +96,10 @@ std::string WhyRecordMakesNoPage(const PROPSHEETPAGE& record) {
 }
 
 SheetDriver::SheetDriver(Printer& printer)
-    : printer_name_(printer.name()), settings_(printer.settings()), session_(printer.session()) {
+    : printer_name_(printer.name()),
+      model_(printer.description().model),
+      settings_(printer.settings()),
+      session_(printer.session()) {
   Open();
 }
 
@@ -189,6 +208,28 @@ void SheetDriver::ApplyInTransaction(bool closing) {
   settings_.Refresh();
 }
 
+StoredValues SheetDriver::ChangesToApply(const StoredValues& now) {
+  if (!is_open()) return {};
+  // The pages' loads read the record they show (the commit base of settings over an empty store in
+  // memory), and what they commit becomes that base, not a value of the printer's store. The
+  // sheet is not told: its changed mark stays as it is.
+  const std::unique_ptr<SettingsStore> scratch = SettingsStore::OpenInMemory();
+  PrinterSettings rehearsal(*scratch, printer_name_);
+  rehearsal.SetCommitBase(shown_);
+  CallbackTarget& target = *FindCallbackTarget(session_.host_context());
+  struct Redirect {
+    CallbackTarget& target;
+    PrinterSettings* real;
+    ~Redirect() { target.settings = real; }
+  } redirect{target, std::exchange(target.settings, &rehearsal)};
+  for (const HWND page : sheet_->pages()) {
+    NMHDR header{sheet_->window(), 0, PSN_APPLY};
+    SendMessage(page, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
+  }
+  session_.ThrowIfStoreFailed();
+  return ChangesOver(shown_, *rehearsal.commit_base(), now);
+}
+
 void SheetDriver::Apply() { ApplyInTransaction(false); }
 
 void SheetDriver::Ok() { ApplyInTransaction(true); }
@@ -200,5 +241,14 @@ void SheetDriver::Cancel() {
 }
 
 void SheetDriver::ThrowIfStoreFailed() { session_.ThrowIfStoreFailed(); }
+
+std::string SheetDriver::UncaptionedFieldLabel(const SheetPage& page, int control) const {
+  for (const UncaptionedField& uncaptioned : kUncaptionedFields) {
+    if (uncaptioned.template_id == page.template_id && uncaptioned.control == control) {
+      return options::OptionModel(model_).Get(uncaptioned.field).label;
+    }
+  }
+  return {};
+}
 
 }  // namespace tarken::host

@@ -9,8 +9,9 @@
 //   open --Apply or Ok, conflict dialog answered Cancel--> open (nothing of it stored)
 //
 // Apply and Ok run the plug-in's conflict check on what the pages stored (option_check_dialog.h):
-// the dialog offers Ignore on Apply and Cancel on Ok. A conflict that its OK resolved is stored
-// resolved; the pages show the resolved value the next time the sheet opens.
+// the dialog offers Ignore on Apply and Cancel on Ok. Its OK resolves every constraint that the
+// record breaks, and the record is stored resolved; the pages show the resolved values the next
+// time the sheet opens.
 //   open --Reopen--> open again on the record as stored now, unchanged (the pages made afresh)
 //
 // The pages load the record from the printer's settings snapshot (printer_settings.h): the sheet
@@ -111,9 +112,24 @@ class TARKEN_API SheetDriver {
   // printer is no longer in the store, StoreError when the store cannot be read.
   std::optional<StoredValues> StoredRecordIfChanged();
 
+  // What an Apply would store now over the record `now` (the printer's record as stored): the
+  // values in which the pages' record, as an Apply would have them commit it, differs from the
+  // record they show, merged over `now` field by field (ChangesOver) and left out where `now`
+  // holds them already; empty when an Apply would change nothing of `now`. The sheet's changed
+  // mark says only that a page reported a change (a list that takes the focus reports one too);
+  // this says whether there is one. The pages are asked as for an Apply, with their loads and
+  // commits on settings of their own in memory: nothing is stored, and the sheet stays changed or
+  // unchanged as it was. Throws StoreError when a page's callback failed meanwhile.
+  StoredValues ChangesToApply(const StoredValues& now);
+
   // Raises the store failure that a callback met since the last check, if any: after user input,
   // which runs page procedures that read the store.
   void ThrowIfStoreFailed();
+
+  // The option model's caption of the field that a control of the page shows where the page's
+  // template gives the control no caption of its own (the File page's image-file list), for the
+  // front ends that name each field; empty for any other control.
+  std::string UncaptionedFieldLabel(const SheetPage& page, int control) const;
 
  private:
   void Open();
@@ -121,6 +137,7 @@ class TARKEN_API SheetDriver {
   void ApplyInTransaction(bool closing);
 
   std::string printer_name_;
+  int model_;
   PrinterSettings& settings_;
   PluginSession& session_;
   std::vector<PROPSHEETPAGE> records_;

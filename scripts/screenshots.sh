@@ -11,7 +11,8 @@ bin=${BUILD_DIR:-build}/bin
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-rm -f docs/screenshots/*.png
+# Only the sheet's pictures: the folder holds others' too (the printer application's page).
+rm -f docs/screenshots/[0-9]-*.png docs/screenshots/template-*.png docs/screenshots/conflict-dialog.png
 "$bin/tarken-properties" --store "$scratch/settings.db" --screenshot docs/screenshots
 
 # Template, the model that shows it, and its page's place on that model's sheet.

@@ -101,4 +101,51 @@ TEST_F(SheetConflictCommandTest, TheWindowShowsTheDialogAndTakesTheAnswer) {
   EXPECT_TRUE(Broken());
 }
 
+// One OK of the dialog resolves every rule that the record breaks, for the command line and the
+// window alike: the record it stores keeps every rule. Model 2's rules are couplings, which no
+// dialog asks about and no record breaks.
+TEST_F(SheetConflictCommandTest, OneOkResolvesEveryBrokenRule) {
+  struct Case {
+    int model;
+    std::vector<std::string> broken;
+    std::string shown;  // what sheet do prints of the dialog
+  };
+  const Case cases[] = {
+      {10,
+       {"StaplePosition=3", "OutputFaceUp=1", "Collate=0"},
+       "option conflict: Staple Position \"Dual, Portrait\" and Collate \"off\"\n"
+       "  Collate\toff\ton\n  Face Up\ton\toff\nanswered OK\n"},
+      {3,
+       {"Sorter=1", "Collate=0"},
+       "option conflict: Use Sorter \"on\" and Collate \"off\"\n  Collate\toff\ton\nanswered OK\n"},
+      {4,
+       {"Sorter=1", "Collate=0"},
+       "option conflict: Use Sorter \"on\" and Collate \"off\"\n  Collate\toff\ton\nanswered OK\n"},
+      {2, {"Staple=1", "Collate=0"}, ""},
+      {2, {"ProductionMode=1", "Collate=0"}, ""},
+  };
+  int number = 0;
+  for (const Case& c : cases) {
+    for (const bool window : {false, true}) {
+      const std::string printer = "P" + std::to_string(++number);
+      ASSERT_EQ(Tarken({"printers", "add", printer, "--model", std::to_string(c.model)}).exit_code, 0);
+      std::vector<std::string> set = {"-d", printer, "options", "set", "--raw"};
+      set.insert(set.end(), c.broken.begin(), c.broken.end());
+      ASSERT_EQ(Tarken(set).exit_code, 0);
+      const std::string what = "model " + std::to_string(c.model) + (window ? ", the window" : ", sheet do");
+      const ProgramResult run = window
+                                    ? test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-properties",
+                                                               {"--store", store_, "-d", printer, "--screenshot",
+                                                                (root_ / "pictures").string(), "conflict", "ok", "ok"})
+                                    : Tarken({"-d", printer, "sheet", "do", "conflict", "ok", "ok"});
+      EXPECT_EQ(run.exit_code, 0) << what << ": " << run.err;
+      if (!window) {
+        EXPECT_EQ(run.out, c.shown) << what;
+      }
+      const ProgramResult check = Tarken({"-d", printer, "options", "check"});
+      EXPECT_EQ(check.exit_code, 0) << what << ": " << check.out;
+    }
+  }
+}
+
 }  // namespace

@@ -2,15 +2,24 @@
 // The two front ends side by side: the same steps through `tarken sheet do` and through
 // `tarken-properties --screenshot` store the same record, byte for byte; the window's pictures are
 // written one per page; bad steps store nothing; a failure is reported by both alike.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QtTest/QtTest>
+
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "gui/display_check.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {
@@ -57,6 +66,44 @@ const std::vector<Script>& Scripts() {
   };
   return scripts;
 }
+
+// An X11 display number at which no server listens here: neither its socket file nor its name in
+// the abstract namespace is there.
+int FreeX11Display() {
+  std::ifstream sockets("/proc/net/unix");
+  const std::string listed((std::istreambuf_iterator<char>(sockets)), std::istreambuf_iterator<char>());
+  for (int number = 99;; ++number) {
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    if (!QFile::exists(QString::fromStdString(socket)) && listed.find("@" + socket + "\n") == std::string::npos) {
+      return number;
+    }
+  }
+}
+
+// A local socket that listens for as long as it lives.
+class Listening {
+ public:
+  explicit Listening(const std::string& path) : path_(path), descriptor_(socket(AF_UNIX, SOCK_STREAM, 0)) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.data(), path.size());
+    listening_ = bind(descriptor_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                 listen(descriptor_, 4) == 0;
+  }
+  ~Listening() {
+    close(descriptor_);
+    unlink(path_.c_str());
+  }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+  bool listening() const { return listening_; }
+
+ private:
+  std::string path_;
+  int descriptor_;
+  bool listening_ = false;
+};
 
 class FrontEndsTest : public QObject {
   Q_OBJECT
@@ -219,21 +266,112 @@ class FrontEndsTest : public QObject {
     const std::map<std::string, std::string> no_display = {
         {"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}};
     const std::string store = folder_.path() + "/no-display.db";
-    ProgramResult run = RunProgram(PropertiesPath(), {"--store", store}, {}, no_display);
+    const std::string free_display = ":" + std::to_string(FreeX11Display());
+    const std::string runtime = folder_.path() + "/runtime";
+    QVERIFY(QDir().mkpath(QString::fromStdString(runtime)));
+    struct Case {
+      std::map<std::string, std::string> environment;
+      std::string message;
+    };
+    const Case cases[] = {
+        {{}, "no display: neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {{{"QT_QPA_PLATFORM", "xcb"}}, "no display: the Qt platform is xcb and DISPLAY is not set"},
+        // Nothing listens there: Qt would abort.
+        {{{"DISPLAY", free_display}},
+         "no display: no X server answers at DISPLAY=" + free_display + " (/tmp/.X11-unix/X" + free_display.substr(1) +
+             ")"},
+        {{{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", "wayland-9"}, {"XDG_RUNTIME_DIR", runtime}},
+         "no display: no Wayland compositor answers at WAYLAND_DISPLAY=wayland-9 (" + runtime + "/wayland-9)"},
+        {{{"DISPLAY", "nonsense"}}, "no display: DISPLAY=nonsense names no X11 display"},
+    };
+    for (const Case& c : cases) {
+      std::map<std::string, std::string> environment = no_display;
+      for (const auto& [name, value] : c.environment) environment[name] = value;
+      const ProgramResult run = RunProgram(PropertiesPath(), {"--store", store}, {}, environment);
+      QCOMPARE(run.exit_code, 1);
+      QVERIFY2(QString::fromStdString(run.err).startsWith(QString::fromStdString("tarken-properties: " + c.message)),
+               run.err.c_str());
+    }
+    // -platform over the environment, and -display over DISPLAY, as Qt takes them.
+    ProgramResult run = RunProgram(PropertiesPath(), {"--store", store, "-platform", "xcb", "-display", free_display},
+                                   {}, {{"QT_QPA_PLATFORM", "offscreen"}, {"DISPLAY", ""}});
     QCOMPARE(run.exit_code, 1);
-    QVERIFY2(QString::fromStdString(run.err).startsWith("tarken-properties: no display: neither DISPLAY nor "
-                                                        "WAYLAND_DISPLAY is set"),
-             run.err.c_str());
-    std::map<std::string, std::string> x11 = no_display;
-    x11["QT_QPA_PLATFORM"] = "xcb";
-    run = RunProgram(PropertiesPath(), {"--store", store}, {}, x11);
-    QCOMPARE(run.exit_code, 1);
-    QVERIFY2(QString::fromStdString(run.err).contains("QT_QPA_PLATFORM is xcb and DISPLAY is not set"),
-             run.err.c_str());
+    QVERIFY2(run.err.find("no X server answers at DISPLAY=" + free_display) != std::string::npos, run.err.c_str());
     // The pictures need none.
     run = RunProgram(PropertiesPath(), {"--store", store, "--screenshot", folder_.path() + "/no-display"}, {},
                      no_display);
     QCOMPARE(run.exit_code, 0);
+  }
+
+  // A display answers where its server listens: the X11 socket, a Wayland socket, either of a list.
+  void aDisplayAnswersWhereItsServerListens() {
+    const std::string sockets = folder_.path() + "/sockets";
+    QVERIFY(QDir().mkpath(QString::fromStdString(sockets)));
+    const Listening x11(sockets + "/X7");
+    const Listening wayland(sockets + "/wayland-3");
+    QVERIFY(x11.listening() && wayland.listening());
+    gui::DisplayEnvironment environment;
+    environment.x11_socket_folder = sockets;
+    environment.runtime_folder = sockets;
+    struct Case {
+      const char* what;
+      std::string platform;
+      std::optional<std::string> x11, wayland;
+      bool answers;
+    };
+    const Case cases[] = {
+        {"X11", "", ":7", std::nullopt, true},
+        {"X11 with a screen", "xcb", "unix:7.0", std::nullopt, true},
+        {"no X server there", "", ":8", std::nullopt, false},
+        {"Wayland", "wayland", std::nullopt, "wayland-3", true},
+        {"Wayland by its path", "", std::nullopt, sockets + "/wayland-3", true},
+        {"a list, its second answering", "wayland;xcb", ":7", "wayland-4", true},
+        {"a list, none answering", "wayland;xcb", ":8", "wayland-4", false},
+        {"Qt's default, one of two answering", "", ":8", "wayland-3", true},
+        {"a platform that is Qt's to judge", "offscreen", std::nullopt, std::nullopt, true},
+    };
+    for (const Case& c : cases) {
+      environment.platform = c.platform;
+      environment.x11 = c.x11;
+      environment.wayland = c.wayland;
+      const std::optional<std::string> missing = gui::MissingDisplay(environment);
+      QVERIFY2(missing.has_value() != c.answers, (std::string(c.what) + ": " + missing.value_or("answers")).c_str());
+    }
+    environment.platform = "wayland;xcb";
+    environment.x11 = ":8";
+    environment.wayland = "wayland-4";
+    QCOMPARE(QString::fromStdString(*gui::MissingDisplay(environment)),
+             QString::fromStdString("no display: no Wayland compositor answers at WAYLAND_DISPLAY=wayland-4 (" +
+                                    sockets + "/wayland-4); no X server answers at DISPLAY=:8 (" + sockets + "/X8)"));
+  }
+
+  // Qt's own options go to Qt, wherever they stand before the steps; the sheet's look is the default
+  // and a style the user asks for replaces it.
+  void qtsOwnOptionsAndStylesAreTaken() {
+    const std::string store = folder_.path() + "/styles.db";
+    const auto tray = [&](const std::string& name, std::vector<std::string> words,
+                          const std::map<std::string, std::string>& environment = {}) {
+      const std::string pictures = folder_.path() + "/styles-" + name;
+      words.insert(words.begin(), {"--store", store});
+      words.insert(words.end(), {"--screenshot", pictures});
+      const ProgramResult run = RunProgram(PropertiesPath(), words, {}, environment);
+      if (run.exit_code != 0) return QImage();
+      return QImage(QString::fromStdString(pictures + "/4-Tray.png"));
+    };
+    const QImage sheet_look = tray("default", {});
+    QVERIFY(!sheet_look.isNull());
+    const QImage fusion = tray("fusion", {"-style", "Fusion", "-reverse"});
+    QVERIFY2(!fusion.isNull(), "-style Fusion -reverse");
+    QVERIFY(fusion != sheet_look);
+    QCOMPARE(tray("override", {}, {{"QT_STYLE_OVERRIDE", "Fusion"}}).isNull(), false);
+    QVERIFY(tray("override", {}, {{"QT_STYLE_OVERRIDE", "Fusion"}}) != sheet_look);
+    const std::string style_sheet = folder_.path() + "/red.qss";
+    std::ofstream(style_sheet) << "QWidget#sheet { background: rgb(255, 0, 0); }\n";
+    const QImage red = tray("red", {"--stylesheet", style_sheet});
+    QVERIFY(!red.isNull());
+    QCOMPARE(red.pixelColor(1, 1), QColor(255, 0, 0));
+    // -display is Qt's, not -d with the printer "isplay".
+    QCOMPARE(tray("display", {"-display", ":5"}), sheet_look);
   }
 
   void thePrinterIsFoundAsTarkenFindsIt() {

@@ -4,6 +4,7 @@
 // widgets (the view tester re-compares them after every change), and the sheet's buttons apply,
 // store or drop the pages' choices.
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -13,16 +14,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest/QtTest>
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,6 +38,7 @@
 #include "gui/printer_memory.h"
 #include "gui/qt_dialogs.h"
 #include "gui/qt_hands.h"
+#include "gui/sheet_look.h"
 #include "gui/sheet_window.h"
 #include "gui/store_wait.h"
 #include "gui/view_tester.h"
@@ -133,7 +140,8 @@ class SheetWindowTest : public QObject {
     QVERIFY2(set.exit_code == 0, set.err.c_str());
   }
 
-  // Answers every question box that shows with its button `answer`, counting them, while it lives.
+  // Answers every question box that shows with its button `answer`, or with Enter when it is
+  // empty, counting them, while it lives; keeps the buttons of the last box and the one answered.
   class Answering {
    public:
     explicit Answering(const QString& answer) {
@@ -141,15 +149,26 @@ class SheetWindowTest : public QObject {
       QObject::connect(&timer_, &QTimer::timeout, [this, answer] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr) return;
+        buttons.clear();
+        for (QAbstractButton* button : box->buttons()) buttons << button->text();
+        if (answer.isEmpty()) {
+          ++asked;
+          QTest::keyClick(box, Qt::Key_Return);
+          answered = box->clickedButton() == nullptr ? QString() : box->clickedButton()->text();
+          return;
+        }
         for (QAbstractButton* button : box->buttons()) {
           if (button->text() != answer) continue;
           ++asked;
+          answered = answer;
           button->click();
         }
       });
       timer_.start();
     }
     int asked = 0;
+    QStringList buttons;
+    QString answered;
 
    private:
     QTimer timer_;
@@ -366,7 +385,6 @@ class SheetWindowTest : public QObject {
     QCOMPARE(page->font().family(), QStringLiteral("DejaVu Sans"));
     // A pixel or two of rounding either way.
     const auto near = [](int shown, double expected) { return std::abs(shown - expected) <= 2.0; };
-    QWidget* previous_tab_stop = nullptr;
     for (const platform::ControlTemplate& control : layout->controls) {
       // The page takes away what this model lacks.
       if (control.id == -1 || GetDlgItem(tray.window, control.id) == 0) continue;
@@ -383,18 +401,80 @@ class SheetWindowTest : public QObject {
           (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
            qobject_cast<const QPushButton*>(widget) == nullptr && place.width() > control.width * unit_x);
       QVERIFY2(near(place.width(), control.width * unit_x) || grows, what.c_str());
-      // Tab stops in template order, among the controls that the page shows.
-      if ((control.style & platform::kStyleTabStop) == 0 || widget->isHidden()) continue;
-      QCOMPARE(widget->focusPolicy(), Qt::StrongFocus);
-      if (previous_tab_stop != nullptr) {
-        QWidget* next = previous_tab_stop->nextInFocusChain();
-        while (next != widget && ((next->focusPolicy() & Qt::TabFocus) == 0 || next->isHidden())) {
-          next = next->nextInFocusChain();
-        }
-        QCOMPARE(next, widget);
-      }
-      previous_tab_stop = const_cast<QWidget*>(widget);
     }
+  }
+
+  // Tab goes through each page's controls as they stand on the screen, rows top to bottom and left
+  // to right, a group box's controls together, a radio group once (on its checked button); the
+  // arrows go round a radio group's buttons and never leave it.
+  void tabFollowsTheScreenAndArrowsStayInARadioGroup() {
+    using Stops = std::map<std::string, std::vector<int>>;
+    const std::map<int, Stops> expected = {
+        {10,
+         {{"File", {1003, 1095, 1088}},
+          {"Color", {1027, 1028, 1033, 1034, 1035, 1036, 1103, 1037, 1039, 1064}},
+          {"Extras", {1032, 1044, 1105, 1047, 1063, 1101, 1086, 1087, 1088, 1085, 1045, 1106, 1066}},
+          {"Tray", {1097, 1033, 1100, 1020, 1098, 1021, 1099, 1022, 1013, 1067}},
+          {"Info", {1024, 1026, 1025, 1076, 1065}}}},
+        {1,
+         {{"Spool Options", {1003, 1088}},
+          {"Color", {1027, 1028, 1033, 1034, 1035, 1036, 1037, 1039, 1064}},  // no Press Simulation
+          {"Extras", {1042, 1008, 1032, 1044, 1063, 1047, 1049, 1068, 1045, 1085, 1086, 1087, 1066}},
+          {"Tray Options", {1018, 1026, 1021, 1022, 1013, 1067}},
+          {"Info", {1024, 1026, 1025, 1076, 1065}}}},
+        {9,
+         {{"Spool Options", {1003, 1088}},
+          {"Color", {1027, 1028, 1033, 1034, 1035, 1036, 1037, 1039, 1064}},
+          {"Extras", {1032, 1044, 1063, 1047, 1045, 1085, 1086, 1087, 1088, 1066}},
+          {"Tray Options", {1033, 1023, 1020, 1021, 1022, 1013, 1067}},
+          {"Info", {1024, 1026, 1025, 1076, 1065}}}},
+    };
+    sheet_.reset();
+    auto store = tarken::host::SettingsStore::Open(store_path_);
+    for (const auto& [model, pages] : expected) {
+      const std::string name = "Model " + std::to_string(model);
+      tarken::host::Printer::Add(*store, name, model);
+      tarken::host::Printer printer(*store, name);
+      tarken::host::SheetDriver driver(printer);
+      gui::WindowView view;
+      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
+      window.show();
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      for (const auto& [title, stops] : pages) {
+        const tarken::host::SheetPage* page = driver.FindPage(title);
+        QVERIFY2(page != nullptr, title.c_str());
+        window.tabs()->setCurrentIndex(window.TabOf(*page));
+        QWidget* first = view.WidgetOf(GetDlgItem(page->window, stops.front()));
+        first->setFocus(Qt::TabFocusReason);
+        // Round the window once: the page's stops, then the sheet's buttons and tabs, then back.
+        std::vector<int> reached;
+        for (int press = 0; press < 40; ++press) {
+          const HWND focused = view.WindowOf(QApplication::focusWidget());
+          if (focused != 0) {
+            if (!reached.empty() && reached.front() == platform::DescribeWindow(focused)->id) break;
+            reached.push_back(platform::DescribeWindow(focused)->id);
+          }
+          QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        std::string got;
+        for (int id : reached) got += " " + std::to_string(id);
+        QVERIFY2(reached == stops, (name + " " + title + ":" + got).c_str());
+      }
+      window.reject();
+    }
+
+    // Down past the last radio button of a group goes round to the first, not on to the page's
+    // Defaults, which the template counts in the group; Up goes back round.
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    BringUp("File");
+    Click("File", kPreflightAndHold);
+    QTest::keyClick(WidgetOf("File", kPreflightAndHold), Qt::Key_Down);
+    QCOMPARE(platform::FocusedWindow(), Control("File", kProcessAndPrint));
+    QCOMPARE(Describe("File", kProcessAndPrint).checked, 1);
+    QTest::keyClick(WidgetOf("File", kProcessAndPrint), Qt::Key_Up);
+    QCOMPARE(platform::FocusedWindow(), Control("File", kPreflightAndHold));
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
   }
 
   // In a font wider than the one the template was made for, a check box's caption still shows whole.
@@ -523,6 +603,54 @@ class SheetWindowTest : public QObject {
     QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
   }
 
+  // The window asks about another program's change only when it has a real change of its own: a
+  // list that takes the focus marks the sheet changed, and Apply lights up as the pages say, but
+  // an Apply would store nothing that differs. Enter in the question keeps the user's work.
+  void questionsComeOnlyOfRealChanges() {
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_, tarken::host::kStoreBusyTimeout, gui::WindowUse::kOnScreen);
+    BringUp("Color");
+    WidgetOf("Color", 1027)->setFocus(Qt::TabFocusReason);
+    for (int press = 0; press < 12; ++press) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY2(sheet_->driver.changed(), "the lists took the focus");
+    QVERIFY(sheet_->window.apply_button()->isEnabled());
+    SetInOtherProgram("Collate=on");
+    {
+      Answering enter(QString{});
+      QVERIFY2(sheet_->window.FollowStore(), "shown afresh");
+      QCOMPARE(enter.asked, 0);
+    }
+    QCOMPARE(Describe("Tray", kCollate).checked, 1);
+    QVERIFY(!sheet_->window.apply_button()->isEnabled());
+
+    // The same change made here and elsewhere (the button holds the job with its raster kept):
+    // nothing to ask either.
+    Click("File", kPreflightAndHold);
+    SetInOtherProgram("Spool=Preflight");
+    SetInOtherProgram("RasterHandling=SaveRaster");
+    {
+      Answering enter(QString{});
+      QVERIFY(sheet_->window.FollowStore());
+      QCOMPARE(enter.asked, 0);
+    }
+    QCOMPARE(Describe("File", kPreflightAndHold).checked, 1);
+
+    // A real change: asked, and Enter keeps it; every button has a mnemonic.
+    Click("File", kProcessAndHold);
+    SetInOtherProgram("Collate=off");
+    {
+      Answering enter(QString{});
+      QVERIFY(!sheet_->window.FollowStore());
+      QCOMPARE(enter.asked, 1);
+      QCOMPARE(enter.answered, QStringLiteral("&Keep My Changes"));
+      for (const QString& button : enter.buttons) QVERIFY2(gui::HasMnemonic(button), qPrintable(button));
+    }
+    QCOMPARE(Describe("File", kProcessAndHold).checked, 1);
+    QTest::mouseClick(sheet_->window.apply_button(), Qt::LeftButton);
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4 (RipOnly)"));
+    QCOMPARE(StoredWord(store_path_, "Office", "Collate"), QStringLiteral("0 (False)"));
+  }
+
   void twoWindowsOnOnePrinterKeepBothChanges() {
     Sheet second(store_path_);
     Click("File", kPreflightAndHold);
@@ -579,8 +707,8 @@ class SheetWindowTest : public QObject {
       gui::WindowView view;
       gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
       for (const tarken::host::SheetPage& page : driver.pages()) {
-        QString letters = QStringLiteral("ao");  // Apply, About
-        std::map<int, int> stops_in_group;       // first radio of a group -> its tab stops
+        QString letters = QStringLiteral("aop");  // Apply, About, Printer
+        std::map<int, int> stops_in_group;        // first radio of a group -> its tab stops
         std::vector<std::pair<std::string, QString>> without_mnemonic;
         int group = 0;
         for (const HWND control : platform::ChildWindows(page.window)) {
@@ -633,6 +761,109 @@ class SheetWindowTest : public QObject {
     }
   }
 
+  // Every page of every model as assistive technology reads it, through Qt's accessibility
+  // interfaces: each control's role and name, and the caption that labels each field.
+  void theAccessibleTreeNamesEveryControl() {
+    sheet_.reset();
+    const std::map<platform::WindowKind, QAccessible::Role> roles = {
+        {platform::WindowKind::kPush, QAccessible::Button},
+        {platform::WindowKind::kCheckbox, QAccessible::CheckBox},
+        {platform::WindowKind::kRadio, QAccessible::RadioButton},
+        {platform::WindowKind::kGroupBox, QAccessible::Grouping},
+        {platform::WindowKind::kStatic, QAccessible::StaticText},
+        {platform::WindowKind::kIcon, QAccessible::Graphic},
+        {platform::WindowKind::kEdit, QAccessible::EditableText},
+        {platform::WindowKind::kCombo, QAccessible::ComboBox},
+    };
+    // What labels each field: model and page, then control id and caption.
+    using Labels = std::map<int, QString>;
+    std::map<std::pair<int, std::string>, Labels> labelled;
+    auto store = tarken::host::SettingsStore::Open(store_path_);
+    for (int model = 1; model <= 11; ++model) {
+      const std::string name = "Model " + std::to_string(model);
+      tarken::host::Printer::Add(*store, name, model);
+      tarken::host::Printer printer(*store, name);
+      tarken::host::SheetDriver driver(printer);
+      gui::WindowView view;
+      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
+      for (const tarken::host::SheetPage& page : driver.pages()) {
+        Labels& labels = labelled[{model, page.title}];
+        for (const HWND control : platform::ChildWindows(page.window)) {
+          const platform::WindowInfo info = *platform::DescribeWindow(control);
+          const std::string what = name + " " + page.title + " " + std::to_string(info.id) + " " + info.caption;
+          QWidget* widget = view.WidgetOf(control);
+          QVERIFY2(widget != nullptr, what.c_str());
+          QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+          QVERIFY2(accessible != nullptr, what.c_str());
+          QVERIFY2(accessible->role() == roles.at(info.kind),
+                   (what + ": role " + std::to_string(accessible->role())).c_str());
+          if (platform::IsButtonKind(info.kind)) {
+            QCOMPARE(accessible->text(QAccessible::Name), QString::fromStdString(info.caption));
+          }
+          if (info.kind == platform::WindowKind::kEdit) {
+            QCOMPARE(accessible->state().passwordEdit, (info.style & platform::kStylePassword) != 0);
+          }
+          if (info.kind != platform::WindowKind::kEdit && info.kind != platform::WindowKind::kCombo) continue;
+          // One caption labels the field, and an edit is named by it; a list is named by its value,
+          // as Qt names lists for the desktop's screen reader.
+          const auto relations = accessible->relations(QAccessible::Label);
+          QVERIFY2(relations.size() == 1, (what + ": labelled by " + std::to_string(relations.size())).c_str());
+          QString caption = relations.front().first->text(QAccessible::Name);
+          if (caption.endsWith(u':')) caption.chop(1);
+          QVERIFY2(!caption.isEmpty(), what.c_str());
+          if (info.kind == platform::WindowKind::kEdit) QCOMPARE(accessible->text(QAccessible::Name), caption);
+          labels[info.id] = caption;
+        }
+      }
+      window.reject();
+    }
+    const std::map<std::pair<int, std::string>, Labels> expected = {
+        {{10, "File"}, {{kImageFileList, "Image File Handling"}}},
+        {{10, "Color"}, {{1034, "Rendering Style"}, {1035, "Gamma"}, {1036, "Whitepoint"}, {1058, "Press Profile"}}},
+        {{10, "Extras"}, {{1032, "Separations"}, {1093, "DPI"}}},
+        {{10, "Tray"}, {{1033, "Output"}, {1097, "Duplex"}, {kStapleList, "Staple"}}},
+        {{10, "Info"},
+         {{kOwner, "Owner"}, {kPassword, "Password"}, {kComment, "Comment"}, {kAccountNumber, "Account Number"}}},
+        {{1, "Extras"}, {{1032, "Separations"}, {1093, "DPI"}, {1068, "Sharpness"}}},
+        {{9, "Tray Options"}, {{1033, "Output"}}},
+    };
+    for (const auto& [page, labels] : expected) {
+      QVERIFY2(labelled.at(page) == labels, (std::to_string(page.first) + " " + page.second).c_str());
+    }
+  }
+
+  // A caption's mnemonic moves the focus to the field it names, wherever the template lists the two.
+  void everyCaptionsMnemonicFocusesItsField() {
+    Click("Extras", 1047);  // Save As TIFF: the DPI list takes input
+    Click("Color", 1037);   // CMYK Press Color Correction: the Press Profile list
+    std::map<std::string, QString> captions;
+    for (const tarken::host::SheetPage& page : sheet_->driver.pages()) {
+      BringUp(page.title.c_str());
+      for (const HWND control : platform::ChildWindows(page.window)) {
+        auto* label = qobject_cast<QLabel*>(sheet_->view.WidgetOf(control));
+        if (label == nullptr || label->buddy() == nullptr) continue;
+        const HWND field = sheet_->view.WindowOf(label->buddy());
+        const QString caption = gui::MirrorOf(label)->Read().caption;
+        const qsizetype mark = label->text().indexOf(u'&');
+        QVERIFY2(mark >= 0 && mark + 1 < label->text().size(), qPrintable(caption + " has no mnemonic"));
+        const QChar letter = label->text()[mark + 1].toUpper();
+        QTest::keyClick(&sheet_->window, static_cast<Qt::Key>(letter.unicode()), Qt::AltModifier);
+        QVERIFY2(platform::FocusedWindow() == field, qPrintable(caption + ": Alt+" + letter));
+        captions[page.title + " " + std::to_string(platform::DescribeWindow(field)->id)] = caption;
+      }
+    }
+    const std::map<std::string, QString> expected = {
+        {"Color 1034", "Rendering Style:"}, {"Color 1035", "Gamma:"},
+        {"Color 1036", "Whitepoint:"},      {"Color 1058", "Press Profile:"},
+        {"Extras 1032", "Separations:"},    {"Extras 1093", "DPI"},
+        {"Tray 1033", "Output:"},           {"Tray 1097", "Duplex:"},
+        {"Tray 1100", "Staple:"},           {"Info 1024", "Owner:"},
+        {"Info 1026", "Password:"},         {"Info 1025", "Comment:"},
+        {"Info 1076", "Account Number:"},
+    };
+    QVERIFY(captions == expected);
+  }
+
   void thePrinterChooserSwitchesAndAsksWhatBecomesOfChanges() {
     tarken::host::Printer::Add(*sheet_->store, "Second", 5);
     gui::SheetWindow& window = sheet_->window;
@@ -649,7 +880,7 @@ class SheetWindowTest : public QObject {
 
     Click("File", kPreflightAndHold);
     {
-      Answering answering(QStringLiteral("Cancel"));
+      Answering answering(QStringLiteral("&Cancel"));
       choose_second();
       QCOMPARE(answering.asked, 1);
     }
@@ -657,7 +888,7 @@ class SheetWindowTest : public QObject {
     QVERIFY(!window.chosen_printer().has_value());
     QVERIFY(sheet_->driver.is_open() && sheet_->driver.changed());
     {
-      Answering answering(QStringLiteral("Apply"));
+      Answering answering(QStringLiteral("&Apply"));
       choose_second();
       QCOMPARE(answering.asked, 1);
     }
@@ -672,12 +903,40 @@ class SheetWindowTest : public QObject {
       sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
       chooser = sheet_->window.printer_chooser();
       if (changed) Click("File", kProcessAndHold);
-      Answering answering(QStringLiteral("Discard"));
+      Answering answering(QStringLiteral("&Discard"));
       choose_second();
       QCOMPARE(answering.asked, changed ? 1 : 0);
       QCOMPARE(sheet_->window.chosen_printer(), std::optional<std::string>("Second"));
       QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("3 (Preflight)"));
     }
+    // Enter applies; every button has a mnemonic.
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+    chooser = sheet_->window.printer_chooser();
+    Click("File", kProcessAndHold);
+    {
+      Answering enter(QString{});
+      choose_second();
+      QCOMPARE(enter.asked, 1);
+      QCOMPARE(enter.answered, QStringLiteral("&Apply"));
+      for (const QString& button : enter.buttons) QVERIFY2(gui::HasMnemonic(button), qPrintable(button));
+    }
+    QCOMPARE(StoredWord(store_path_, "Office", "Spool"), QStringLiteral("4 (RipOnly)"));
+    // A list that only took the focus: nothing to ask.
+    sheet_.reset();
+    sheet_ = std::make_unique<Sheet>(store_path_);
+    sheet_->window.OfferPrinters(tarken::host::Printer::List(*sheet_->store));
+    chooser = sheet_->window.printer_chooser();
+    BringUp("Color");
+    WidgetOf("Color", 1034)->setFocus(Qt::TabFocusReason);  // the Rendering Style list
+    QVERIFY(sheet_->driver.changed());
+    {
+      Answering enter(QString{});
+      choose_second();
+      QCOMPARE(enter.asked, 0);
+    }
+    QCOMPARE(sheet_->window.chosen_printer(), std::optional<std::string>("Second"));
   }
 
   void theLastPrinterIsRememberedUnlessOneIsNamed() {
@@ -689,6 +948,16 @@ class SheetWindowTest : public QObject {
     QCOMPARE(gui::PrinterMemoryPath(), folder_.path() + "/config/tarken/tarken-properties.conf");
     QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Second Floor"));
     gui::RememberPrinter("Office");
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
+    // The window's size beside it; each keeps the other.
+    QCOMPARE(gui::RememberedSize(), std::nullopt);
+    gui::RememberSize(QSize(900, 700));
+    QCOMPARE(gui::RememberedSize(), std::optional<QSize>(QSize(900, 700)));
+    QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
+    gui::RememberPrinter("Second Floor");
+    QCOMPARE(gui::RememberedSize(), std::optional<QSize>(QSize(900, 700)));
+    std::ofstream(gui::PrinterMemoryPath()) << "printer=Office\nsize=12 by 5\n";
+    QCOMPARE(gui::RememberedSize(), std::nullopt);
     QCOMPARE(gui::RememberedPrinter(), std::optional<std::string>("Office"));
 
     struct Case {
@@ -755,6 +1024,29 @@ class SheetWindowTest : public QObject {
     QCOMPARE(scroll->viewport()->size(), window.tabs()->size());
   }
 
+  // Enlarged, the window keeps the pages at their size, centred; it is never smaller than the size
+  // that shows them whole, and a size taken from before is kept within that and the screen.
+  void theWindowCanBeEnlargedAndThePagesStayCentred() {
+    gui::SheetWindow& window = sheet_->window;
+    QApplication::processEvents();
+    const QSize least = window.size();
+    const QSize pages = window.tabs()->size();
+    QCOMPARE(window.minimumSizeHint(), least);
+    window.resize(least + QSize(200, 120));
+    QApplication::processEvents();
+    QCOMPARE(window.size(), least + QSize(200, 120));
+    QCOMPARE(window.tabs()->size(), pages);
+    const QRect shown(window.tabs()->mapTo(&window, QPoint(0, 0)), pages);
+    auto* scroll = window.findChild<QScrollArea*>();
+    const QRect room(scroll->viewport()->mapTo(&window, QPoint(0, 0)), scroll->viewport()->size());
+    QVERIFY(std::abs(shown.center().x() - room.center().x()) <= 1);
+    QVERIFY(std::abs(shown.center().y() - room.center().y()) <= 1);
+    window.TakeSize(QSize(10, 10));
+    QCOMPARE(window.size(), least);
+    window.TakeSize(QSize(100000, 100000));
+    QCOMPARE(window.size(), window.screen()->availableGeometry().size().expandedTo(least));
+  }
+
   void enterInAFieldIsTheSheetsAndOnAPushButtonPressesIt() {
     BringUp("Info");
     auto* owner = WidgetOf<QLineEdit>("Info", kOwner);
@@ -818,6 +1110,45 @@ class SheetWindowTest : public QObject {
     QCOMPARE(sheet_->window.notice()->text(),
              QStringLiteral("The settings store /srv/settings.db is read-only: this sheet shows the stored settings "
                             "and cannot change them."));
+  }
+
+  // In a dark palette the sheet's look outlines the radio circles and check boxes in the text's
+  // shades, where the old style's shadows all but vanish; a light palette draws as the old style.
+  void indicatorsShowInADarkPalette() {
+    QPalette dark(QColor(45, 45, 45));
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(230, 230, 230));
+    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+    const QPalette light = QApplication::style()->standardPalette();
+    const std::unique_ptr<QStyle> sheet(gui::MakeSheetStyle());
+    const std::unique_ptr<QStyle> old(QStyleFactory::create(QStringLiteral("Windows")));
+    const auto draw = [](const QStyle& style, QStyle::PrimitiveElement element, const QPalette& palette) {
+      QStyleOptionButton option;
+      option.rect = QRect(0, 0, 13, 13);
+      option.state = QStyle::State_Enabled | QStyle::State_Off;
+      option.palette = palette;
+      QImage image(13, 13, QImage::Format_ARGB32);
+      image.fill(palette.color(QPalette::Window));
+      QPainter painter(&image);
+      style.drawPrimitive(element, &option, &painter);
+      return image;
+    };
+    // The pixels that stand out from the window's background.
+    const auto standing_out = [](const QImage& image, const QColor& background) {
+      int count = 0;
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          count += std::abs(image.pixelColor(x, y).lightness() - background.lightness()) >= 64 ? 1 : 0;
+        }
+      }
+      return count;
+    };
+    for (const QStyle::PrimitiveElement element : {QStyle::PE_IndicatorRadioButton, QStyle::PE_IndicatorCheckBox}) {
+      const QColor background = dark.color(QPalette::Window);
+      QVERIFY2(standing_out(draw(*old, element, dark), background) < 12, "the old style's edges vanish");
+      QVERIFY(standing_out(draw(*sheet, element, dark), background) >= 24);
+      QCOMPARE(draw(*sheet, element, light), draw(*old, element, light));
+    }
   }
 
   void mnemonicsFocusAndClickThroughThePlatform() {

@@ -43,9 +43,9 @@ const PrinterKeyword& Named(const PrinterKeywords& keywords, const std::string& 
   return keywords.keywords.front();
 }
 
-// The check on model 10's keywords with the options chosen by keyword (the first when none is).
-OptionCheck Check(const std::map<std::string, uint32_t>& chosen) {
-  return CheckOptions(ModelKeywords(10), [&](const PrinterKeyword& keyword) {
+// The check on a model's keywords with the options chosen by keyword (the first when none is).
+OptionCheck Check(const std::map<std::string, uint32_t>& chosen, int model = 10) {
+  return CheckOptions(ModelKeywords(model), [&](const PrinterKeyword& keyword) {
     const auto found = chosen.find(keyword.keyword);
     return found == chosen.end() ? 0u : found->second;
   });
@@ -75,48 +75,80 @@ TEST(OptionCheckTest, EveryModelsKeywordsFillTheRangesThatTheirCountsGive) {
   EXPECT_EQ(Named(ModelKeywords(10), "OutputBin").id, 3406);
 }
 
-TEST(OptionCheckTest, TheFirstConflictIsResolvedOnItsSecondKeyword) {
+TEST(OptionCheckTest, EveryBrokenConstraintIsResolvedOnItsSecondKeyword) {
   const PrinterKeywords& keywords = ModelKeywords(10);
   const uint16_t staple = Named(keywords, "StaplePosition").id;
   const uint16_t collate = Named(keywords, "Collate").id;
   const uint16_t face_up = Named(keywords, "OutputFaceUp").id;
+  const uint16_t sorter = Named(ModelKeywords(3), "Sorter").id;
+  using Change = OptionCheck::Change;
   struct Case {
     const char* what;
+    int model;
     std::map<std::string, uint32_t> chosen;
-    std::optional<tarken::host::OptionConstraint> conflict;
-    uint16_t changed_keyword, changed_option;
+    std::optional<tarken::host::OptionConstraint> conflict;  // the first broken, as the dialog names it
+    std::vector<Change> changes;
   };
   const Case cases[] = {
-      {"first options", {}, std::nullopt, 0, 0},
-      {"stapled and collated", {{"StaplePosition", 1}, {"Collate", 1}}, std::nullopt, 0, 0},
-      {"stapled, not collated", {{"StaplePosition", 3}, {"Collate", 0}}, {{staple, 3, collate, 0}}, collate, 1},
+      {"first options", 10, {}, std::nullopt, {}},
+      {"stapled and collated", 10, {{"StaplePosition", 1}, {"Collate", 1}}, std::nullopt, {}},
+      {"stapled, not collated", 10, {{"StaplePosition", 3}, {"Collate", 0}}, {{staple, 3, collate, 0}}, {{collate, 1}}},
       {"stapled face up",
+       10,
        {{"StaplePosition", 4}, {"Collate", 1}, {"OutputFaceUp", 1}},
        {{staple, 4, face_up, 1}},
-       face_up,
-       0},
-      {"an option beyond the keyword's counts as its first", {{"StaplePosition", 9}}, std::nullopt, 0, 0},
+       {{face_up, 0}}},
+      {"both staple rules broken",
+       10,
+       {{"StaplePosition", 3}, {"Collate", 0}, {"OutputFaceUp", 1}},
+       {{staple, 3, collate, 0}},
+       {{collate, 1}, {face_up, 0}}},
+      {"an option beyond the keyword's counts as its first", 10, {{"StaplePosition", 9}}, std::nullopt, {}},
+      {"model 3: the sorter, not collated",
+       3,
+       {{"Sorter", 1}, {"Collate", 0}},
+       {{sorter, 1, collate, 0}},
+       {{collate, 1}}},
+      {"model 4: the sorter, collated", 4, {{"Sorter", 1}, {"Collate", 1}}, std::nullopt, {}},
+      {"model 2: its couplings are no constraints", 2, {{"Staple", 1}, {"ProductionMode", 1}}, std::nullopt, {}},
   };
-  const uint32_t count = option_array::EntryCount(keywords.count_a, keywords.count_b);
   for (const Case& c : cases) {
-    const OptionCheck check = Check(c.chosen);
+    const PrinterKeywords& model_keywords = ModelKeywords(c.model);
+    const uint32_t count = option_array::EntryCount(model_keywords.count_a, model_keywords.count_b);
+    const OptionCheck check = Check(c.chosen, c.model);
     ASSERT_EQ(check.conflict.has_value(), c.conflict.has_value()) << c.what;
     ASSERT_EQ(check.entries.size(), count) << c.what;
     if (c.conflict) {
       EXPECT_EQ(*check.conflict, *c.conflict) << c.what;
-      EXPECT_EQ(check.changed_keyword, c.changed_keyword) << c.what;
-      EXPECT_EQ(check.changed_option, c.changed_option) << c.what;
     }
+    EXPECT_EQ(check.changes, c.changes) << c.what;
+    // The dialog's list: every keyword's option now, and after OK with every change made.
     for (uint32_t i = 0; i < count; ++i) {
-      const uint16_t id = *option_array::EntryKeyword(i, keywords.count_a, keywords.count_b);
-      const PrinterKeyword* keyword = tarken::host::FindKeyword(keywords, id);
+      const uint16_t id = *option_array::EntryKeyword(i, model_keywords.count_a, model_keywords.count_b);
+      const PrinterKeyword* keyword = tarken::host::FindKeyword(model_keywords, id);
       const auto chosen = keyword == nullptr ? c.chosen.end() : c.chosen.find(keyword->keyword);
       uint16_t now = chosen == c.chosen.end() ? 0 : static_cast<uint16_t>(chosen->second);
       if (keyword != nullptr && now >= keyword->options.size()) now = 0;
-      const uint16_t after = c.conflict && id == c.changed_keyword ? c.changed_option : now;
+      uint16_t after = now;
+      for (const Change& change : c.changes) {
+        if (change.keyword == id) after = change.option;
+      }
       EXPECT_EQ(check.entries[i], MakeEntry(now, after)) << c.what << ", entry " << i;
     }
   }
+}
+
+// A keyword none of whose options is free of conflict: the resolution ends, changing nothing, and
+// its OK leaves the constraint broken.
+TEST(OptionCheckTest, AResolutionThatCannotBeMadeEnds) {
+  PrinterKeywords keywords;
+  keywords.keywords = {{3400, "A", "A", {"a0", "a1"}, std::nullopt, {}},
+                       {3401, "B", "B", {"b0", "b1"}, std::nullopt, {}}};
+  keywords.constraints = {{3400, 1, 3401, 0}, {3400, 1, 3401, 1}};
+  const OptionCheck check =
+      CheckOptions(keywords, [](const PrinterKeyword& keyword) { return keyword.id == 3400 ? 1u : 0u; });
+  ASSERT_TRUE(check.conflict.has_value());
+  EXPECT_TRUE(check.changes.empty());
 }
 
 // Reads what the conflict dialog shows, then answers OK.
