@@ -44,7 +44,7 @@ TEST(PlantedLinksTest, OnlyLinksOfTheUserOrTheFolderOwnerAreFollowedInASharedSti
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.folder_mode) + " " + std::to_string(c.link_owner));
-    EXPECT_EQ(platform::MayFollowLink(Status(S_IFLNK | 0777, c.link_owner), Status(c.folder_mode, kOwner), 42),
+    EXPECT_EQ(platform::MayUseEntry(Status(S_IFLNK | 0777, c.link_owner), Status(c.folder_mode, kOwner), 42),
               c.followed);
   }
 }
