@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -194,6 +195,63 @@ TEST_F(StoreDamageTest, AStoreThatMayOnlyBeReadServesEveryCommandThatReads) {
   ::chmod((root_ / "store").c_str(), 0555);
   EXPECT_NE(run({"ticket"}).out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
   ::chmod((root_ / "store").c_str(), 0700);
+}
+
+// Another user's store, made readable (0644) by its owner while the files of its log stayed theirs
+// alone (0600, as SQLite made them), or left with only some of them: every command that reads works
+// for user nobody, and nothing is made beside the store, also in a folder where anyone may write.
+TEST_F(StoreDamageTest, AnotherUsersReadableStoreIsReadWithoutLeavingAFileBesideIt) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  const struct {
+    const char* what;
+    mode_t folder_mode;
+    std::vector<const char*> removed;  // of the log's files
+    mode_t log_mode;
+  } cases[] = {
+      {"its log's files its owner's alone", 0755, {}, 0600},
+      {"the same in a folder anyone may write", 0777, {}, 0600},
+      {"without its log, the log's index readable", 0777, {"-wal"}, 0644},
+      {"without the log's index, the log readable", 0777, {"-shm"}, 0644},
+  };
+  const std::vector<std::vector<std::string>> readers = {
+      {"ticket"}, {"options", "show"}, {"sheet", "show", "Info"}, {"print", "-", "--output", "-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root_ / "store");
+    ASSERT_EQ(Tarken({"options", "set", "ColorModel=Gray"}).exit_code, 0);
+    for (const char* suffix : c.removed) std::filesystem::remove(store_ + suffix);
+    for (const char* suffix : {"-wal", "-shm"}) ::chmod((store_ + suffix).c_str(), c.log_mode);
+    ::chmod(store_.c_str(), 0644);
+    ::chmod((root_ / "store").c_str(), c.folder_mode);
+    ::chmod(root_.c_str(), 0755);
+    const auto entries = [&] {
+      std::vector<std::string> names;
+      for (const auto& entry : std::filesystem::directory_iterator(root_ / "store")) {
+        struct stat status {};
+        ::lstat(entry.path().c_str(), &status);
+        // The log of the plug-in's messages is not the store's.
+        if (entry.path().filename() != "tarken.log") {
+          names.push_back(entry.path().filename().string() + " " + std::to_string(status.st_uid));
+        }
+      }
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> before = entries();
+    for (const auto& command : readers) {
+      std::vector<std::string> words{"--reuid=65534", "--regid=65534", "--clear-groups", test_support::TarkenPath(),
+                                     "--store",       store_};
+      words.insert(words.end(), command.begin(), command.end());
+      const ProgramResult result =
+          test_support::RunProgram("/usr/bin/setpriv", words, ReadFile(TARKEN_SOURCE_DIR "/examples/letter.ps"));
+      EXPECT_EQ(result.exit_code, 0) << command[0] << ": " << result.err;
+      EXPECT_NE(result.out, "") << command[0];
+      if (command[0] == "ticket") {
+        EXPECT_NE(result.out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
+      }
+    }
+    EXPECT_EQ(entries(), before);
+  }
 }
 
 }  // namespace
