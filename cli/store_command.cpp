@@ -31,7 +31,9 @@ int RunCheck(const GlobalOptions& global, const std::vector<std::string>& words)
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   const std::vector<std::string> findings = store->FindDamage();
   if (findings.empty()) {
-    std::cout << global.store_path << ": no damage found (" << store->Printers().size() << " printers)\n";
+    const std::size_t printers = store->Printers().size();
+    std::cout << global.store_path << ": no damage found (" << printers
+              << (printers == 1 ? " printer)\n" : " printers)\n");
     return kExitSuccess;
   }
   for (const std::string& finding : findings) {

@@ -68,12 +68,12 @@ constexpr const char* kDamaged = "the file is damaged";
 constexpr int kMostFindings = 100;
 
 // SQLite's whole-file check: every page of the file walked once, each b-tree's structure and
-// order, every page used once. It costs time in proportion to the file, so it runs only where
-// there is reason to: when SQLite has met damage, after an unclean end, and when asked for. The
-// findings, one a line ("Page 5: btreeInitPage() returns error code 11"); empty when the file is
-// sound. Only reads; what stops the check itself is a finding of its own.
-// `thorough` runs SQLite's integrity check, which also compares each table's content with its
-// keys, in place of its quick check.
+// order, every page used once; `thorough` adds the comparison of each table's content with its keys
+// (SQLite's integrity check in place of its quick check). It costs time in proportion to the file,
+// so it runs only where there is reason to: when SQLite has met damage, after an unclean end, and
+// when asked for. The findings, at most `most`, one each ("Page 5: btreeInitPage() returns error
+// code 11"); empty when the file is sound. Only reads; what stops the check itself is a finding of
+// its own.
 std::vector<std::string> WholeFileFindings(sqlite3* database, bool thorough, int most) {
   const std::string sql =
       std::string("PRAGMA ") + (thorough ? "integrity_check(" : "quick_check(") + std::to_string(most) + ")";
@@ -193,7 +193,10 @@ StoreContents Inspect(sqlite3* database, const std::string& path, int64_t& layou
                    " total(name IN ('registry_texts', 'value_checks', 'queue_sync', 'default_printer'))"
                    " FROM sqlite_master WHERE type = 'table'");
   tables.Step();
-  if (tables.Integer(0) == 0) return StoreContents::kNothing;
+  if (tables.Integer(0) == 0) {
+    layout = kRecordCheckedLayout;  // the layout a new store is made in
+    return StoreContents::kNothing;
+  }
   if (tables.Integer(1) == 0) throw StoreError(path, "the database is not a settings store");
   Statement version(database, path, "SELECT version FROM store_format");
   if (!version.Step() || version.Integer(0) < kUncheckedLayout || version.Integer(0) > kRecordCheckedLayout) {

@@ -82,8 +82,8 @@ TEST(StoreSecrecyTest, ACommandReadingThePasswordDumpsNoCore) {
   std::filesystem::create_directory(folder.path());
 
   const pid_t tarken = StartInFolder(
-      folder.path(), {test_support::TarkenPath(), "--store", folder.path() + "/settings.db", "options", "set", "Password=-"},
-      input);
+      folder.path(),
+      {test_support::TarkenPath(), "--store", folder.path() + "/settings.db", "options", "set", "Password=-"}, input);
   ASSERT_GT(tarken, 0);
   // Once the command has taken the first byte of the password, it reads the rest.
   ASSERT_TRUE(ReadsInput(input)) << "the command did not read the password";
