@@ -457,7 +457,8 @@ PrinterValues SettingsStore::ReadValues(const std::string& printer) {
 }
 
 void SettingsStore::WriteCheck(const std::string& printer, const PrinterValues& entry) {
-  if (layout_ == kUncheckedLayout) return;
+  // Only a store of the current layout is written (WriteTransaction).
+  assert(layout_ == kRecordCheckedLayout);
   Statement(database_, path_, "INSERT OR REPLACE INTO value_checks (printer, checksum) VALUES (?1, ?2)")
       .Bind(1, printer)
       .Bind(2, RecordCheck(layout_, printer, entry))
@@ -485,8 +486,7 @@ void SettingsStore::ForgetPrinter(const std::string& printer) {
   Statement(database_, path_, "DELETE FROM settings WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM printers WHERE name = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM registry_texts WHERE printer = ?1").Bind(1, printer).Run();
-  if (layout_ != kUncheckedLayout)
-    Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
+  Statement(database_, path_, "DELETE FROM value_checks WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM queue_sync WHERE printer = ?1").Bind(1, printer).Run();
   Statement(database_, path_, "DELETE FROM default_printer WHERE name = ?1").Bind(1, printer).Run();
   transaction.Commit();

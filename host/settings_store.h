@@ -157,7 +157,7 @@ class TARKEN_API SettingsStore {
   friend class WriteTransaction;
 
   SettingsStore(std::string path, sqlite3* database);
-  // Writes the check of the printer's entry as the store's layout makes it.
+  // Writes the check of the printer's entry.
   void WriteCheck(const std::string& printer, const PrinterValues& entry);
 
   std::string path_;

@@ -53,7 +53,8 @@ TEST_P(NumberRangesTest, EachNumbersRangeIsWhatTheModelsPagesReadBack) {
     if (option.kind != OptionKind::kNumber) continue;
     SCOPED_TRACE(std::string(option.name) + " on model " + std::to_string(model));
     const std::map<uint16_t, uint16_t>& results = applied[option.field];
-    const bool all_kept = std::all_of(results.begin(), results.end(), [](const auto& r) { return r.first == r.second; });
+    const bool all_kept =
+        std::all_of(results.begin(), results.end(), [](const auto& r) { return r.first == r.second; });
     std::set<uint16_t> read_back;
     for (const auto& [sample, result] : results) {
       read_back.insert(result);
@@ -71,7 +72,9 @@ TEST_P(NumberRangesTest, EachNumbersRangeIsWhatTheModelsPagesReadBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, NumberRangesTest, ::testing::Range(1, 12),
-                         [](const ::testing::TestParamInfo<int>& model) { return "Model" + std::to_string(model.param); });
+                         [](const ::testing::TestParamInfo<int>& model) {
+                           return "Model" + std::to_string(model.param);
+                         });
 
 }  // namespace
 }  // namespace tarken::host
