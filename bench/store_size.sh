@@ -10,13 +10,8 @@
 #
 # usage: bench/store_size.sh [BUILD_DIR]    (default: build; ROUNDS=5 RUNS=100)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-build_dir=${1:-build}
-tarken=$build_dir/bin/tarken
-rounds=${ROUNDS:-5}
-runs=${RUNS:-100}
-[ -x "$tarken" ] || { echo "no $tarken: build first (scripts/build.sh)" >&2; exit 1; }
+source "$(dirname "$0")/bench_setup.sh"
+bench_setup 100 "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarken-store-size-XXXXXX")
 trap 'rm -rf "$work"' EXIT
