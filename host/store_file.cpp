@@ -114,9 +114,9 @@ bool PrepareStoreFile(const std::string& path) {
     FailWithErrno(path, errno);
   } else {
     writable = CreateFile(path);
+    // What was planted while the folders and the file were made is refused as well.
+    RefusePlanted(path);
   }
-  // What was planted while the folders and the file were made is refused as well.
-  RefusePlanted(path);
   return writable && CompanionsMayBeMade(path);
 }
 
