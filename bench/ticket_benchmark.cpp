@@ -77,7 +77,7 @@ void TicketOnSqliteHost(benchmark::State& state) {
 }
 BENCHMARK(TicketOnSqliteHost);
 
-// What every command pays first: opening the store, with its check.
+// What every command pays first: opening the store.
 void OpenStore(benchmark::State& state) {
   const BenchmarkStore stored;
   for (auto _ : state) {

@@ -9,13 +9,8 @@
 #
 # usage: bench/ticket_startup.sh [BUILD_DIR]    (default: build; ROUNDS=5 RUNS=200)
 set -euo pipefail
-cd "$(dirname "$0")/.."
-
-build_dir=${1:-build}
-tarken=$build_dir/bin/tarken
-rounds=${ROUNDS:-5}
-runs=${RUNS:-200}
-[ -x "$tarken" ] || { echo "no $tarken: build first (scripts/build.sh)" >&2; exit 1; }
+source "$(dirname "$0")/bench_setup.sh"
+bench_setup 200 "$@"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (Debian package: time)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarken-startup-XXXXXX")

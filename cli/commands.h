@@ -19,5 +19,6 @@ int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>
 int RunPpdCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunQueueCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 int RunPrintersCommand(const GlobalOptions& options, const std::vector<std::string>& words);
+int RunStoreCommand(const GlobalOptions& options, const std::vector<std::string>& words);
 
 }  // namespace cli

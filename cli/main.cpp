@@ -35,6 +35,7 @@ constexpr const char* kUsage =
     "             make a queue the default, add or remove local printers\n"
     "  ppd        write the printer description (PPD) of a model for the print service\n"
     "  queue      add or remove a queue of the print service (CUPS) for a model\n"
+    "  store      check the settings store for damage\n"
     "\n"
     "Global options, anywhere on the line (after \"--\", every word is the command's):\n"
     "  --store PATH     the settings store (default $TARKEN_STORE, else\n"
@@ -74,6 +75,7 @@ const std::map<std::string, Command, std::less<>>& Commands() {
       {"printers", {cli::RunPrintersCommand, kPrintersValueOptions}},
       {"ppd", {cli::RunPpdCommand, kPpdValueOptions}},
       {"queue", {cli::RunQueueCommand, kQueueValueOptions}},
+      {"store", {cli::RunStoreCommand, {}}},
   };
   return commands;
 }

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "cli/command_line.h"
+#include "host/secret_memory.h"
 #include "options/job_options.h"
 
 namespace cli {
@@ -75,6 +76,7 @@ bool NamesPassword(const std::string& assignment) {
 }  // namespace
 
 std::string ReadSecret(const std::string& prompt) {
+  tarken::host::KeepProcessMemoryPrivate();
   const bool terminal = ::isatty(STDIN_FILENO) != 0;
   std::string secret;
   if (terminal) {

@@ -75,7 +75,7 @@ function __tarken_printers
     __tarken_run printers list | string replace -r '\t.*' ''
 end
 
-set -l commands ticket options print sheet about printers ppd queue help
+set -l commands ticket options print sheet about printers ppd queue store help
 
 complete -c tarken -f
 complete -c tarken -l store -r -F -d 'the settings store'
@@ -105,3 +105,4 @@ complete -c tarken -n '__tarken_using printers; and not __fish_seen_subcommand_f
 complete -c tarken -n '__tarken_using printers; and __fish_seen_subcommand_from default remove' -a '(__tarken_printers)'
 complete -c tarken -n '__tarken_using sheet; and not __fish_seen_subcommand_from show do' -a 'show do'
 complete -c tarken -n '__tarken_using queue; and not __fish_seen_subcommand_from add remove' -a 'add remove'
+complete -c tarken -n '__tarken_using store; and not __fish_seen_subcommand_from check' -a check

@@ -11,8 +11,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #include "host/store_location.h"
+#include "platform/link_target.h"
 
 namespace tarken::host {
 namespace {
@@ -46,6 +49,15 @@ std::string UtcNow() {
   return stamp;
 }
 
+// Whether the log's file as opened is the user's own or the folder owner's, not one that another
+// user made in its place in a shared sticky folder (which would show them the messages).
+bool OpenedOwnFile(const std::string& path, int fd) {
+  struct stat opened {};
+  struct stat folder {};
+  if (::fstat(fd, &opened) != 0 || ::stat(StoreFolder(path).c_str(), &folder) != 0) return true;
+  return platform::MayUseEntry(opened, folder, ::geteuid());
+}
+
 }  // namespace
 
 std::string MessageLogPath(const std::string& store_path) {
@@ -75,11 +87,22 @@ void MessageLog::RotateIfFull() {
 bool MessageLog::Open() {
   if (fd_.get() >= 0) return true;
   if (failed_) return false;
-  fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (fd_.get() >= 0) return true;
+  // Nothing that another user planted on the log's way, or in its place, is written.
+  std::string cause;
+  if (const auto planted = platform::FindPlantedEntry(path_)) {
+    cause = platform::DescribePlantedEntry(*planted);
+  } else {
+    fd_.reset(::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (fd_.get() < 0) {
+      cause = std::strerror(errno);
+    } else if (!OpenedOwnFile(path_, fd_.get())) {
+      cause = platform::DescribePlantedEntry({path_, S_IFREG});
+      fd_.reset();
+    }
+  }
+  if (cause.empty()) return true;
   failed_ = true;
-  std::fprintf(stderr, "tarken: cannot write the log %s: %s; its messages go here\n", path_.c_str(),
-               std::strerror(errno));
+  std::fprintf(stderr, "tarken: cannot write the log %s: %s; its messages go here\n", path_.c_str(), cause.c_str());
   return false;
 }
 

@@ -10,7 +10,8 @@
 // there only when the log echoes (tarken -v). The file is created readable by its owner only,
 // since it lies beside the store that holds the job password; message boxes never carry it.
 // A log that cannot be written costs no message: it goes to standard error instead, with the cause,
-// and the command goes on.
+// and the command goes on. A log file, or a folder on its way, that another user made in a shared
+// sticky folder is not written (platform/link_target.h), as that user would read the messages.
 //
 // The log is bounded: a line that finds it at kMessageLogLimit bytes or more first moves it to
 // "tarken.log.1" (replacing the one before) and starts a new one, so the two take at most about

@@ -48,12 +48,14 @@ void Printer::Install(SettingsStore& store, const std::string& name, const Print
   transaction.Commit();
 }
 
+// The model is read with the printer's check (settings_store.h), so that a damaged model name is
+// refused as damage rather than taken for another model.
 const PrinterDescription& Printer::InstalledModel(SettingsStore& store, const std::string& name) {
-  if (const auto record = store.FindPrinter(name)) return RecordedModel(*record);
+  if (const auto model = store.ReadValues(name).model_name) return RecordedModel({name, *model});
   if (name != DefaultPrinterName()) throw PrinterNotInstalled(name);
   WriteTransaction transaction(store);
   // Another process may have installed it while this one waited for the write lock.
-  if (const auto record = store.FindPrinter(name)) return RecordedModel(*record);
+  if (const auto model = store.ReadValues(name).model_name) return RecordedModel({name, *model});
   Install(store, name, DefaultModelDescription());
   transaction.Commit();
   return DefaultModelDescription();

@@ -22,7 +22,8 @@
 // A commit cut short by a crash is simply not there when the store is opened next.
 //
 // Every operation that fails throws StoreError, which names the store's file and the cause; a failed
-// write has changed nothing.
+// write has changed nothing. Opening the store and every operation on one printer cost the same
+// however many printers it holds; Printers() and FindDamage read them all.
 #pragma once
 
 #include <chrono>
@@ -73,17 +74,28 @@ class TARKEN_API SettingsStore {
  public:
   // Opens the store, creating its folders (0700) and its file (0600) when they are missing and the
   // tables when the file is new. An existing file is written only once it is known to be a store
-  // of ours or an empty database: anything else is refused and left as it was, and a store whose
-  // pages are damaged (a truncated or overwritten file) is refused as damaged. Opening writes
-  // nothing to a store that has its tables, so a store on a full disk can still be read; a store
-  // of the older layout without value checks gets them at the first open that may write (and is
-  // read unchecked where it may not). A store that the process may only read (mode 0400, a
-  // read-only mount) opens for reading: every read works, and every write throws StoreError.
+  // of ours or an empty database: anything else is refused and left as it was. A store, a folder
+  // on its way or one of the files SQLite keeps beside it that another user planted in a shared
+  // sticky folder is refused (store_file.h). Opening writes nothing to a store that has its tables,
+  // so a store on a full disk can still be read; a store of an older layout gets this layout's
+  // checks at the first open that may write (and is read with the checks it has where it may not:
+  // then every write throws StoreError). A store that the process may only read (mode 0400,
+  // another user's file, a read-only folder or mount) opens for reading without writing anything
+  // or making any file beside it: every read works, and every write throws StoreError.
   //
-  // Each printer's values carry a check (a 64-bit FNV-1a of the printer's name, keys and values),
-  // written in the same transaction as they are: a value changed, lost or added by damage that
-  // left the file's pages sound is refused by every read as damage ("the file is damaged (the
-  // values of printer 'P' do not match their check)"), and no commit covers it with a new check.
+  // Opening costs the same whatever the store holds: the file is not walked. SQLite refuses a file
+  // shorter than its header says as damaged at once; the whole file is checked (FindDamage's walk)
+  // when SQLite meets damage, to name it, and at the first open after its last writer ended
+  // without closing it (killed, or the machine stopped), which refuses a damaged file.
+  //
+  // Each printer's entry (its record's model name and its values) carries a check
+  // (store_record_check.h), written in the same transaction as they are: a value or model name
+  // changed, lost or added by damage that left the file's pages sound is refused by every read as
+  // damage ("the file is damaged (the settings of printer 'P' do not match their check)"), and no
+  // write covers it with a new check.
+  //
+  // The process holds the job password from here on, so opening a store also makes it keep its
+  // memory private (secret_memory.h).
   static std::unique_ptr<SettingsStore> Open(const std::string& path,
                                              std::chrono::milliseconds busy_timeout = kStoreBusyTimeout);
   // A store of this process alone, in memory, with no file: it starts empty and is gone when
@@ -94,8 +106,15 @@ class TARKEN_API SettingsStore {
   SettingsStore& operator=(const SettingsStore&) = delete;
 
   const std::string& path() const { return path_; }
-  // Whether the store was opened for reading only (its file is write-protected): every write fails.
+  // Whether the store was opened for reading only (its file is write-protected, or it could not be
+  // brought to this layout): every write fails.
   bool read_only() const;
+
+  // The whole-file check, which `tarken store check` runs: SQLite's integrity check of every page
+  // (at most 100 findings), then every printer's entry against its check. What is damaged, one
+  // finding each ("the settings of printer 'P' do not match their check"); empty when the store
+  // is sound. Reads the whole file: its cost grows with the store. Throws StoreError.
+  std::vector<std::string> FindDamage();
 
   // The printer's record and every value committed for it, read in one statement; the values
   // are empty when none was written.
@@ -108,7 +127,8 @@ class TARKEN_API SettingsStore {
 
   // The printer's record, nothing when the printer was never added.
   std::optional<PrinterRecord> FindPrinter(const std::string& name);
-  // Stores the record, replacing an earlier record of the same name.
+  // Stores the record, replacing an earlier record of the same name, with the check of the
+  // printer's entry. Throws StoreError when the entry it replaces is damaged.
   void AddPrinter(const PrinterRecord& record);
   // Every printer's record, in the order of their names.
   std::vector<PrinterRecord> Printers();
@@ -137,13 +157,17 @@ class TARKEN_API SettingsStore {
   friend class WriteTransaction;
 
   SettingsStore(std::string path, sqlite3* database);
+  // Writes the check of the printer's entry.
+  void WriteCheck(const std::string& printer, const PrinterValues& entry);
 
   std::string path_;
   sqlite3* database_;
   // Kept prepared for the store's life: every reader of the record runs it.
   sqlite3_stmt* read_values_ = nullptr;
-  // The layout version (settings_store.cpp): whether the values carry their check.
-  int64_t format_ = 0;
+  // The layout version (store_record_check.h): what each printer's check covers.
+  int64_t layout_ = 0;
+  // Why an older layout could not be brought to this one; then the store is only read.
+  std::optional<std::string> upgrade_failure_;
   int transaction_depth_ = 0;
   uint64_t epoch_ = 0;
 };

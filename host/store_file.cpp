@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "host/store_error.h"
+#include "host/store_location.h"
 #include "platform/link_target.h"
 
 namespace tarken::host {
@@ -69,17 +70,54 @@ bool CreateFile(const std::string& path) {
   return CheckExistingFile(path, status);
 }
 
+// The store and the files that SQLite keeps beside it (its write-ahead log, the log's index, a
+// rollback journal), which hold its pages as well.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Refuses a store whose path, or one of whose companions, another user planted in a shared sticky
+// folder (platform/link_target.h): that user could read what the store holds, or swap it.
+void RefusePlanted(const std::string& path) {
+  if (const auto planted = platform::FindPlantedEntry(path)) {
+    throw StoreError(path, platform::DescribePlantedEntry(*planted));
+  }
+  struct stat folder {};
+  if (::stat(StoreFolder(path).c_str(), &folder) != 0) return;
+  for (const char* suffix : kCompanionSuffixes) {
+    const std::string companion = path + suffix;
+    struct stat entry {};
+    if (::lstat(companion.c_str(), &entry) == 0 && !platform::MayUseEntry(entry, folder, ::geteuid())) {
+      throw StoreError(path, platform::DescribePlantedEntry({companion, static_cast<mode_t>(entry.st_mode & S_IFMT)}));
+    }
+  }
+}
+
+// SQLite makes its log's files beside the store when they are missing; where it cannot, the store
+// is only read.
+bool CompanionsMayBeMade(const std::string& path) {
+  if (::faccessat(AT_FDCWD, StoreFolder(path).c_str(), W_OK, AT_EACCESS) == 0) return true;
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (::faccessat(AT_FDCWD, (path + suffix).c_str(), R_OK | W_OK, AT_EACCESS) != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool PrepareStoreFile(const std::string& path) {
   if (path.empty()) throw StoreError(path, "no file name given");
-  if (std::string refused; !platform::LinksMayBeFollowed(path, refused)) {
-    throw StoreError(path, refused + " is a symbolic link of another user in a shared folder, which is not followed");
-  }
+  RefusePlanted(path);
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0) return CheckExistingFile(path, status);
-  if (errno != ENOENT) FailWithErrno(path, errno);
-  return CreateFile(path);
+  bool writable = false;
+  if (stat(path.c_str(), &status) == 0) {
+    writable = CheckExistingFile(path, status);
+  } else if (errno != ENOENT) {
+    FailWithErrno(path, errno);
+  } else {
+    writable = CreateFile(path);
+    // What was planted while the folders and the file were made is refused as well.
+    RefusePlanted(path);
+  }
+  return writable && CompanionsMayBeMade(path);
 }
 
 }  // namespace tarken::host

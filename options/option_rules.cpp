@@ -154,7 +154,9 @@ constexpr OptionRule kRules[] = {
     // Templates 118 and 124 read the Sorter box back as 0 or 1.
     BoundedNumber(F::Sorter, Models({9, 10}), "Use Sorter", 0, 1),
     Choice(F::OutputBin, kOutputListModels, P::kTray, "Output", kOutputBins),
-    Number(F::OutputBin, AllModelsBut({9, 10, 11}), "Output"),
+    // The Tray page of these models has no output list and stores 0 at every Apply.
+    BoundedNumber(F::OutputBin, Models({1, 2, 3, 4, 6, 8}), "Output", 0, 0),
+    Number(F::OutputBin, kModels5And7, "Output"),
     kCollateRule,
     Choice(F::PageOrder, kAll, P::kTray, "Page Order", kPageOrders, words::kPageOrder),
     Flag(F::OutputFaceUp, Models({2, 5, 9, 10, 11}), P::kTray, "Face Up"),
@@ -174,9 +176,9 @@ constexpr OptionRule kRules[] = {
            words::kDuplexFlag),
     Number(F::DuplexFlag, kThreeWayDuplexModels, "Manual Duplex"),
     Flag(F::ProductionMode, Models({2}), P::kNone, "Production Mode"),
-    // Models 5 and 9 read the Production Mode box back as 0 or 1.
-    BoundedNumber(F::ProductionMode, Models({5, 9}), "Production Mode", 0, 1),
-    Number(F::ProductionMode, AllModelsBut({2, 5, 9}), "Production Mode"),
+    // Model 9's Tray page reads the Production Mode box back as 0 or 1; model 5 has no Tray page.
+    BoundedNumber(F::ProductionMode, Models({9}), "Production Mode", 0, 1),
+    Number(F::ProductionMode, AllModelsBut({2, 9}), "Production Mode"),
 
     Choice(F::ColorModel, kAll, P::kColor, "Color Model", kColorModels, words::kColorModel),
     Choice(F::Screening, kAll, P::kColor, "Printer Mode", kScreenings, words::kOneIsOn),
@@ -224,11 +226,12 @@ constexpr OptionRule kRules[] = {
     Choice(F::PrintingStyle, kFullExtrasModels, P::kExtras, "Printing Style", kPrintingStyles, words::kTextOrImage),
     Choice(F::PrintingStyle, kReducedExtrasModels, P::kNone, "Printing Style", kTwoValues, words::kTextOrImage),
     Number(F::PrintingStyle, kModels5And7And9And10, "Printing Style"),
-    // The Extras page of the models other than 10 reads Fast, Normal and Best back as 0 to 2.
-    BoundedNumber(F::QualityMode, kNot10, "Quality Mode", 0, 2),
-    Number(F::QualityMode, kModel10, "Quality Mode"),
+    // No template holds the quality buttons, so every Extras page keeps the stored value.
+    Number(F::QualityMode, kAll, "Quality Mode"),
     Flag(F::VariableData, kNot5Or7Or9Or10, P::kNone, "Variable Data"),
-    Number(F::VariableData, kModels5And7And9And10, "Variable Data"),
+    // Model 9's Extras page reads the Variable Data box back as 0 or 1.
+    BoundedNumber(F::VariableData, Models({9}), "Variable Data", 0, 1),
+    Number(F::VariableData, Models({5, 7, 10}), "Variable Data"),
     Text(F::MasterPages, P::kNone, "Master Pages"),
     Flag(F::EdgeSmoothing, kNot5Or7, P::kExtras, "Dynamic Edge Smoothing"),
     Number(F::EdgeSmoothing, kModels5And7, "Dynamic Edge Smoothing"),

@@ -85,11 +85,11 @@ int16_t RecordFailure(int error_number, const std::string& path) {
   return ErrorCode(error_number);
 }
 
-// A symbolic link of another user in a shared sticky folder (link_target.h) is never followed.
-void RecordRefusedLink(const std::string& link) {
-  last_error =
-      "Permission denied: " + link + " is a symbolic link of another user in a shared folder, which is not followed";
+// An entry of another user in a shared sticky folder (link_target.h) is never followed or used.
+void RecordPlanted(const platform::PlantedEntry& entry) {
+  last_error = "Permission denied: " + platform::DescribePlantedEntry(entry);
 }
+void RecordRefusedLink(const std::string& link) { RecordPlanted({link, S_IFLNK}); }
 
 // A job's failure as its result, recorded as the last error.
 int16_t JobFailure(const Job& job) { return RecordFailure(job.file->failure(), job.file->path()); }
@@ -137,19 +137,20 @@ std::unique_ptr<platform::SpoolFile> OpenInSpoolDirectory(const char* title) {
     last_error = "No spool directory is set";
     return nullptr;
   }
-  std::string refused;
-  if (!platform::LinksMayBeFollowed(spool_directory, refused)) {
-    RecordRefusedLink(refused);
+  // The folder holds the user's jobs: none goes into a folder that another user planted, nor
+  // through a link of theirs.
+  if (const auto planted = platform::FindPlantedEntry(spool_directory)) {
+    RecordPlanted(*planted);
     return nullptr;
   }
   int error = MakeFolders(spool_directory);
   std::unique_ptr<platform::SpoolFile> file;
-  // A link planted while the folders were made is refused as well.
-  if (error == 0 && !platform::LinksMayBeFollowed(spool_directory, refused)) {
-    RecordRefusedLink(refused);
-    return nullptr;
-  }
   if (error == 0) {
+    // What was planted while the folders were made is refused as well.
+    if (const auto planted = platform::FindPlantedEntry(spool_directory)) {
+      RecordPlanted(*planted);
+      return nullptr;
+    }
     file = platform::SpoolFile::CreateTemporary(spool_directory, JobFileName(title),
                                                 platform::SpoolFile::Publish::kKeepOthers, nullptr, error);
   }

@@ -86,15 +86,18 @@ TEST_F(ConventionsTest, HelpNamesACommandsUsageAndAMistypedCommandGetsASuggestio
   }
 }
 
-// The four commands with subcommands answer a missing or unknown subcommand with its message and
+// The five commands with subcommands answer a missing or unknown subcommand with its message and
 // the usage on standard error, exit 2, and help with the usage on standard output, exit 0.
 TEST_F(ConventionsTest, EveryCommandWithSubcommandsAnswersThemOneWay) {
   const struct {
     const char* command;
     const char* near_miss;
     const char* meant;
-  } commands[] = {
-      {"options", "shw", "show"}, {"printers", "lis", "list"}, {"sheet", "doo", "do"}, {"queue", "ad", "add"}};
+  } commands[] = {{"options", "shw", "show"},
+                  {"printers", "lis", "list"},
+                  {"sheet", "doo", "do"},
+                  {"queue", "ad", "add"},
+                  {"store", "chek", "check"}};
   for (const auto& c : commands) {
     const std::string command = c.command;
     const std::string usage = Tarken({command, "--help"}).out;
@@ -296,7 +299,7 @@ TEST_F(ConventionsTest, ZshAndFishCompleteCommandsAssignmentsAndPrinterNames) {
   ASSERT_EQ(Tarken({"printers", "add", "Two words"}).exit_code, 0);
   EXPECT_EQ(ZshCandidates({"--store", store_, "options", "set", "ColorModel="}), "Gray\nCMYK\n");
   EXPECT_EQ(ZshCandidates({"--store", store_, "-d", "Tw"}), "Tarken Colour Copier 10\nTwo words\n");
-  EXPECT_EQ(ZshCandidates({"help", "pr"}), "ticket\noptions\nprint\nsheet\nabout\nprinters\nppd\nqueue\nhelp\n");
+  EXPECT_EQ(ZshCandidates({"help", "pr"}), "ticket\noptions\nprint\nsheet\nabout\nprinters\nppd\nqueue\nstore\nhelp\n");
   EXPECT_EQ(FishCompletions("tarken --store " + store_ + " options set ColorModel="),
             "ColorModel=CMYK\nColorModel=Gray\n");
   EXPECT_EQ(FishCompletions("tarken --store " + store_ + " print -o Dup"), "Duplex=\nDuplexFlag=\n");

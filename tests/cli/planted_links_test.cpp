@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Symbolic links that another user planted in a shared sticky folder (/tmp): every file the
 // command line writes refuses to follow them, as the kernel's protected-symlinks rule has it, and
-// the target they name stays as it was.
+// the target they name stays as it was. Files and folders that another user planted there under the
+// names of a user's store, log or spool folder are refused as well, and stay as they were.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ struct stat Status(mode_t mode, uid_t owner) {
   return status;
 }
 
-TEST(PlantedLinksTest, OnlyLinksOfTheUserOrTheFolderOwnerAreFollowedInASharedStickyFolder) {
+TEST(PlantedLinksTest, OnlyEntriesOfTheUserOrTheFolderOwnerAreUsedInASharedStickyFolder) {
   struct Case {
     mode_t folder_mode;
     uid_t link_owner;
@@ -44,7 +45,7 @@ TEST(PlantedLinksTest, OnlyLinksOfTheUserOrTheFolderOwnerAreFollowedInASharedSti
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.folder_mode) + " " + std::to_string(c.link_owner));
-    EXPECT_EQ(platform::MayFollowLink(Status(S_IFLNK | 0777, c.link_owner), Status(c.folder_mode, kOwner), 42),
+    EXPECT_EQ(platform::MayUseEntry(Status(S_IFLNK | 0777, c.link_owner), Status(c.folder_mode, kOwner), 42),
               c.followed);
   }
 }
@@ -58,6 +59,19 @@ class PlantedLinkTest : public ::testing::Test {
     std::filesystem::create_directory(shared_);
     ASSERT_EQ(::chmod(shared_.c_str(), 01777), 0);
     std::ofstream(target_) << "root's own";
+  }
+
+  // A file (or with `folder` a folder) in the shared folder that anyone may write, owned by `owner`.
+  std::string PlantEntry(const std::string& name, bool folder, uid_t owner) {
+    const std::string entry = shared_ + "/" + name;
+    if (folder) {
+      std::filesystem::create_directory(entry);
+    } else {
+      std::ofstream(entry).close();
+    }
+    EXPECT_EQ(::chmod(entry.c_str(), folder ? 0777 : 0666), 0);
+    EXPECT_EQ(::chown(entry.c_str(), owner, owner), 0);
+    return entry;
   }
 
   // A link in the shared folder, owned by `owner`, to `to`.
@@ -120,6 +134,45 @@ TEST_F(PlantedLinkTest, APlantedSpoolFolderIsRefusedAndNothingAtItsTargetIsSwept
   EXPECT_NE(result.err.find(shared_ + "/spool is a symbolic link of another user"), std::string::npos) << result.err;
   EXPECT_TRUE(std::filesystem::exists(abandoned));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_folder), {}), 1);
+}
+
+// What another user made under the names that a store in the shared folder uses is never used:
+// the command fails (or, for the log, tells where its messages go), and the entry stays empty.
+TEST_F(PlantedLinkTest, AStoreALogAndASpoolFolderThatAnotherUserPlantedAreRefused) {
+  const std::string store = shared_ + "/settings.db";
+  const std::string file = " is a file of another user in a shared folder, which is not used";
+  const std::string folder = " is a folder of another user in a shared folder, which is not used";
+  const struct {
+    const char* name;
+    bool folder;
+    std::string store;
+    std::vector<std::string> command;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {"settings.db", false, store, {"ticket"}, 1, file},
+      {"settings.db-wal", false, store, {"ticket"}, 1, file},
+      {"tarken", true, shared_ + "/tarken/settings.db", {"ticket"}, 1, folder},
+      {"spool", true, store, {"print", document_}, 1, folder},
+      {"tarken.log", false, store, {"print", document_, "--output", "-"}, 0, file + "; its messages go here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(shared_);
+    std::filesystem::create_directory(shared_);
+    ASSERT_EQ(::chmod(shared_.c_str(), 01777), 0);
+    const std::string planted = PlantEntry(c.name, c.folder, kOther);
+    std::vector<std::string> arguments{"--store", c.store};
+    arguments.insert(arguments.end(), c.command.begin(), c.command.end());
+    const auto result = RunProgram(TarkenPath(), arguments);
+    EXPECT_EQ(result.exit_code, c.exit_code) << result.err;
+    EXPECT_NE(result.err.find(planted + c.message), std::string::npos) << result.err;
+    if (c.folder) {
+      EXPECT_TRUE(std::filesystem::is_empty(planted));
+    } else {
+      EXPECT_EQ(std::filesystem::file_size(planted), 0u);
+    }
+  }
 }
 
 }  // namespace

@@ -35,18 +35,21 @@ TEST(StoreFaultsTest, ADamagedStoreIsReportedByNameAndNothingRunsOnIt) {
 }
 
 // Runs tarken with the arguments on a store that holds DocOwner=Ann, with a small document on its
-// standard input, on a file system of its own that is then filled to the last byte. The file system
-// is a tmpfs in a mount namespace of the test's own; exit code 77 means it could not be mounted.
-ProgramResult OnAFullDisk(const std::vector<std::string>& arguments) {
+// standard input, on a file system of its own that is then filled to the last byte; `sql`, when
+// given, runs on the store before the disk fills (75: no sqlite3 shell). The file system is a tmpfs
+// in a mount namespace of the test's own; exit code 77 means it could not be mounted.
+ProgramResult OnAFullDisk(const std::vector<std::string>& arguments, const std::string& sql = {}) {
   static const std::string kScript =
-      "tarken=$1 folder=$2; shift 2\n"
+      "tarken=$1 folder=$2 sql=$3; shift 3\n"
       "mount -t tmpfs -o size=1m tmpfs \"$folder\" || exit 77\n"
       "\"$tarken\" --store \"$folder/settings.db\" options set DocOwner=Ann >/dev/null || exit 76\n"
+      // The shell keeps the log's files, which a store on a full disk needs to be opened.
+      "if [ -n \"$sql\" ]; then sqlite3 \"$folder/settings.db\" '.filectrl persist_wal 1' \"$sql\" || exit 75; fi\n"
       "printf '%%!PS-Adobe-3.0\\n%%%%EndComments\\nshowpage\\n' > \"$folder/doc.ps\"\n"
       "dd if=/dev/zero of=\"$folder/fill\" bs=4k 2>/dev/null\n"
       "exec \"$tarken\" --store \"$folder/settings.db\" \"$@\" < \"$folder/doc.ps\"\n";
   test_support::TemporaryFolder folder;
-  std::vector<std::string> words{"-rm", "sh", "-c", kScript, "sh", TarkenPath(), folder.path()};
+  std::vector<std::string> words{"-rm", "sh", "-c", kScript, "sh", TarkenPath(), folder.path(), sql};
   words.insert(words.end(), arguments.begin(), arguments.end());
   return RunProgram("/usr/bin/unshare", words);
 }
@@ -73,6 +76,26 @@ TEST(StoreFaultsTest, AFullDiskStillLetsTheCommandsThatOnlyReadWork) {
     EXPECT_EQ(result.exit_code, run.exit_code) << result.err;
     EXPECT_TRUE(Holds(run.exit_code == 0 ? result.out : result.err, run.output)) << result.out << result.err;
   }
+}
+
+// A store of an older layout that cannot be brought to the current one on a full disk is read with
+// the checks it has, and not written in a layout that is no longer its own.
+TEST(StoreFaultsTest, AStoreOfAnOlderLayoutOnAFullDiskIsReadButNotWritten) {
+  if (const ProgramResult probe = RunProgram("/usr/bin/unshare", {"-rm", "true"}); probe.exit_code != 0) {
+    GTEST_SKIP() << "no mount namespace for a small file system: " << probe.err;
+  }
+  const std::string older = "DROP TABLE value_checks; UPDATE store_format SET version = 1;";
+  const ProgramResult ticket = OnAFullDisk({"ticket"}, older);
+  if (ticket.exit_code == 77) GTEST_SKIP() << "no tmpfs in the mount namespace: " << ticket.err;
+  if (ticket.exit_code == 75) GTEST_SKIP() << "needs the sqlite3 shell";
+  EXPECT_EQ(ticket.exit_code, 0) << ticket.err;
+  EXPECT_TRUE(Holds(ticket.out, "%%TARKEN: DocOwner Ann\r\n")) << ticket.out;
+  const ProgramResult set = OnAFullDisk({"options", "set", "DocOwner=Bob"}, older);
+  EXPECT_EQ(set.exit_code, 1);
+  EXPECT_TRUE(Holds(set.err,
+                    "the store may only be read until it is brought to this program's layout, which failed (database "
+                    "or disk is full)"))
+      << set.err;
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/settings_store.h"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -311,31 +315,134 @@ std::string StoreOfManyPages(const TestFolder& folder) {
   return path;
 }
 
-TEST(SettingsStoreTest, ADamagedStoreIsRefusedAtOpenAsDamaged) {
-  constexpr std::size_t kPage = 4096;
+constexpr std::size_t kPage = 4096;
+
+// The file's page `page` (from 1) overwritten. Page 3 is the root of the printers' records: the
+// tables take their first pages in the order they are made.
+void OverwritePage(const std::string& path, std::size_t page) {
+  std::string bytes = testing::ReadBytes(path);
+  bytes.replace((page - 1) * kPage, kPage, std::string(kPage, '\x5a'));
+  testing::WriteBytes(path, bytes);
+}
+
+void ExpectDamage(const std::function<void()>& use, const std::string& path) {
+  try {
+    use();
+    ADD_FAILURE() << "used a damaged store";
+  } catch (const StoreError& error) {
+    EXPECT_EQ(std::string(error.what()).rfind(path + ": the file is damaged (", 0), 0u) << error.what();
+  }
+}
+
+TEST(SettingsStoreTest, AShortenedStoreIsRefusedAtOpenAsDamaged) {
   const struct {
     const char* name;
-    void (*damage)(std::string& bytes);
-  } cases[] = {
-      {"truncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2 / kPage * kPage); }},
-      {"cut inside a page", [](std::string& bytes) { bytes.resize(bytes.size() - kPage - 100); }},
-      {"page overwritten", [](std::string& bytes) { bytes.replace(2 * kPage, kPage, std::string(kPage, '\x5a')); }},
-  };
+    std::size_t cut;  // bytes taken off the end
+  } cases[] = {{"truncated to half", 0}, {"cut inside a page", kPage + 100}};
   for (const auto& damage : cases) {
     SCOPED_TRACE(damage.name);
     TestFolder folder;
     const std::string path = StoreOfManyPages(folder);
     std::string bytes = testing::ReadBytes(path);
     ASSERT_GT(bytes.size(), 8 * kPage);
-    damage.damage(bytes);
+    bytes.resize(damage.cut == 0 ? bytes.size() / 2 / kPage * kPage : bytes.size() - damage.cut);
     testing::WriteBytes(path, bytes);
-    try {
-      SettingsStore::Open(path);
-      ADD_FAILURE() << "opened a damaged store";
-    } catch (const StoreError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind(path + ": the file is damaged (", 0), 0u) << error.what();
+    ExpectDamage([&] { SettingsStore::Open(path); }, path);
+  }
+}
+
+// Opening does not walk the file, so a page overwritten in the middle is found by what reads it,
+// which names the damage as the whole-file check finds it, and by that check itself.
+TEST(SettingsStoreTest, AnOverwrittenPageIsRefusedByTheReadsThatMeetItAndFoundByTheWholeFileCheck) {
+  TestFolder folder;
+  const std::string path = StoreOfManyPages(folder);
+  OverwritePage(path, 3);
+  auto store = SettingsStore::Open(path);
+  ExpectDamage([&] { store->FindPrinter("Printer 1"); }, path);
+  ExpectDamage([&] { store->AddPrinter({"Printer 1", "Another"}); }, path);
+  const std::vector<std::string> findings = store->FindDamage();
+  ASSERT_FALSE(findings.empty());
+  EXPECT_NE(findings.front().find("3"), std::string::npos) << findings.front() << ": the page is named";
+}
+
+// A store whose last writer ended without closing it is checked whole at the next open, and one that
+// was closed is not: the same damage, on a page that opening does not read, tells them apart.
+TEST(SettingsStoreTest, TheFirstOpenAfterAnUncleanEndChecksTheWholeFile) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "ended without closing");
+    TestFolder folder;
+    const std::string path = StoreOfManyPages(folder);
+    const pid_t writer = testing::StartChild([&] {
+      auto store = SettingsStore::Open(path);
+      store->SetDefaultLocalPrinter("Printer 1");
+      if (!closed) _exit(0);
+    });
+    ASSERT_EQ(testing::WaitForExit(writer), 0);
+    EXPECT_EQ(std::filesystem::file_size(path + "-wal") == 0, closed) << "a close empties the log";
+    OverwritePage(path, 3);
+    if (closed) {
+      EXPECT_NO_THROW(SettingsStore::Open(path));
+    } else {
+      ExpectDamage([&] { SettingsStore::Open(path); }, path);
     }
   }
+}
+
+// The store holds the job password: a process that opens one writes no core file and lets no other
+// process of its user read its memory.
+TEST(SettingsStoreTest, OpeningAStoreKeepsTheProcessMemoryPrivate) {
+  TestFolder folder;
+  const pid_t child = testing::StartChild([&] {
+    struct rlimit core {};
+    getrlimit(RLIMIT_CORE, &core);
+    if (core.rlim_max == 0) _exit(77);
+    core.rlim_cur = core.rlim_max;
+    setrlimit(RLIMIT_CORE, &core);
+    prctl(PR_SET_DUMPABLE, 1, 0, 0, 0);
+    if (prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) != 1) _exit(2);
+    auto store = SettingsStore::Open(folder.File("settings.db"));
+    getrlimit(RLIMIT_CORE, &core);
+    _exit(prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0 && core.rlim_cur == 0 ? 0 : 1);
+  });
+  const int code = testing::WaitForExit(child);
+  if (code == 77) GTEST_SKIP() << "core files are off for this process already";
+  EXPECT_EQ(code, 0);
+}
+
+// As the superuser, whom no mode stops: another user (nobody) reads root's store, whose log's files
+// only root may read.
+TEST(SettingsStoreTest, AnotherUsersStoreIsReadWithoutItsLogOnlyWhenNoCommitWaitsThere) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user";
+  TestFolder folder;
+  const std::string path = folder.File("settings.db");
+  SettingsStore::Open(path)->Commit("P", {{4305, 1}});
+  // The last commit waits in the log: its writer ended without closing the store.
+  ASSERT_EQ(testing::WaitForExit(testing::StartChild([&] {
+              const auto store = SettingsStore::Open(path);
+              store->Commit("P", {{4305, 2}});
+              _exit(0);
+            })),
+            0);
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+  ASSERT_EQ(chmod(std::filesystem::path(path).parent_path().c_str(), 0755), 0);
+  const auto as_nobody = [&](uint32_t expected) {
+    return testing::WaitForExit(testing::StartChild([&] {
+      if (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0) _exit(3);
+      try {
+        auto store = SettingsStore::Open(path);
+        _exit(store->read_only() && ValueOf(*store, "P", 4305) == expected ? 0 : 1);
+      } catch (const StoreError& error) {
+        const bool named = std::string(error.what()) == path + ": its latest changes wait in " + path + "-wal and " +
+                                                            path + "-shm, which this user may not read, and the " +
+                                                            "store may not be written";
+        _exit(named ? 2 : 1);
+      }
+    }));
+  };
+  EXPECT_EQ(as_nobody(2), 2) << "the commit that waits in the log cannot be read: refused with the cause";
+  SettingsStore::Open(path).reset();  // the owner's close takes the commit into the file
+  EXPECT_EQ(std::filesystem::file_size(path + "-wal"), 0u);
+  EXPECT_EQ(as_nobody(2), 0) << "read from the file alone";
 }
 
 }  // namespace

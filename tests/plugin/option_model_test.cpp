@@ -329,21 +329,25 @@ TEST(OptionModel, CheckedNumbersStayInsideTheirFieldsRange) {
     const char* refusal;  // null: accepted
   };
   const Case cases[] = {
-      {1, "QualityMode=0", ParseMode::kChecked, nullptr},
-      {1, "QualityMode=2", ParseMode::kChecked, nullptr},
-      {1, "QualityMode=3", ParseMode::kChecked, "QualityMode takes a whole number from 0 to 2, not '3'"},
-      {11, "QualityMode=-1", ParseMode::kChecked, "QualityMode takes a whole number from 0 to 2, not '-1'"},
-      {1, "QualityMode=3", ParseMode::kRaw, nullptr},
+      // No page reads the quality mode back: every value an Apply keeps is taken.
+      {1, "QualityMode=7", ParseMode::kChecked, nullptr},
+      {11, "QualityMode=-1", ParseMode::kChecked, nullptr},
       {10, "QualityMode=65535", ParseMode::kChecked, nullptr},
       {10, "QualityMode=-32768", ParseMode::kChecked, nullptr},
       {9, "Sorter=1", ParseMode::kChecked, nullptr},
       {10, "Sorter=2", ParseMode::kChecked, "Sorter takes a whole number from 0 to 1, not '2'"},
       {10, "Sorter=65535", ParseMode::kRaw, nullptr},
       {9, "ProductionMode=0", ParseMode::kChecked, nullptr},
-      {5, "ProductionMode=2", ParseMode::kChecked, "ProductionMode takes a whole number from 0 to 1, not '2'"},
+      {9, "ProductionMode=2", ParseMode::kChecked, "ProductionMode takes a whole number from 0 to 1, not '2'"},
+      {5, "ProductionMode=2", ParseMode::kChecked, nullptr},
       {1, "ProductionMode=2", ParseMode::kChecked, nullptr},
       {1, "ProductionMode=65536", ParseMode::kChecked,
        "ProductionMode takes a whole number from -32768 to 65535, not '65536'"},
+      {9, "VariableData=2", ParseMode::kChecked, "VariableData takes a whole number from 0 to 1, not '2'"},
+      {1, "OutputBin=0", ParseMode::kChecked, nullptr},
+      {1, "OutputBin=3", ParseMode::kChecked, "OutputBin takes a whole number from 0 to 0, not '3'"},
+      {1, "OutputBin=3", ParseMode::kRaw, nullptr},
+      {5, "OutputBin=3", ParseMode::kChecked, nullptr},
   };
   for (const Case& c : cases) {
     const OptionModel option_model(c.model);
