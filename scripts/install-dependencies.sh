@@ -19,6 +19,7 @@ packages=(
   cups
   libpappl-dev chromium chromium-driver python3-selenium
   zsh fish
+  iproute2
 )
 packaging_packages=(build-essential debhelper lintian)
 [ "${1:-}" = packaging ] && packages+=("${packaging_packages[@]}")
