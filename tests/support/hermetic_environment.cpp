@@ -68,7 +68,8 @@ class HermeticEnvironment {
     ::chmod(root_.c_str(), 0755);
     for (const OwnFolder& folder : kOwnFolders) {
       const std::string path = root_ + "/" + folder.name;
-      if (::mkdir(path.c_str(), 0700) != 0 || ::chmod(path.c_str(), folder.mode) != 0) Fail("cannot make " + path, errno);
+      if (::mkdir(path.c_str(), 0700) != 0 || ::chmod(path.c_str(), folder.mode) != 0)
+        Fail("cannot make " + path, errno);
       ::setenv(folder.variable, path.c_str(), 1);
     }
     ::setenv("CUPS_SERVER", (root_ + "/no-print-server").c_str(), 1);
