@@ -15,13 +15,15 @@ using test_support::ProgramResult;
 
 TEST(QueueCommandTest, AddAndRemoveSayWhatTheyDidAndAnotherDriversQueueIsLeftAlone) {
   cups_test::PrintService service;
-  const auto tarken = [&](const std::vector<std::string>& words) { return service.Run(service.driver_tarken(), words); };
+  const auto tarken = [&](const std::vector<std::string>& words) {
+    return service.Run(service.driver_tarken(), words);
+  };
   const std::string device = service.PrinterUri();
 
   const ProgramResult made = tarken({"queue", "add", "copier", "--device", device, "--model", "3"});
   ASSERT_EQ(made.exit_code, 0) << made.err;
-  EXPECT_EQ(made.out, "made the queue copier: Tarken Colour Copier 3 (model 3) at " + device +
-                          ", enabled and accepting jobs\n");
+  EXPECT_EQ(made.out,
+            "made the queue copier: Tarken Colour Copier 3 (model 3) at " + device + ", enabled and accepting jobs\n");
   const ProgramResult changed = tarken({"queue", "add", "copier", "--device", device});
   ASSERT_EQ(changed.exit_code, 0) << changed.err;
   EXPECT_EQ(changed.out, "changed the queue copier: Tarken Colour Copier 10 (model 10) at " + device +
