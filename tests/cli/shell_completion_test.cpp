@@ -41,15 +41,17 @@ std::string Write(const std::string& path, const std::string& text) {
 }
 
 std::vector<std::string> BashArguments(const std::string& folder) {
-  const std::string rc = Write(folder + "/bashrc", std::string("PS1='") + kReady + "'\nPATH='" TARKEN_BINARY_DIR
-                                                       "':$PATH\nsource '" TARKEN_SOURCE_DIR
-                                                       "/completions/tarken'\n"
-                                                       "bind -x '\"\\C-t\": printf \"LINE[%s]\\n\" \"$READLINE_LINE\"'\n");
+  const std::string rc =
+      Write(folder + "/bashrc", std::string("PS1='") + kReady +
+                                    "'\nPATH='" TARKEN_BINARY_DIR "':$PATH\nsource '" TARKEN_SOURCE_DIR
+                                    "/completions/tarken'\n"
+                                    "bind -x '\"\\C-t\": printf \"LINE[%s]\\n\" \"$READLINE_LINE\"'\n");
   return {"--noprofile", "--rcfile", rc, "-i"};
 }
 
 std::vector<std::string> ZshArguments(const std::string& folder) {
-  Write(folder + "/.zshrc", std::string("PS1='") + kReady + "'\npath=('" TARKEN_BINARY_DIR "' $path)\nfpath=('" TARKEN_SOURCE_DIR
+  Write(folder + "/.zshrc", std::string("PS1='") + kReady +
+                                "'\npath=('" TARKEN_BINARY_DIR "' $path)\nfpath=('" TARKEN_SOURCE_DIR
                                 "/completions' $fpath)\nautoload -Uz compinit && compinit -u -D\n"
                                 "tarken-line() { print -r -- \"LINE[$BUFFER]\" }\nzle -N tarken-line\n"
                                 "bindkey '^T' tarken-line\n");
@@ -73,8 +75,9 @@ TEST_P(ShellCompletionTest, TabCompletesNamesAndChoicesWithOneEqualsSign) {
   ASSERT_EQ(test_support::RunProgram(test_support::TarkenPath(), {"--store", store, "printers", "add", "Two words"})
                 .exit_code,
             0);
-  TerminalSession session(shell.program, shell.arguments(folder.path()),
-                          {{"TERM", "xterm"}, {"INPUTRC", "/dev/null"}, {"HISTFILE", "/dev/null"}, {"ZDOTDIR", folder.path()}});
+  TerminalSession session(
+      shell.program, shell.arguments(folder.path()),
+      {{"TERM", "xterm"}, {"INPUTRC", "/dev/null"}, {"HISTFILE", "/dev/null"}, {"ZDOTDIR", folder.path()}});
   session.WaitFor(kReady);
 
   struct Case {
