@@ -5,7 +5,8 @@
 # docs/packaging.md explains; apt installs them with their dependencies; the installed programs run
 # from their installed paths with the source tree hidden and the package's build tree gone; the
 # package's autopkgtest (debian/tests/) passes against the installed packages; then everything the
-# install brought is purged, so the machine's packages are as they were. Needs root.
+# install brought is purged (tarken naming a queue that needs its filter as it goes), so the
+# machine's packages are as they were. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd -P)
@@ -120,6 +121,24 @@ grep -q '^print-service *PASS' "$work/autopkgtest.log" ||
   { cat "$work/autopkgtest.log" >&2; fail "the autopkgtest print-service did not pass"; }
 grep '^print-service: ' "$work/autopkgtest.log" | tail -n 1
 
+# Purged as by an administrator whose print server has a tarken queue, in a mount namespace where
+# the server's configuration is a folder holding that queue's printer description alone: the
+# package names the queue, whose jobs would fail without the filter.
+purge_planted() {
+  set -euo pipefail
+  mount -t tmpfs tarken-planted-cups /etc/cups
+  mkdir /etc/cups/ppd
+  printf '*PPD-Adobe: "4.3"\n*cupsFilter2: "%s 0 tarken-cups-filter"\n' \
+    'application/vnd.cups-postscript application/vnd.cups-postscript' >/etc/cups/ppd/copier.ppd
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y "${packages[@]}"
+}
+export packages_list="${packages[*]}"
+removal=$(unshare --mount --propagation private bash -c \
+  "packages=(\$packages_list); $(declare -f purge_planted); purge_planted" 2>&1) ||
+  { echo "$removal" >&2; fail "apt could not purge ${packages[*]}"; }
+removal=${removal//$'\r'/}  # dpkg ends the lines of a script's output with CR LF
+grep -q "fails without tarken's filter: copier\$" <<<"$removal" ||
+  { echo "$removal" >&2; fail "purging tarken did not name the queue that needs its filter"; }
 purge_brought || fail "apt could not purge the packages"
 installed_packages | diff "$before" - >&2 || fail "the machine's packages are not as they were before the install"
 for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/bin/tarken-printer-app /usr/share/ppd/tarken \
