@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "  add QUEUE --device URI [--model N]   make (or change) the print service's queue QUEUE for\n"
     "                                       copier model N (1 to 11, default 10), sending to URI,\n"
     "                                       enabled and accepting jobs\n"
-    "  remove QUEUE                         remove the queue\n"
+    "  remove QUEUE                         remove the queue, when it is a tarken queue\n"
     "The print service is $CUPS_SERVER, else the client's configured one.\n";
 
 std::string QueueName(const std::string& word) {
@@ -52,10 +52,16 @@ int Add(const GlobalOptions&, const std::vector<std::string>& words) {
   if (tarken::host::FindModelDescription(model) == nullptr) {
     throw UsageError("there is no copier model " + std::to_string(model) + ": models run from 1 to 11");
   }
-  const std::string ppd = tarken::cups::PrinterDescriptionText(model);
-  for (const std::string& warning : tarken::cups::LoadPrintService().AddQueue(queue, device, ppd)) {
+  const tarken::cups::PrintService& service = tarken::cups::LoadPrintService();
+  // Asked first only to say whether the queue was made or changed; a server that cannot be asked
+  // fails the request itself.
+  const bool existed = service.FindQueue(queue).queue.has_value();
+  for (const std::string& warning : service.AddQueue(queue, device, tarken::cups::PrinterDescriptionText(model))) {
     std::cerr << "tarken: warning: " << warning << "\n";
   }
+  std::cout << (existed ? "changed" : "made") << " the queue " << queue << ": "
+            << tarken::host::FindModelDescription(model)->model_name << " (model " << model << ") at " << device
+            << ", enabled and accepting jobs\n";
   return kExitSuccess;
 }
 
@@ -63,6 +69,7 @@ int Remove(const GlobalOptions&, const std::vector<std::string>& words) {
   if (words.size() != 1) throw UsageError("queue remove takes one QUEUE");
   const std::string queue = QueueName(words[0]);
   tarken::cups::LoadPrintService().RemoveQueue(queue);
+  std::cout << "removed the queue " << queue << "\n";
   return kExitSuccess;
 }
 

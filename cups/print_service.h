@@ -70,7 +70,7 @@ class TARKEN_API PrintService {
   // administrator (queue_setup.h). Throws CupsError with the server's message.
   virtual std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri,
                                             const std::string& ppd) const = 0;
-  // Removes the queue; throws CupsError with the server's message, also when there is no such queue.
+  // Removes the queue, when it is a tarken queue (queue_setup.h says what it throws).
   virtual void RemoveQueue(const std::string& queue) const = 0;
   // Finds the queue and connects to it. Throws CupsError with the server's message when there is
   // no such queue or the server cannot be reached.

@@ -12,7 +12,9 @@
 #include "cups/cups_error.h"
 #include "cups/cups_handles.h"
 #include "cups/print_server.h"
+#include "cups/queue_directory.h"
 #include "cups/queue_name.h"
+#include "host/host_error.h"
 #include "platform/posix_io.h"
 
 namespace tarken::cups {
@@ -67,6 +69,13 @@ std::vector<std::string> AddQueue(const std::string& queue, const std::string& d
 
 void RemoveQueue(const std::string& queue) {
   assert(IsQueueName(queue));
+  // Another driver's queue (or a class) is the administrator's to remove, not tarken's. A name
+  // that names nothing goes to the server, whose answer says so.
+  if (!QueueDirectory().Find(queue) && FindDestination(ServerConnection(), queue) != nullptr) {
+    throw host::InvalidRequest("the queue " + queue + " of the print server " + PrintServerName() +
+                               " is not a tarken queue, so tarken leaves it alone: lpadmin -x " + queue +
+                               " removes it");
+  }
   Send(QueueRequest(IPP_OP_CUPS_DELETE_PRINTER, queue), -1, "cannot remove the queue " + queue);
 }
 

@@ -17,7 +17,9 @@ namespace tarken::cups {
 // message.
 std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd);
 
-// Removes the queue; throws CupsError with the server's message, also when there is no such queue.
+// Removes the queue when its printer description is tarken's. Throws host::InvalidRequest, naming
+// lpadmin -x, for a queue (or class) of another driver; CupsError with the server's message
+// otherwise, also when there is no such queue.
 void RemoveQueue(const std::string& queue);
 
 }  // namespace tarken::cups

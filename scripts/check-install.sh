@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: Apache-2.0
 # Installs a built tree (BUILD_DIR, the first argument) into a fresh temporary prefix, moves the
 # prefix elsewhere to show that nothing depends on where it was installed, and checks the layout:
-# the files a user and a desktop look for, the private libraries in LIBDIR/tarken and none in the
+# the files a user and a desktop look for, the documents the manual pages cite, the private libraries in LIBDIR/tarken and none in the
 # public LIBDIR, and every installed program and library resolving its libraries inside the prefix
 # or the system, never in the build tree. Then it runs the installed programs on a store of their
 # own: each one's --version, an example printed to standard output, about, a queue command against
@@ -34,6 +34,12 @@ for file in bin/tarken bin/tarken-properties bin/tarken-printer-app "$filter_dir
             share/icons/hicolor/48x48/apps/org.tarken.Properties.png \
             share/doc/tarken/LICENSE share/doc/tarken/NEWS share/doc/tarken/examples/letter.ps; do
   [ -e "$prefix/$file" ] || fail "$file was not installed"
+done
+# Every document that the installed manual pages cite is installed where they say.
+cited=$(grep -oh 'doc/tarken/docs/[A-Za-z0-9_.-]*\.md' "$prefix"/share/man/man*/* | sort -u)
+[ -n "$cited" ] || fail "the installed manual pages cite none of the installed documents"
+for document in $cited; do
+  [ -e "$prefix/share/$document" ] || fail "a manual page cites $document, which was not installed"
 done
 public=$(find "$prefix/$libdir" -maxdepth 1 -name '*.so*')
 [ -z "$public" ] || fail "libraries in the public folder $libdir, not in $libdir/tarken: $public"

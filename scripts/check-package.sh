@@ -3,17 +3,21 @@
 # Builds the Debian packages (debian/) as a distribution would, from a copy of the tree, and checks
 # them as a user gets them: lintian finds no error, and each of its warnings is one that
 # docs/packaging.md explains; apt installs them with their dependencies; the installed programs run
-# from their installed paths with the source tree hidden and the package's build tree gone; then
-# everything the install brought is purged, so the machine's packages are as they were. Needs root.
+# from their installed paths with the source tree hidden and the package's build tree gone; the
+# package's autopkgtest (debian/tests/) passes against the installed packages; then everything the
+# install brought is purged (tarken naming a queue that needs its filter as it goes), so the
+# machine's packages are as they were. Needs root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd -P)
 fail() { echo "check-package: $*" >&2; exit 1; }
 
 bash scripts/install-dependencies.sh packaging
+# The package's version is the project's and the packaging's revision (0.1.0-1); the programs show
+# the project's.
 version=$(dpkg-parsechangelog -l debian/changelog -S Version)
 project_version=$(sed -n 's/^project(tarken VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
-[ "$version" = "$project_version" ] ||
+[ "${version%-*}" = "$project_version" ] ||
   fail "debian/changelog is at version $version, CMakeLists.txt's project() at $project_version"
 packages=(tarken tarken-properties tarken-printer-app)
 # Every package that dpkg knows as more than a name, with its state and version.
@@ -77,12 +81,15 @@ run_installed() {
   filter=/usr/lib/cups/filter/tarken-cups-filter
   for program in /usr/bin/tarken /usr/bin/tarken-properties "$filter"; do
     shown=$("$program" --version)
-    [ "$shown" = "${program##*/} $version" ] || fail "$program --version shows '$shown', not $version"
+    [ "$shown" = "${program##*/} $project_version" ] || fail "$program --version shows '$shown', not $project_version"
   done
   letter=/usr/share/doc/tarken/examples/letter.ps
   tarken print --output "$work/letter.job" "$letter" >/dev/null
   grep -a -q '^%%TARKEN: ' "$work/letter.job" || fail "tarken print put no ticket into $letter"
   tarken about >/dev/null
+  for document in $(grep -oh '/usr/share/doc/tarken/docs/[A-Za-z0-9_.-]*\.md' /usr/share/man/man*/tarken*); do
+    [ -f "$document" ] || fail "a manual page cites $document, which the packages do not install"
+  done
   tarken ppd --output "$work/copier.ppd"
   grep -q '^\*cupsFilter2: ".* 0 tarken-cups-filter"' "$work/copier.ppd" || fail "the installed PPD does not name tarken-cups-filter"
   cmp -s "$work/copier.ppd" /usr/share/ppd/tarken/tarken-copier-10.ppd ||
@@ -90,7 +97,8 @@ run_installed() {
   PPD="$work/copier.ppd" "$filter" 1 "$(id -un)" letter 1 ColorModel=Gray "$letter" >"$work/filtered.job" 2>"$work/filter.err" ||
     { cat "$work/filter.err" >&2; fail "$filter failed"; }
   grep -a -q '^%%TARKEN: ColorModel Gray' "$work/filtered.job" || fail "$filter put no ticket with the job's option"
-  [ "$(tarken-printer-app --version)" = "$version" ] || fail "tarken-printer-app --version is not $version"
+  [ "$(tarken-printer-app --version)" = "$project_version" ] ||
+    fail "tarken-printer-app --version is not $project_version"
   tarken-properties --screenshot "$work/screenshots" >/dev/null
   pictures=("$work"/screenshots/*.png)
   [ -s "${pictures[0]}" ] || fail "tarken-properties --screenshot made no picture"
@@ -99,9 +107,38 @@ run_installed() {
     fail "the installed metainfo is not valid"
   echo "check-package: the installed programs run: $(tarken --version), ${#pictures[@]} pages pictured"
 }
-export source_dir work version
+export source_dir work project_version
 unshare --mount --propagation private bash -c "$(declare -f run_installed); run_installed"
 
+# The package's own tests, as a distribution's CI runs them on the installed packages: from a tree
+# of the package's debian/ folder alone, which the tests need.
+mkdir -p "$work/tests-tree"
+cp -a debian "$work/tests-tree/"
+echo "check-package: running the autopkgtest; its log is in $work/autopkgtest.log"
+autopkgtest --no-built-binaries --output-dir "$work/autopkgtest" "$work/tests-tree/" -- null \
+  >"$work/autopkgtest.log" 2>&1 || { cat "$work/autopkgtest.log" >&2; fail "the autopkgtest failed"; }
+grep -q '^print-service *PASS' "$work/autopkgtest.log" ||
+  { cat "$work/autopkgtest.log" >&2; fail "the autopkgtest print-service did not pass"; }
+grep '^print-service: ' "$work/autopkgtest.log" | tail -n 1
+
+# Purged as by an administrator whose print server has a tarken queue, in a mount namespace where
+# the server's configuration is a folder holding that queue's printer description alone: the
+# package names the queue, whose jobs would fail without the filter.
+purge_planted() {
+  set -euo pipefail
+  mount -t tmpfs tarken-planted-cups /etc/cups
+  mkdir /etc/cups/ppd
+  printf '*PPD-Adobe: "4.3"\n*cupsFilter2: "%s 0 tarken-cups-filter"\n' \
+    'application/vnd.cups-postscript application/vnd.cups-postscript' >/etc/cups/ppd/copier.ppd
+  DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 purge -y "${packages[@]}"
+}
+export packages_list="${packages[*]}"
+removal=$(unshare --mount --propagation private bash -c \
+  "packages=(\$packages_list); $(declare -f purge_planted); purge_planted" 2>&1) ||
+  { echo "$removal" >&2; fail "apt could not purge ${packages[*]}"; }
+removal=${removal//$'\r'/}  # dpkg ends the lines of a script's output with CR LF
+grep -q "fails without tarken's filter: copier\$" <<<"$removal" ||
+  { echo "$removal" >&2; fail "purging tarken did not name the queue that needs its filter"; }
 purge_brought || fail "apt could not purge the packages"
 installed_packages | diff "$before" - >&2 || fail "the machine's packages are not as they were before the install"
 for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/bin/tarken-printer-app /usr/share/ppd/tarken \
@@ -109,4 +146,4 @@ for leftover in /usr/bin/tarken /usr/bin/tarken-properties /usr/bin/tarken-print
                 "/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarken" /usr/share/doc/tarken; do
   [ ! -e "$leftover" ] || fail "$leftover is still there after the purge"
 done
-echo "check-package: built, checked with lintian, installed, ran and purged tarken $version"
+echo "check-package: built, checked with lintian, installed, ran, tested and purged tarken $version"

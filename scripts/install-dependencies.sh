@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Installs the system packages that building and testing tarken need, from Debian's archive; with
-# the argument "packaging", also the tools that build and check its Debian packages
+# the argument "packaging", also the tools that build, check and test its Debian packages
 # (scripts/check-package.sh). Packages already installed are left alone, so a prepared machine does
 # no network work.
 set -euo pipefail
@@ -19,8 +19,9 @@ packages=(
   cups
   libpappl-dev chromium chromium-driver python3-selenium
   zsh fish
+  iproute2
 )
-packaging_packages=(build-essential debhelper lintian)
+packaging_packages=(build-essential debhelper lintian autopkgtest)
 [ "${1:-}" = packaging ] && packages+=("${packaging_packages[@]}")
 
 missing=()

@@ -260,10 +260,12 @@ TEST_F(ConventionsTest, BashCompletionOffersCommandsOptionsAndFieldNames) {
   EXPECT_EQ(Completions({"help", "pri"}), "print\nprinters\n");
 }
 
-// As bash splits the line: the reply replaces the piece after the last "=".
+// As bash splits the line: the reply replaces the piece after the last "=" (shell_completion_test.cpp
+// has bash itself do it).
 TEST_F(ConventionsTest, BashCompletionOfAssignmentsAsBashSplitsThem) {
   EXPECT_EQ(Completions({"--store", store_, "options", "set", "ColorModel=G"}, true), "Gray\n");
-  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}, true), "=Gray\n=CMYK\n");
+  EXPECT_EQ(Completions({"--store", store_, "options", "set", "colormodel="}, true), "Gray\nCMYK\n")
+      << "bash replaces what follows the =, not the =";
   EXPECT_EQ(Completions({"--store", store_, "print", "-o", "Duplex=Duplex"}, true), "DuplexNoTumble\nDuplexTumble\n");
   EXPECT_EQ(Completions({"--store=" + store_, "options", "set", "Gam"}, true), "Gamma=\n")
       << "a global option's value after = is joined back too";

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // A print interrupted while its job is being written: the signal ends it with the conventional
-// status and its partial file goes with it.
+// status and its partial file goes with it. The print first asks the print server (the test
+// environment's, which is none) for lp's default destination: libcups, which ignores SIGPIPE for
+// its own connections, must leave the command's handling of the signal as it was.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>

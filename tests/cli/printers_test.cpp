@@ -174,7 +174,8 @@ TEST_F(PrintersCommandTest, ALocalPrinterMadeTheDefaultIsUsedWithoutANameUntilIt
 
 // Where no print server can answer, a command that names no printer uses the local default printer
 // without loading the print service library (and libcups with it), which would cost more than the
-// rest of a ticket; where one may answer, the default destination is asked for.
+// rest of a ticket; where one may answer, the default destination is asked for. The command runs
+// without the test environment's $CUPS_SERVER, as on a machine where none is configured.
 TEST_F(PrintersCommandTest, NoPrintServiceIsLoadedWhereNoServerCanAnswer) {
   const std::string server_root = root_ / "no-client-configuration";
   std::filesystem::create_directory(server_root);
@@ -183,7 +184,8 @@ TEST_F(PrintersCommandTest, NoPrintServiceIsLoadedWhereNoServerCanAnswer) {
   for (const char* socket : {"/run/cups/cups.sock", "/var/run/cups/cups.sock"}) {
     if (std::filesystem::exists(socket)) GTEST_SKIP() << "a print server runs on this machine: " << socket;
   }
-  const ProgramResult ticket = Tarken({"ticket"}, {}, nowhere);
+  const ProgramResult ticket =
+      RunProgram("/usr/bin/env", {"-u", "CUPS_SERVER", TarkenPath(), "--store", store_, "ticket"}, {}, nowhere);
   ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
   if (ticket.err.find("libtarken-print-service") != std::string::npos) {
     GTEST_SKIP() << "something answers on the print server's port 631 here";

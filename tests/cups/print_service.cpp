@@ -27,6 +27,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/hermetic_environment.h"
 #include "tests/support/loopback.h"
 
 namespace cups_test {
@@ -39,6 +40,7 @@ constexpr auto kStartLimit = std::chrono::seconds(20);
 // The ports the tests' services listen on: below Linux's ephemeral ports (32768 on).
 constexpr int kFirstTestPort = 20000;
 constexpr int kLastTestPort = 32000;
+constexpr const char* kFilterName = "tarken-cups-filter";
 
 std::string ReadWhole(const fs::path& path) {
   std::ifstream file(path, std::ios::binary);
@@ -188,7 +190,7 @@ int FreePort() {
   // other test process, which picks the same way, takes it before the daemon binds it.
   static std::mt19937 random{std::random_device{}()};
   std::uniform_int_distribution<int> pick(kFirstTestPort, kLastTestPort);
-  const fs::path locks = fs::temp_directory_path() / "tarken-test-ports";
+  const fs::path locks = fs::path(test_support::SharedTemporaryFolder()) / "tarken-test-ports";
   std::error_code error;
   if (fs::create_directory(locks, error)) {
     // Shared by the tests of every user, as the temporary folder is.
@@ -300,17 +302,19 @@ void PrintService::StageDriver() {
     driver_tarken_ = (bin / "tarken").string();
     filter = (bin / "tarken-cups-filter").string();
   }
-  // The server's programs are the system's, with tarken's filter among its filters, where a
-  // description that names the filter without a path finds it.
+  // The server's programs are the system's, with the build's filter among its filters, where a
+  // description that names the filter without a path finds it. A tarken installed on the machine
+  // brings a filter of its own to the system's folder: that one is not the filter under test.
   const fs::path system = fs::path(SystemServerBin()), own = fs::path(folder_) / "serverbin";
   fs::create_directories(own / "filter");
   for (const fs::directory_entry& entry : fs::directory_iterator(system)) {
     if (entry.path().filename() != "filter") fs::create_directory_symlink(entry.path(), own / entry.path().filename());
   }
   for (const fs::directory_entry& entry : fs::directory_iterator(system / "filter")) {
-    fs::create_symlink(entry.path(), own / "filter" / entry.path().filename());
+    if (entry.path().filename() != kFilterName)
+      fs::create_symlink(entry.path(), own / "filter" / entry.path().filename());
   }
-  fs::create_symlink(filter, own / "filter" / "tarken-cups-filter");
+  fs::create_symlink(filter, own / "filter" / kFilterName);
   // The server's data are the system's, with the build's printer descriptions among its models,
   // where its driver list finds them.
   const test_support::ProgramResult data = test_support::RunProgram(SystemProgram("cups-config"), {"--datadir"});
@@ -325,7 +329,8 @@ void PrintService::StageDriver() {
 void PrintService::StartBus() {
   const std::string log = folder_ + "/log/bus";
   bus_ = Daemon({"dbus-daemon", "--config-file=" + folder_ + "/bus/system.conf", "--nofork", "--nopidfile"}, {}, log);
-  WaitUntil([this] { return fs::exists(folder_ + "/bus/socket"); }, bus_, "the D-Bus system bus", log);
+  WaitUntil([this] { return test_support::LocalSocketAccepts(folder_ + "/bus/socket"); }, bus_, "the D-Bus system bus",
+            log);
 }
 
 void PrintService::StartPrinter() {

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -23,9 +24,9 @@ const std::size_t kPage = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 class MappedFile {
  public:
   MappedFile() {
-    char path[] = "/tmp/tarken-mapped-XXXXXX";
-    fd_ = ::mkstemp(path);
-    ::unlink(path);
+    std::string path = (std::filesystem::temp_directory_path() / "tarken-mapped-XXXXXX").string();
+    fd_ = ::mkstemp(path.data());
+    ::unlink(path.c_str());
     const std::string bytes(2 * kPage, 'a');
     EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     bytes_ = static_cast<char*>(::mmap(nullptr, 2 * kPage, PROT_READ, MAP_PRIVATE, fd_, 0));

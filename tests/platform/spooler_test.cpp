@@ -78,8 +78,8 @@ void WriteInPieces(int16_t job, const std::string& bytes) {
 class SpoolerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char name[] = "/tmp/tarken-spooler-XXXXXX";
-    ASSERT_NE(::mkdtemp(name), nullptr);
+    std::string name = (fs::temp_directory_path() / "tarken-spooler-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(name.data()), nullptr);
     root_ = name;
   }
   void TearDown() override {

@@ -123,6 +123,7 @@ PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  const std::map<std::string, std::string> environment = Environment();
   const pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ < 0) throw std::runtime_error(std::string("cannot start the printer application: ") + std::strerror(errno));
@@ -132,10 +133,7 @@ PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
     const int out = ::open((folder() + "/output").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     ::dup2(out, 1);
     ::dup2(out, 2);
-    ::setenv("HOME", (folder() + "/home").c_str(), 1);
-    ::setenv("TMPDIR", folder().c_str(), 1);
-    ::unsetenv("STATE_DIRECTORY");
-    ::setenv("LSAN_OPTIONS", LeakSuppressions().c_str(), 1);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
     ::execv(argv[0], argv.data());
     _exit(127);
   }
@@ -175,6 +173,15 @@ int PrinterAppService::Stop(std::chrono::seconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::map<std::string, std::string> PrinterAppService::Environment() const {
+  // PAPPL puts the socket of its sub-commands into $SNAP_COMMON when that is set, else, as root,
+  // into /run for every server of the name, else into $TMPDIR.
+  return {{"HOME", folder() + "/home"},
+          {"TMPDIR", folder()},
+          {"SNAP_COMMON", folder()},
+          {"LSAN_OPTIONS", LeakSuppressions()}};
+}
+
 std::string PrinterAppService::WebUrl(const std::string& path) const {
   return "http://localhost:" + std::to_string(port_) + path;
 }
@@ -187,11 +194,11 @@ std::string PrinterAppService::Log() const { return test_support::ReadFile(folde
 
 void PrinterAppService::AddPrinter(const std::string& printer, int model) {
   auto sink = std::make_unique<JobSink>();
-  const test_support::ProgramResult added = test_support::RunProgram(
-      PrinterAppPath(),
-      {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v",
-       "socket://127.0.0.1:" + std::to_string(sink->port())},
-      {}, {{"HOME", folder() + "/home"}, {"TMPDIR", folder()}, {"LSAN_OPTIONS", LeakSuppressions()}});
+  const test_support::ProgramResult added =
+      test_support::RunProgram(PrinterAppPath(),
+                               {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v",
+                                "socket://127.0.0.1:" + std::to_string(sink->port())},
+                               {}, Environment());
   if (added.exit_code != 0) throw std::runtime_error("cannot add the printer: " + added.out + added.err + Log());
   sinks_[printer] = std::move(sink);
 }

@@ -6,9 +6,8 @@
 // application prints through, so a sink ignores connections that bring nothing; a file:// device
 // would be truncated by that second opening.)
 //
-// As root PAPPL's sub-commands reach the server through /run/tarken-printer-app.sock, which every
-// server of that name takes over: the tests that start one hold the CTest resource lock
-// "tarken-printer-app".
+// PAPPL's sub-commands reach the server through a socket in the service's folder too, never the
+// one in /run that a root server of the name takes (Environment()).
 #pragma once
 
 #include <chrono>
@@ -65,6 +64,9 @@ class PrinterAppService {
   std::string WebUrl(const std::string& path = "/") const;
   std::string PrinterUri(const std::string& printer) const;
   std::string Log() const;
+  // The environment of the application and of its sub-commands: a home, temporary folder and
+  // socket folder in the service's folder.
+  std::map<std::string, std::string> Environment() const;
 
   // Adds a printer of the copier model with `tarken-printer-app add`; throws when it fails.
   void AddPrinter(const std::string& printer, int model);

@@ -22,14 +22,12 @@ std::string ReadFile(const std::string& path) {
 
 namespace {
 
-// The caller's environment without $PRINTER, with the extra variables set over it.
+// The test's environment (hermetic_environment.h), with the extra variables set over it.
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& extra) {
   std::vector<std::string> variables;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string variable = *entry;
-    const std::string name = variable.substr(0, variable.find('='));
-    // The user's own default printer must not change what a test's commands act on.
-    if (name != "PRINTER" && !extra.contains(name)) variables.push_back(variable);
+    if (!extra.contains(variable.substr(0, variable.find('=')))) variables.push_back(variable);
   }
   for (const auto& [name, value] : extra) variables.push_back(name + "=" + value);
   return variables;

@@ -15,8 +15,8 @@ struct ProgramResult {
   std::string err;
 };
 
-// Runs `program` with the arguments, `input` on its standard input and the extra environment
-// variables (the caller's $PRINTER is not passed on), and waits for it. With `output_path` (such as
+// Runs `program` with the arguments, `input` on its standard input and the test's environment
+// (hermetic_environment.h) with the extra variables set over it, and waits for it. With `output_path` (such as
 // "/dev/full") its standard output goes there instead of into the result.
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& input = {}, const std::map<std::string, std::string>& environment = {},
