@@ -7,10 +7,13 @@
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/subcommand_table.h"
+#include "cups/print_server_presence.h"
 #include "cups/print_service_library.h"
 #include "host/printer.h"
 #include "host/printer_description.h"
 #include "host/settings_store.h"
+#include "printers/chosen_printer.h"
+#include "printers/lpoptions_file.h"
 
 namespace cli {
 namespace {
@@ -54,23 +57,30 @@ struct ListedPrinter {
   bool is_default;
 };
 
+// The print server's tarken queues, asked for only where a server may answer: elsewhere no print
+// service library is loaded.
+tarken::cups::QueueListing ServerQueues() {
+  if (!tarken::cups::PrintServerMayAnswer()) return {};
+  return tarken::cups::LoadPrintService().ListQueues();
+}
+
 int List(const GlobalOptions& global, bool json) {
-  const tarken::cups::QueueListing listing = tarken::cups::LoadPrintService().ListQueues();
+  const tarken::cups::QueueListing listing = ServerQueues();
   if (!listing.problem.empty()) std::cerr << "tarken: " << listing.problem << "; the local printers only\n";
+  // lp's default destination: the user's or the machine's options file's, else the server's.
+  const std::string lp_default = tarken::printers::DefaultDestinationInFiles().value_or(listing.server_default);
   std::vector<ListedPrinter> printers;
   bool queue_is_default = false;
   for (const tarken::cups::ServiceQueue& queue : listing.queues) {
-    const bool is_default = queue.name == listing.default_destination;
+    const bool is_default = queue.name == lp_default;
     queue_is_default = queue_is_default || is_default;
     printers.push_back({queue.name, queue.model, true, is_default});
   }
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   const std::string local_default = store->DefaultLocalPrinter().value_or(tarken::host::DefaultPrinterName());
   for (const tarken::host::InstalledPrinter& printer : tarken::host::Printer::List(*store)) {
-    const bool is_queue =
-        std::any_of(listing.queues.begin(), listing.queues.end(),
-                    [&](const tarken::cups::ServiceQueue& queue) { return queue.name == printer.name; });
-    if (is_queue) continue;
+    // A queue the store remembers is no local printer, whether the server lists it now or not.
+    if (tarken::printers::IsRememberedQueue(*store, printer.name)) continue;
     printers.push_back({printer.name, printer.model, false, !queue_is_default && printer.name == local_default});
   }
   std::ostringstream out;
@@ -100,7 +110,7 @@ int MakeDefault(const GlobalOptions& global, const std::string& name) {
   const tarken::cups::PrintService& service = tarken::cups::LoadPrintService();
   const tarken::cups::QueueLookup lookup = service.FindQueue(name);
   if (lookup.queue) {
-    service.SetDefaultDestination(lookup.queue->name);
+    tarken::printers::SetUserDefaultDestination(lookup.queue->name);
     return kExitSuccess;
   }
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
@@ -110,7 +120,9 @@ int MakeDefault(const GlobalOptions& global, const std::string& name) {
   }
   store->SetDefaultLocalPrinter(name);
   if (!lookup.problem.empty()) return kExitSuccess;
-  if (service.FindQueue({}).queue) service.SetDefaultDestination({});
+  const std::optional<std::string> own_default =
+      tarken::printers::OptionsFile::Read(tarken::printers::UserOptionsPath()).DefaultDestination();
+  if (own_default && service.FindQueue(*own_default).queue) tarken::printers::SetUserDefaultDestination({});
   if (const tarken::cups::QueueLookup still = service.FindQueue({}); still.queue) {
     std::cerr << "tarken: the print service's default, the queue " << still.queue->name
               << ", which its administrator chose, still comes before local printers; choose " << name

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The print service library's export: the service of queue_setup.h, queue_print.h and
-// queue_directory.h.
+// queue_directory.h, each call with SIGPIPE ignored only while it runs (broken_pipes_ignored.h).
+#include "cups/broken_pipes_ignored.h"
 #include "cups/cups_error.h"
 #include "cups/print_service.h"
 #include "cups/queue_directory.h"
@@ -22,19 +23,26 @@ class LibcupsPrintService final : public PrintService {
  public:
   std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri,
                                     const std::string& ppd) const override {
+    const BrokenPipesIgnored ignored;
     return cups::AddQueue(queue, device_uri, ppd);
   }
-  void RemoveQueue(const std::string& queue) const override { cups::RemoveQueue(queue); }
+  void RemoveQueue(const std::string& queue) const override {
+    const BrokenPipesIgnored ignored;
+    cups::RemoveQueue(queue);
+  }
   std::unique_ptr<QueueConnection> OpenQueue(const std::string& queue) const override {
+    const BrokenPipesIgnored ignored;
     return std::make_unique<QueuePrinter>(queue);
   }
 
   QueueListing ListQueues() const override {
+    const BrokenPipesIgnored ignored;
     QueueListing listing;
     try {
       QueueDirectory directory;
-      for (TarkenQueue& queue : directory.Queues()) listing.queues.push_back(ToServiceQueue(std::move(queue)));
-      listing.default_destination = directory.DefaultDestination();
+      for (TarkenQueue& queue : directory.Queues(listing.server_default)) {
+        listing.queues.push_back(ToServiceQueue(std::move(queue)));
+      }
     } catch (const CupsError& error) {
       listing.problem = error.what();
     }
@@ -42,30 +50,24 @@ class LibcupsPrintService final : public PrintService {
   }
 
   QueueLookup FindQueue(const std::string& name) const override {
+    const BrokenPipesIgnored ignored;
     QueueLookup lookup;
     try {
       QueueDirectory directory;
-      if (std::optional<TarkenQueue> queue = directory.Find(name)) lookup.queue = ToServiceQueue(std::move(*queue));
+      if (std::optional<TarkenQueue> queue = directory.Find(name, lookup.destination)) {
+        lookup.queue = ToServiceQueue(std::move(*queue));
+      }
     } catch (const CupsError& error) {
       lookup.problem = error.what();
     }
     return lookup;
-  }
-
-  void SetDefaultDestination(const std::string& queue) const override { QueueDirectory().SetDefaultDestination(queue); }
-  std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& queue) const override {
-    return QueueDirectory().UserOptions(queue);
-  }
-  void SetUserOptions(const std::string& queue, const std::vector<std::string>& managed,
-                      const std::vector<std::pair<std::string, std::string>>& values) const override {
-    QueueDirectory().SetUserOptions(queue, managed, values);
   }
 };
 
 }  // namespace
 }  // namespace tarken::cups
 
-const tarken::cups::PrintService* TarkenPrintService2() {
+const tarken::cups::PrintService* TarkenPrintService3() {
   static const tarken::cups::LibcupsPrintService service;
   return &service;
 }

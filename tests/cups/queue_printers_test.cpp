@@ -17,6 +17,7 @@
 
 #include "tests/cups/print_service.h"
 #include "tests/cups/received_document.h"
+#include "tests/cups/stopped_commands.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -69,6 +70,13 @@ class QueuePrintersTest : public ::testing::Test {
     const std::string path = folder_.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << Document(name);
     return path;
+  }
+
+  // Runs tarken until it stops itself at the point of a queue's publication ($TARKEN_STOP_AT),
+  // then kills it as kill -9 does; prints "killed" when it was killed there.
+  ProgramResult KilledAt(const std::string& point, const std::vector<std::string>& arguments) const {
+    return service_.Run("/bin/bash",
+                        {"-c", cups_test::StoppedAtScript(TarkenPath(), store_, point, arguments, "", "KILL")});
   }
 
   // The job id of "request id is QUEUE-N (1 file(s))".
@@ -173,13 +181,12 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
   ASSERT_EQ(Tarken({"-d", kQueue, "sheet", "do", "click", "Color", "Screened", "ok"}).exit_code, 0);
   EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("Screening=on"), std::string::npos);
 
-  // A change that only the store got (as the property window stores it: here with the server out
-  // of reach, so that the queue's record is changed as a local printer's) wins over lpoptions'
-  // unchanged side at the next read, and reaches lpoptions then.
-  const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
-  const ProgramResult offline = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_,
-                                                              "-d", kQueue, "options", "set", "Gamma=1.0"});
-  ASSERT_EQ(offline.exit_code, 0) << offline.err;
+  // A change that only the store got (as the property window stores it; here a command killed
+  // once the store held its change) wins over lpoptions' unchanged side at the next read, and
+  // reaches lpoptions then.
+  const ProgramResult killed = KilledAt("store-committed", {"-d", kQueue, "options", "set", "Gamma=1.0"});
+  ASSERT_EQ(killed.out, "killed\n") << killed.err;
+  EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("Gamma=2.6"), std::string::npos) << "not yet";
   ASSERT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 0) << "the next read";
   std::tie(lp, tarken) = TicketsOfLpAndTarken("store-side");
   EXPECT_NE(lp.find("%%TARKEN: Gamma 1\n"), std::string::npos) << lp;
