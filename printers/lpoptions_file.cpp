@@ -195,12 +195,15 @@ void OptionsFile::SetDefaultDestination(const std::string& destination) {
 
 OptionsFileLock::OptionsFileLock(const std::string& path) {
   const std::string folder = Folder(path);
-  if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) Fail("make the folder", folder, errno);
   const std::string lock_path = platform::JoinPath(folder, kLockName);
+  const auto fail = [&](int error) {
+    throw std::runtime_error("cannot lock " + path + " for a change (" + lock_path + "): " + std::strerror(error));
+  };
+  if (::mkdir(folder.c_str(), kFolderMode) != 0 && errno != EEXIST) fail(errno);
   lock_.reset(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (lock_.get() < 0) Fail("open the lock", lock_path, errno);
+  if (lock_.get() < 0) fail(errno);
   while (::flock(lock_.get(), LOCK_EX) != 0) {
-    if (errno != EINTR) Fail("lock", lock_path, errno);
+    if (errno != EINTR) fail(errno);
   }
 }
 

@@ -8,8 +8,12 @@
 namespace tarken::printers {
 
 void StopPoint(std::string_view point) {
+  // Once: a point that a publication passes again in a later round does not stop it again.
+  static bool stopped = false;
   const char* named = std::getenv("TARKEN_STOP_AT");
-  if (named != nullptr && point == named) ::raise(SIGSTOP);
+  if (stopped || named == nullptr || point != named) return;
+  stopped = true;
+  ::raise(SIGSTOP);
 }
 
 }  // namespace tarken::printers

@@ -75,8 +75,7 @@ class QueuePrintersTest : public ::testing::Test {
   // Runs tarken until it stops itself at the point of a queue's publication ($TARKEN_STOP_AT),
   // then kills it as kill -9 does; prints "killed" when it was killed there.
   ProgramResult KilledAt(const std::string& point, const std::vector<std::string>& arguments) const {
-    return service_.Run("/bin/bash",
-                        {"-c", cups_test::StoppedAtScript(TarkenPath(), store_, point, arguments, "", "KILL")});
+    return service_.Run("/bin/bash", cups_test::StoppedAtArguments(TarkenPath(), store_, point, arguments, "", "KILL"));
   }
 
   // The job id of "request id is QUEUE-N (1 file(s))".

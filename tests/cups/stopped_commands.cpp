@@ -2,6 +2,43 @@
 #include "tests/cups/stopped_commands.h"
 
 namespace cups_test {
+namespace {
+
+// $1 the point, $2 the signal after it, $3 tarken's input, $4 what runs meanwhile, then tarken's
+// command line. A process that never stops, or does not end within ten seconds of its signal, is
+// killed and said so, so that no test waits for it.
+constexpr const char* kScript = R"(point=$1 then=$2 input=$3 meanwhile=$4
+shift 4
+err=$(mktemp)
+TARKEN_STOP_AT=$point "$@" > /dev/null 2> "$err" < "$input" &
+pid=$!
+state() { sed -n 's/^State:[[:space:]]*\(.\).*/\1/p' /proc/$pid/status 2> /dev/null; }
+for i in $(seq 2000); do
+  s=$(state)
+  [ "$s" = T ] || [ "$s" = Z ] || [ -z "$s" ] && break
+  sleep 0.005
+done
+if [ "$s" != T ]; then
+  echo "never stopped at $point"
+else
+  eval "$meanwhile"
+  kill -$then $pid
+  for i in $(seq 2000); do
+    s=$(state)
+    [ "$s" = Z ] || [ -z "$s" ] && break
+    sleep 0.005
+  done
+  [ "$s" = Z ] || [ -z "$s" ] || echo "did not end"
+fi
+kill -KILL $pid 2> /dev/null
+wait $pid
+status=$?
+if [ $status = 137 ]; then echo killed; else echo "status $status"; fi
+cat "$err" >&2
+rm -f "$err"
+)";
+
+}  // namespace
 
 std::string ShellQuoted(const std::string& word) {
   std::string quoted = "'";
@@ -9,31 +46,14 @@ std::string ShellQuoted(const std::string& word) {
   return quoted + "'";
 }
 
-std::string StoppedAtScript(const std::string& tarken, const std::string& store, const std::string& point,
-                            const std::vector<std::string>& arguments, const std::string& meanwhile,
-                            const std::string& then) {
-  std::string command = "TARKEN_STOP_AT=" + ShellQuoted(point) + " " + ShellQuoted(tarken) + " --store " +
-                        ShellQuoted(store);
-  for (const std::string& argument : arguments) command += " " + ShellQuoted(argument);
-  return "err=$(mktemp)\n" + command +
-         " > /dev/null 2> \"$err\" < /dev/null &\n"
-         "pid=$!\n"
-         "for i in $(seq 3000); do\n"
-         "  state=$(sed -n 's/^State:[[:space:]]*\\(.\\).*/\\1/p' /proc/$pid/status 2> /dev/null)\n"
-         "  [ \"$state\" = T ] || [ \"$state\" = Z ] || [ -z \"$state\" ] && break\n"
-         "  sleep 0.005\n"
-         "done\n"
-         "if [ \"$state\" != T ]; then wait $pid; echo \"never stopped at " +
-         point +
-         " (status $?)\"; cat \"$err\" >&2; exit 0; fi\n" + meanwhile +
-         "\n"
-         "kill -" +
-         then +
-         " $pid\n"
-         "wait $pid\n"
-         "status=$?\n"
-         "if [ $status = 137 ]; then echo killed; else echo \"status $status\"; fi\n"
-         "cat \"$err\" >&2; rm -f \"$err\"\n";
+std::vector<std::string> StoppedAtArguments(const std::string& tarken, const std::string& store,
+                                            const std::string& point, const std::vector<std::string>& arguments,
+                                            const std::string& meanwhile, const std::string& then,
+                                            const std::string& input_path) {
+  std::vector<std::string> words = {"-c",       kScript,   "stopped", point,     then,
+                                    input_path, meanwhile, tarken,    "--store", store};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
 }
 
 }  // namespace cups_test
