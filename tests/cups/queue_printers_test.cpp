@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -271,18 +272,47 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   EXPECT_EQ(Tarken({"-d", "Local", "print", "-o", "sides=sideways", WriteDocument("s.ps")}).exit_code, 2);
 }
 
+// A queue stays a queue: with the server out of reach, every command that names it or whose
+// default it is fails with the cause and writes nothing, neither the store nor lpoptions nor a
+// local spool folder; local printers still work.
 TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocalPrintersStillWork) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4"}).exit_code, 0);
+  ASSERT_EQ(service_.Run("lpoptions", {"-d", kQueue}).exit_code, 0);
+  const auto written = [&] {
+    return service_.Run("sqlite3", {store_, ".dump"}).out + ReadFile(service_.Environment().at("HOME") + "/.cups/lpoptions");
+  };
+  const std::string before = written();
+  const std::string document = WriteDocument("down.ps");
   // A closed port: the server cannot be reached.
   const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
-  ProgramResult down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print",
-                                                     "--queue", kQueue, WriteDocument("down.ps")});
-  EXPECT_EQ(down.exit_code, 1);
-  EXPECT_NE(down.err.find("cannot reach the print server " + closed), std::string::npos) << down.err;
+  const std::vector<std::vector<std::string>> commands = {
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print", "--queue", kQueue, document},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", kQueue, "print", document},
+      {"CUPS_SERVER=" + closed, "PRINTER=" + std::string(kQueue), TarkenPath(), "--store", store_, "print", document},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print", document},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", kQueue, "options", "set", "Gamma=2.6"},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", kQueue, "ticket"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    const ProgramResult down = service_.Run("/usr/bin/env", command);
+    EXPECT_EQ(down.exit_code, 1) << command.back() << ": " << down.err;
+    EXPECT_EQ(down.err.rfind("tarken: cannot reach the print server " + closed + ": ", 0), 0u) << down.err;
+    EXPECT_EQ(down.out, "");
+  }
+  EXPECT_EQ(written(), before) << "nothing was written";
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/spool")) << "no local spool folder";
   // Local printers still work without a server.
-  down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
+  ProgramResult down =
+      service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
+  EXPECT_EQ(down.exit_code, 0) << down.err;
+  EXPECT_EQ(down.out, "") << "the queue is no local printer";
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  down = service_.Run("/usr/bin/env",
+                      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", "Desk", "print", document});
   EXPECT_EQ(down.exit_code, 0) << down.err;
 
   // A listener that takes connections and never answers: the bound ends the wait and says so.
+  const std::string before_silent = written();
   const int port = cups_test::FreePort();
   cups_test::Daemon silent({"python3", "-c",
                             "import socket\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
@@ -297,6 +327,7 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
     ::usleep(10000);
   }
   for (const std::vector<std::string>& command : {std::vector<std::string>{"print", "--queue", kQueue, "-"},
+                                                  std::vector<std::string>{"-d", kQueue, "options", "set", "Gamma=2.6"},
                                                   std::vector<std::string>{"queue", "remove", kQueue}}) {
     std::vector<std::string> arguments = {"CUPS_SERVER=" + listener, "TARKEN_PRINT_SERVER_TIMEOUT=1", TarkenPath(),
                                           "--store", store_};
@@ -306,10 +337,34 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
     EXPECT_NE(silent_result.err.find("no answer within 1 s"), std::string::npos) << silent_result.err;
   }
   silent.Stop();
+  EXPECT_EQ(written(), before_silent) << "nothing was written";
 
   const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+}
+
+// lp's default destination that is not a tarken queue is not taken for a local printer: tarken
+// print says so and prints nothing, unless the user chose a local printer as the default.
+TEST_F(QueuePrintersTest, APrintForLpsDefaultThatIsNoTarkenQueuePrintsNothingUnlessALocalDefaultWasChosen) {
+  // A queue of another driver: a raw one.
+  ASSERT_EQ(service_.Run("lpadmin", {"-p", "peer", "-E", "-v", service_.PrinterUri()}).exit_code, 0);
+  ASSERT_EQ(service_.Run("lpoptions", {"-d", "peer"}).exit_code, 0);
+  const std::string document = WriteDocument("to-the-default.ps");
+  const ProgramResult refused = Tarken({"print", document});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("lp's default destination peer is not a tarken queue, so nothing was printed"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/spool"));
+  EXPECT_EQ(service_.Run("lpstat", {"-o"}).out, "") << "no job either";
+
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"printers", "default", "Desk"}).exit_code, 0);
+  const ProgramResult local = Tarken({"print", document});
+  EXPECT_EQ(local.exit_code, 0) << local.err;
+  EXPECT_NE(local.out.find("/spool/Desk/"), std::string::npos) << local.out;
 }
 
 // A print to a queue that is interrupted while its document is on the way cancels its job on the
