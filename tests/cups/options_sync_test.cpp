@@ -35,7 +35,8 @@ class OptionsSyncTest : public ::testing::Test {
       ASSERT_EQ(added.exit_code, 0) << added.err;
     }
     // Another queue's own options and lp's default, which no change of copier's may touch.
-    ASSERT_EQ(service_.Run("lpoptions", {"-d", kOther, "-o", "Gamma=2.6", "-o", "DocComment='two words'"}).exit_code, 0);
+    ASSERT_EQ(service_.Run("lpoptions", {"-d", kOther, "-o", "Gamma=2.6", "-o", "DocComment='two words'"}).exit_code,
+              0);
     other_line_ = OtherLine();
     ASSERT_NE(other_line_, "") << Lpoptions();
   }
@@ -90,12 +91,12 @@ class OptionsSyncTest : public ::testing::Test {
 TEST_F(OptionsSyncTest, AnLpoptionsChangeMadeMeanwhileSurvivesUnlessTarkenChangesTheSameField) {
   struct Case {
     const char* point;
-    const char* lpoptions;      // what lpoptions sets meanwhile
-    const char* tarken;         // what tarken sets
-    const char* field;          // then both sides hold
-    const char* lp_value;       //   lpoptions' spelling
-    const char* stored_value;   //   and options show's
-    const char* other_field;    // and this one, the other change
+    const char* lpoptions;     // what lpoptions sets meanwhile
+    const char* tarken;        // what tarken sets
+    const char* field;         // then both sides hold
+    const char* lp_value;      //   lpoptions' spelling
+    const char* stored_value;  //   and options show's
+    const char* other_field;   // and this one, the other change
     const char* other_value;
     const char* other_stored;
   };
@@ -134,8 +135,11 @@ TEST_F(OptionsSyncTest, AKillAtAnyPointLeavesBothSidesWithTheOldChangeOrTheNew) 
     const char* name;
     bool changed;  // whether the change stands once the next command ran
   };
-  constexpr Point kPoints[] = {{"options-read", false},   {"options-locked", false},  {"options-prepared", false},
-                               {"store-committed", true}, {"options-replaced", true}};
+  constexpr Point kPoints[] = {{"options-read", false},
+                               {"options-locked", false},
+                               {"options-prepared", false},
+                               {"store-committed", true},
+                               {"options-replaced", true}};
   std::string gamma_now = "1.4";
   std::string secret_now = "old";
   int round = 0;

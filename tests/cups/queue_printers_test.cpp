@@ -279,7 +279,8 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
   ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4"}).exit_code, 0);
   ASSERT_EQ(service_.Run("lpoptions", {"-d", kQueue}).exit_code, 0);
   const auto written = [&] {
-    return service_.Run("sqlite3", {store_, ".dump"}).out + ReadFile(service_.Environment().at("HOME") + "/.cups/lpoptions");
+    return service_.Run("sqlite3", {store_, ".dump"}).out +
+           ReadFile(service_.Environment().at("HOME") + "/.cups/lpoptions");
   };
   const std::string before = written();
   const std::string document = WriteDocument("down.ps");
