@@ -368,6 +368,69 @@ TEST_F(QueuePrintersTest, APrintForLpsDefaultThatIsNoTarkenQueuePrintsNothingUnl
   EXPECT_NE(local.out.find("/spool/Desk/"), std::string::npos) << local.out;
 }
 
+// The description's PageSize, which the record lacks, is the queue's: kept with the user's own
+// options, asked of the job as its media (pstops then sets the page size), shown as lpoptions
+// shows it; a local printer refuses it with the reason.
+TEST_F(QueuePrintersTest, APageSizeIsTheQueuesJobMediaAndALocalPrinterRefusesIt) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "PageSize=a4"}).exit_code, 0);
+  EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("PageSize=A4"), std::string::npos);
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "show"}).out.find("\nPageSize=A4\n"), std::string::npos);
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "list"}).out.find("PageSize/Media Size: Letter Legal Tabloid *A4 A3 "
+                                                                "(default Letter)\n"),
+            std::string::npos);
+  const int own = RequestId(Tarken({"-d", kQueue, "print", WriteDocument("own-size.ps")}));
+  EXPECT_EQ(service_.WaitForJob(own), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const int given = RequestId(Tarken({"-d", kQueue, "print", "-o", "PageSize=Legal", WriteDocument("legal.ps")}));
+  EXPECT_EQ(service_.WaitForJob(given), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::vector<std::string> received = service_.Received(2);
+  EXPECT_NE(received[0].find("/PageSize[595 842]"), std::string::npos) << "A4, the user's own";
+  EXPECT_NE(received[1].find("/PageSize[612 1008]"), std::string::npos) << "Legal, the job's";
+
+  const ProgramResult unknown = Tarken({"-d", kQueue, "print", "-o", "PageSize=B9", WriteDocument("b9.ps")});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("PageSize has no choice 'B9' (its choices: Letter Legal Tabloid A4 A3)"), std::string::npos)
+      << unknown.err;
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset", "PageSize"}).exit_code, 0);
+  EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("PageSize="), std::string::npos);
+
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  const ProgramResult set = Tarken({"-d", "Desk", "options", "set", "PageSize=A4", "Gamma=1.4"});
+  EXPECT_EQ(set.exit_code, 2);
+  EXPECT_NE(set.err.find("the option record has none, so a local printer takes no PageSize"), std::string::npos)
+      << set.err;
+  EXPECT_NE(Tarken({"-d", "Desk", "options", "show"}).out.find("Gamma=3 (2.2)"), std::string::npos) << "nothing stored";
+  const ProgramResult printed = Tarken({"-d", "Desk", "print", "-o", "PageSize=A4", WriteDocument("desk.ps")});
+  EXPECT_EQ(printed.exit_code, 2);
+  EXPECT_NE(printed.err.find("print to a queue for it"), std::string::npos) << printed.err;
+  EXPECT_EQ(Tarken({"-d", "Desk", "options", "list"}).out.find("PageSize"), std::string::npos);
+}
+
+// Once the print server was asked, a broken standard output still ends tarken by SIGPIPE, as it
+// ends any program (exit status 141 in a shell); and a command that names a local printer does
+// not load the print service library at all.
+TEST_F(QueuePrintersTest, ABrokenPipeEndsTarkenAfterTheServerWasAskedAndALocalPrinterLoadsNoLibcups) {
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"-d", kQueue, "ticket"}, {"printers", "list"}, {"-d", kQueue, "options", "list"}}) {
+    std::string script =
+        "import os, subprocess, sys\nread, write = os.pipe()\nos.close(read)\n"
+        "print(subprocess.run(sys.argv[1:], stdout=write).returncode)\n";
+    std::vector<std::string> arguments = {"-c", script, TarkenPath(), "--store", store_};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const ProgramResult run = service_.Run("python3", arguments);
+    EXPECT_EQ(run.out, "-" + std::to_string(SIGPIPE) + "\n") << command.front() << ": " << run.err;
+  }
+  // The loader tells every library it loads.
+  const auto loads = [&](const std::string& printer) {
+    const ProgramResult traced =
+        service_.Run("/usr/bin/env", {"LD_DEBUG=files", TarkenPath(), "--store", store_, "-d", printer, "ticket"});
+    EXPECT_EQ(traced.exit_code, 0) << traced.err;
+    return traced.err.find("libtarken-print-service.so") != std::string::npos;
+  };
+  EXPECT_TRUE(loads(kQueue));
+  EXPECT_FALSE(loads("Desk"));
+}
+
 // A print to a queue that is interrupted while its document is on the way cancels its job on the
 // server, and the process ends by the signal.
 TEST_F(QueuePrintersTest, AnInterruptedPrintCancelsItsJobOnTheServer) {
