@@ -2,6 +2,7 @@
 #include "cups/print_server.h"
 
 #include <cstdlib>
+#include <memory>
 
 #include "cups/cups_error.h"
 #include "options/option_model.h"
@@ -46,6 +47,11 @@ ServerConnection::ServerConnection()
 }
 
 ServerConnection::~ServerConnection() = default;
+
+ServerConnection& ServerConnection::Shared() {
+  static const std::unique_ptr<ServerConnection> shared = std::make_unique<ServerConnection>();
+  return *shared;
+}
 
 int ServerConnection::OnTimeout(http_t*, void* connection) {
   static_cast<ServerConnection*>(connection)->timed_out_ = true;

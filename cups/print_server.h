@@ -30,6 +30,11 @@ class ServerConnection {
   // take the connection within the bound.
   ServerConnection();
   ~ServerConnection();
+  // The process's connection for its requests, made on first use and kept while the library is
+  // loaded, so that a command connects once (a print finds its queue and sends its job over one
+  // connection, as lp does). Throws as the constructor does, and tries again at the next call.
+  // A cancel from another thread, or after a failed request, takes a connection of its own.
+  static ServerConnection& Shared();
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
 

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cups/queue_directory.h"
 
-#include <unistd.h>
+#include <sys/mman.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
@@ -76,19 +77,17 @@ std::optional<int> ModelOfMakeAndModel(const std::string& make_and_model) {
 }
 
 std::optional<TarkenQueue> QueueDirectory::Describe(const std::string& name) {
-  char path[PATH_MAX] = "";
-  const platform::FileDescriptor file(cupsTempFd(path, sizeof path));
-  if (file.get() < 0) throw CupsError("cannot make a temporary file for a printer description: " + LastCupsError());
-  const struct Remove {
-    const char* path;
-    ~Remove() { ::unlink(path); }
-  } remove{path};
+  // Held in memory: a description is small, and nothing is left on a disk.
+  const platform::FileDescriptor file(::memfd_create("queue.ppd", MFD_CLOEXEC));
+  if (file.get() < 0) {
+    throw CupsError(std::string("cannot hold a printer description in memory: ") + std::strerror(errno));
+  }
   const std::string resource = "/printers/" + name + ".ppd";
   if (cupsGetFd(connection_.get(), resource.c_str(), file.get()) != HTTP_STATUS_OK) {
     throw CupsError("cannot read the printer description of " + name + " from " + PrintServerName() + ": " +
                     connection_.FailureCause());
   }
-  PrinterDescriptionFacts facts = ReadPrinterDescription(path);
+  PrinterDescriptionFacts facts = ReadPrinterDescription("/proc/self/fd/" + std::to_string(file.get()));
   if (!facts.model) return std::nullopt;
   return TarkenQueue{name, *facts.model, std::move(facts.defaults)};
 }

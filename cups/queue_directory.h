@@ -44,7 +44,7 @@ class QueueDirectory {
  private:
   std::optional<TarkenQueue> Describe(const std::string& name);
 
-  ServerConnection connection_;
+  ServerConnection& connection_ = ServerConnection::Shared();
 };
 
 }  // namespace tarken::cups

@@ -52,7 +52,7 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
 
   int Open() override {
     const char* queue = printer_.queue_.c_str();
-    job_id_ = cupsCreateJob(printer_.connection_->get(), queue, title_.c_str(), attribute_count_, attributes_);
+    job_id_ = CreateJob();
     if (watch_ != nullptr) watch_->Watch(job_id_);
     if (job_id_ == 0) return Fail("the queue " + printer_.queue_ + " refused the job");
     if (cupsStartDocument(printer_.connection_->get(), queue, job_id_, title_.c_str(), format_, 1) !=
@@ -83,7 +83,8 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   void Abandon() override {
     if (job_id_ == 0) return;
     try {
-      printer_.connection_ = std::make_unique<ServerConnection>();
+      printer_.own_connection_ = std::make_unique<ServerConnection>();
+      printer_.connection_ = printer_.own_connection_.get();
       cupsCancelJob2(printer_.connection_->get(), printer_.queue_.c_str(), job_id_, 0);
     } catch (const CupsError&) {
     }
@@ -96,6 +97,20 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   const std::string& failure() const { return failure_; }
 
  private:
+  // Creates the job with its attributes and returns its id; 0 when the server refused it. Asks
+  // nothing else of the server (libcups's cupsCreateJob asks first for the queue's attributes).
+  int CreateJob() {
+    IppMessage request = PrinterRequest(IPP_OP_CREATE_JOB, printer_.queue_);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    cupsEncodeOptions2(request.get(), attribute_count_, attributes_, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request.get(), attribute_count_, attributes_, IPP_TAG_JOB);
+    const std::string resource = "/printers/" + printer_.queue_;
+    const IppMessage answer(cupsDoRequest(printer_.connection_->get(), request.release(), resource.c_str()));
+    if (answer == nullptr || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) return 0;
+    ipp_attribute_t* job_id = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
+    return job_id == nullptr ? 0 : ippGetInteger(job_id, 0);
+  }
+
   int Fail(const std::string& what) {
     failure_ = what + ": " + printer_.connection_->FailureCause();
     return EIO;
@@ -111,12 +126,11 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   std::string failure_;
 };
 
-QueuePrinter::QueuePrinter(const std::string& queue)
-    : queue_(queue), connection_(std::make_unique<ServerConnection>()) {}
+QueuePrinter::QueuePrinter(const std::string& queue) : queue_(queue), connection_(&ServerConnection::Shared()) {}
 
 QueuePrinter::~QueuePrinter() {
   const BrokenPipesIgnored ignored;
-  connection_.reset();
+  own_connection_.reset();
 }
 
 int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request,

@@ -39,7 +39,8 @@ class QueuePrinter final : public QueueConnection {
   class JobSink;
 
   std::string queue_;
-  std::unique_ptr<ServerConnection> connection_;
+  ServerConnection* connection_;                      // the shared one, or own_connection_
+  std::unique_ptr<ServerConnection> own_connection_;  // for a cancel after a failed request
 };
 
 }  // namespace tarken::cups

@@ -66,9 +66,9 @@ std::string TicketWithoutOwner(const std::string& text) {
 class ModelKeywordsTest : public ::testing::TestWithParam<int> {
  protected:
   void SetUp() override {
-    const ProgramResult added = service_.Run(service_.driver_tarken(), {"queue", "add", queue_, "--device",
-                                                                        service_.PrinterUri(), "--model",
-                                                                        std::to_string(GetParam())});
+    const ProgramResult added = service_.Run(
+        service_.driver_tarken(),
+        {"queue", "add", queue_, "--device", service_.PrinterUri(), "--model", std::to_string(GetParam())});
     ASSERT_EQ(added.exit_code, 0) << added.err;
     ASSERT_EQ(Tarken({"ppd", "--model", std::to_string(GetParam()), "--output", ppd_}).exit_code, 0);
     std::ofstream(document_) << "%!PS-Adobe-3.0\n%%EndComments\nshowpage\n";
@@ -104,10 +104,12 @@ class ModelKeywordsTest : public ::testing::TestWithParam<int> {
     const std::string lpoptions = test_support::ReadFile(service_.Environment().at("HOME") + "/.cups/lpoptions");
     const std::size_t line = lpoptions.find("Dest " + queue_ + " ");
     const std::string own =
-        line == std::string::npos ? "" : lpoptions.substr(line + 6 + queue_.size(), lpoptions.find('\n', line) - line - 6 - queue_.size());
-    const ProgramResult filtered = test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter",
-                                                            {"1", "ann", "title", "1", own, document_}, {},
-                                                            {{"PPD", ppd_}});
+        line == std::string::npos
+            ? ""
+            : lpoptions.substr(line + 6 + queue_.size(), lpoptions.find('\n', line) - line - 6 - queue_.size());
+    const ProgramResult filtered =
+        test_support::RunProgram(std::string(TARKEN_BINARY_DIR) + "/tarken-cups-filter",
+                                 {"1", "ann", "title", "1", own, document_}, {}, {{"PPD", ppd_}});
     ASSERT_EQ(filtered.exit_code, 0) << filtered.err;
     EXPECT_EQ(filtered.err.find("WARNING"), std::string::npos) << filtered.err;
     const ProgramResult ticket = Tarken({"-d", queue_, "ticket"});
@@ -170,6 +172,8 @@ TEST_P(ModelKeywordsTest, EveryChoiceOfTheDescriptionRoundTripsThroughTarkenLpop
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryModel, ModelKeywordsTest, ::testing::Range(1, 12),
-                         [](const ::testing::TestParamInfo<int>& model) { return "Model" + std::to_string(model.param); });
+                         [](const ::testing::TestParamInfo<int>& model) {
+                           return "Model" + std::to_string(model.param);
+                         });
 
 }  // namespace

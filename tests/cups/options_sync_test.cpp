@@ -2,6 +2,7 @@
 // A queue's options kept in step with the user's lpoptions without losing a change: lpoptions
 // changes made while tarken changes the record (made deterministic by stopping tarken at each
 // point of its publication), kills at every point, and an options file that cannot be written.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -177,6 +178,27 @@ TEST_F(OptionsSyncTest, AKillAtAnyPointLeavesBothSidesWithTheOldChangeOrTheNew) 
   }
   EXPECT_FALSE(std::filesystem::exists(service_.Environment().at("HOME") + "/.cups/.lpoptions.tarken-new"))
       << "the kill's new file goes with the next change";
+}
+
+// What tarken writes into lpoptions, libcups reads back as it was meant: texts with spaces,
+// quotes and backslashes, and the other options of the queue's line as they were.
+TEST_F(OptionsSyncTest, WhatTarkenWritesLibcupsReadsBack) {
+  ASSERT_EQ(service_.Run("lpoptions", {"-p", kQueue, "-o", "job-sheets=standard,none"}).exit_code, 0);
+  const std::string comment = "two \"quoted\" words, a 'b' and \\ c";
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "DocComment=" + comment, "Gamma=1.8"}).exit_code, 0);
+  cups_dest_t* destinations = nullptr;
+  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
+  const cups_dest_t* copier = cupsGetDest(kQueue, nullptr, count, destinations);
+  ASSERT_NE(copier, nullptr);
+  const auto option = [&](const char* name) {
+    const char* value = cupsGetOption(name, copier->num_options, copier->options);
+    return std::string(value == nullptr ? "<none>" : value);
+  };
+  EXPECT_EQ(option("DocComment"), comment);
+  EXPECT_EQ(option("Gamma"), "1.8");
+  EXPECT_EQ(option("job-sheets"), "standard,none");
+  cupsFreeDests(count, destinations);
+  EXPECT_EQ(OtherLine(), other_line_);
 }
 
 // The user's options on a file system that cannot take the change: the command fails with the

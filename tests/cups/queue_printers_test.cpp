@@ -375,8 +375,9 @@ TEST_F(QueuePrintersTest, APageSizeIsTheQueuesJobMediaAndALocalPrinterRefusesIt)
   ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "PageSize=a4"}).exit_code, 0);
   EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("PageSize=A4"), std::string::npos);
   EXPECT_NE(Tarken({"-d", kQueue, "options", "show"}).out.find("\nPageSize=A4\n"), std::string::npos);
-  EXPECT_NE(Tarken({"-d", kQueue, "options", "list"}).out.find("PageSize/Media Size: Letter Legal Tabloid *A4 A3 "
-                                                                "(default Letter)\n"),
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "list"})
+                .out.find("PageSize/Media Size: Letter Legal Tabloid *A4 A3 "
+                          "(default Letter)\n"),
             std::string::npos);
   const int own = RequestId(Tarken({"-d", kQueue, "print", WriteDocument("own-size.ps")}));
   EXPECT_EQ(service_.WaitForJob(own), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
@@ -388,7 +389,8 @@ TEST_F(QueuePrintersTest, APageSizeIsTheQueuesJobMediaAndALocalPrinterRefusesIt)
 
   const ProgramResult unknown = Tarken({"-d", kQueue, "print", "-o", "PageSize=B9", WriteDocument("b9.ps")});
   EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_NE(unknown.err.find("PageSize has no choice 'B9' (its choices: Letter Legal Tabloid A4 A3)"), std::string::npos)
+  EXPECT_NE(unknown.err.find("PageSize has no choice 'B9' (its choices: Letter Legal Tabloid A4 A3)"),
+            std::string::npos)
       << unknown.err;
   ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset", "PageSize"}).exit_code, 0);
   EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("PageSize="), std::string::npos);
