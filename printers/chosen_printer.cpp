@@ -13,7 +13,7 @@ namespace {
 
 [[noreturn]] void FailRemembered(const std::string& name, const cups::QueueLookup& lookup) {
   if (!lookup.problem.empty()) throw std::runtime_error(lookup.problem + " (" + name + " is one of its queues)");
-  throw std::runtime_error("the queue " + name + " is no longer on the print server " + "(tarken printers remove " +
+  throw std::runtime_error("the print server has no tarken queue " + name + " any more (tarken printers remove " +
                            name + " forgets its options)");
 }
 

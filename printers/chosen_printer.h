@@ -10,7 +10,7 @@
 //                                               libcups is not loaded
 //   a queue of the server                       the queue
 //   a queue the store remembers, server out     "cannot reach the print server HOST: ..." (exit 1)
-//     of reach, or no longer on the server      "the queue Q is no longer on the print server HOST"
+//     of reach, or no longer on the server      "the print server has no tarken queue Q any more"
 //   anything else                               the local printer of that name (which the store
 //                                               may not hold: opening it says so)
 // No printer named: lp's default destination, found as lp finds it (the user's lpoptions, then

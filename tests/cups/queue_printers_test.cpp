@@ -343,6 +343,14 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
   const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+
+  // A remembered queue that the server no longer has is no local printer either, until forgotten.
+  ASSERT_EQ(service_.Run("lpadmin", {"-x", kQueue}).exit_code, 0);
+  const ProgramResult gone = Tarken({"-d", kQueue, "ticket"});
+  EXPECT_EQ(gone.exit_code, 1);
+  EXPECT_NE(gone.err.find("the print server has no tarken queue copier any more"), std::string::npos) << gone.err;
+  ASSERT_EQ(Tarken({"printers", "remove", kQueue}).exit_code, 0);
+  EXPECT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 2) << "a name like any other now";
 }
 
 // lp's default destination that is not a tarken queue is not taken for a local printer: tarken

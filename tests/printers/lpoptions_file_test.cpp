@@ -89,9 +89,7 @@ TEST_F(OptionsFileTest, ValuesReadBackAsTheyWereWritten) {
 TEST_F(OptionsFileTest, AReplacementKeepsTheModeAndLeavesNothingBeside) {
   Written(kFile);
   ASSERT_EQ(::chmod(path_.c_str(), 0640), 0);
-  {
-    const OptionsFileReplacement dropped(path_, "Dest copier Gamma=2.6\n");
-  }
+  { const OptionsFileReplacement dropped(path_, "Dest copier Gamma=2.6\n"); }
   EXPECT_EQ(test_support::ReadFile(path_), kFile) << "not replaced";
   OptionsFileReplacement replacement(path_, "Dest copier Gamma=2.6\n");
   replacement.Replace();
