@@ -128,6 +128,8 @@ row() {
     shift 2
   done
   local -A times=()
+  # Once each, untimed: the server's caches and the page cache are warm for every figure.
+  for i in "${!commands[@]}"; do eval "${commands[$i]}" > /dev/null; done
   for ((round = 0; round < rounds; round++)); do
     for i in "${!commands[@]}"; do times[$i]+="$(per_run eval "${commands[$i]}") "; done
   done
