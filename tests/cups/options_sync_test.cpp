@@ -11,7 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cups/print_service.h"
@@ -186,18 +188,20 @@ TEST_F(OptionsSyncTest, WhatTarkenWritesLibcupsReadsBack) {
   ASSERT_EQ(service_.Run("lpoptions", {"-p", kQueue, "-o", "job-sheets=standard,none"}).exit_code, 0);
   const std::string comment = "two \"quoted\" words, a 'b' and \\ c";
   ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "DocComment=" + comment, "Gamma=1.8"}).exit_code, 0);
-  cups_dest_t* destinations = nullptr;
-  const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
-  const cups_dest_t* copier = cupsGetDest(kQueue, nullptr, count, destinations);
-  ASSERT_NE(copier, nullptr);
-  const auto option = [&](const char* name) {
-    const char* value = cupsGetOption(name, copier->num_options, copier->options);
-    return std::string(value == nullptr ? "<none>" : value);
-  };
-  EXPECT_EQ(option("DocComment"), comment);
-  EXPECT_EQ(option("Gamma"), "1.8");
-  EXPECT_EQ(option("job-sheets"), "standard,none");
-  cupsFreeDests(count, destinations);
+  // libcups keeps what it read of the environment per thread, since the first call: a thread of
+  // its own reads this service's home.
+  std::map<std::string, std::string> read;
+  std::thread([&] {
+    cups_dest_t* destinations = nullptr;
+    const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &destinations);
+    if (const cups_dest_t* copier = cupsGetDest(kQueue, nullptr, count, destinations)) {
+      for (int i = 0; i < copier->num_options; ++i) read[copier->options[i].name] = copier->options[i].value;
+    }
+    cupsFreeDests(count, destinations);
+  }).join();
+  EXPECT_EQ(read["DocComment"], comment);
+  EXPECT_EQ(read["Gamma"], "1.8");
+  EXPECT_EQ(read["job-sheets"], "standard,none");
   EXPECT_EQ(OtherLine(), other_line_);
 }
 
