@@ -33,15 +33,6 @@ std::string Unescaped(const std::string& text) {
   return plain;
 }
 
-// Sets the field to its value in `from`.
-void CopyField(JobOptions& record, const options::Option& option, const JobOptions& from) {
-  if (option.kind == options::OptionKind::kText) {
-    options::SetText(record, option.field, options::Text(from, option.field));
-  } else {
-    options::SetWord(record, option.field, options::Word(from, option.field));
-  }
-}
-
 std::optional<std::string> ValueOf(const OptionValues& values, const std::string& name) {
   const auto found = values.find(name);
   if (found == values.end()) return std::nullopt;
@@ -83,8 +74,7 @@ JobOptions InStep(const options::OptionModel& option_model, const JobOptions& st
     const std::optional<std::string> now = ValueOf(own, name);
     const bool changed = !last || now != ValueOf(last->own, name);
     if (changed && now) {
-      ApplyServiceValue(option_model, in_step, option, *now,
-                        "your options for the queue " + queue + " (lpoptions -p " + queue + ")");
+      ApplyServiceValue(option_model, in_step, option, *now, OwnOptionsSource(queue));
       continue;
     }
     if (!changed) {

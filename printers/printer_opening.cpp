@@ -97,18 +97,15 @@ struct QueueSide {
       if (option == nullptr) continue;
       const auto value = now.find(name);
       if (value != now.end()) {
-        ApplyServiceValue(option_model, record, *option, value->second,
-                          "your options for the queue " + queue.name + " (lpoptions -p " + queue.name + ")");
-      } else if (option->kind == options::OptionKind::kText) {
-        options::SetText(record, option->field, options::Text(defaults, option->field));
+        ApplyServiceValue(option_model, record, *option, value->second, OwnOptionsSource(queue.name));
       } else {
-        options::SetWord(record, option->field, options::Word(defaults, option->field));
+        CopyField(record, *option, defaults);
       }
     }
   }
 };
 
-PrinterChange::PrinterChange(host::SettingsStore& store, const ChosenPrinter& chosen) : store_(store), chosen_(chosen) {
+PrinterChange::PrinterChange(host::SettingsStore& store, const ChosenPrinter& chosen) : store_(store) {
   if (!chosen.queue) {
     transaction_.emplace(store);
     printer_ = OpenLocal(store, chosen);
@@ -142,13 +139,6 @@ PrinterChange::PrinterChange(host::SettingsStore& store, const ChosenPrinter& ch
 }
 
 PrinterChange::~PrinterChange() = default;
-
-std::optional<std::string> PrinterChange::OwnDescriptionValue(std::string_view keyword) const {
-  if (!queue_) return std::nullopt;
-  const auto found = queue_->description.find(std::string(keyword));
-  if (found == queue_->description.end()) return std::nullopt;
-  return found->second;
-}
 
 void PrinterChange::SetOwnDescriptionValue(std::string_view keyword, std::optional<std::string> value) {
   if (!queue_) return;

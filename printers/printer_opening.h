@@ -48,10 +48,8 @@ class PrinterChange {
 
   host::Printer& printer() { return *printer_; }
 
-  // The user's own value of a description option (description_options.h) for the queue; nothing
-  // when the user has none, and always for a local printer.
-  std::optional<std::string> OwnDescriptionValue(std::string_view keyword) const;
-  // Sets it (nothing: the queue's default again). Only for a queue.
+  // Sets the user's own value of a description option (description_options.h) for the queue;
+  // nothing: the queue's default again. Only for a queue.
   void SetOwnDescriptionValue(std::string_view keyword, std::optional<std::string> value);
 
   // A queue's record becomes the queue's defaults, with none of the user's own options left
@@ -71,7 +69,6 @@ class PrinterChange {
   void PutBack();
 
   host::SettingsStore& store_;
-  ChosenPrinter chosen_;
   std::optional<host::WriteTransaction> transaction_;
   std::unique_ptr<host::Printer> printer_;
   std::unique_ptr<QueueSide> queue_;

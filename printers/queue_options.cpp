@@ -36,6 +36,18 @@ void ApplyServiceValue(const options::OptionModel& option_model, JobOptions& rec
   }
 }
 
+std::string OwnOptionsSource(const std::string& queue) {
+  return "your options for the queue " + queue + " (lpoptions -p " + queue + ")";
+}
+
+void CopyField(JobOptions& record, const options::Option& option, const JobOptions& from) {
+  if (option.kind == options::OptionKind::kText) {
+    options::SetText(record, option.field, options::Text(from, option.field));
+  } else {
+    options::SetWord(record, option.field, options::Word(from, option.field));
+  }
+}
+
 JobOptions QueueDefaults(const cups::ServiceQueue& queue, const NamedValues& machine_options) {
   const options::OptionModel option_model(queue.model);
   JobOptions record = options::FirstTimeDefaults(queue.model);

@@ -40,6 +40,12 @@ const options::Option* TravellingOption(const options::OptionModel& option_model
 void ApplyServiceValue(const options::OptionModel& option_model, options::JobOptions& record,
                        const options::Option& option, const std::string& value, const std::string& source);
 
+// The source that a warning of ApplyServiceValue names for the user's own options for the queue.
+std::string OwnOptionsSource(const std::string& queue);
+
+// Sets the field to its value in `from`.
+void CopyField(options::JobOptions& record, const options::Option& option, const options::JobOptions& from);
+
 // The record before the user's own options (above).
 options::JobOptions QueueDefaults(const cups::ServiceQueue& queue, const NamedValues& machine_options);
 

@@ -353,6 +353,21 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
   EXPECT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 2) << "a name like any other now";
 }
 
+// A queue made again for another model starts again on its new model's record; the password the
+// user stored for it stays.
+TEST_F(QueuePrintersTest, AQueueMadeAgainForAnotherModelGetsThatModelsRecord) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=-"}, "pw").exit_code, 0);
+  const ProgramResult again = service_.Run(
+      service_.driver_tarken(), {"queue", "add", kQueue, "--device", service_.PrinterUri(), "--model", "10"});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  const ProgramResult ticket = Tarken({"-d", kQueue, "ticket"});
+  ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
+  EXPECT_NE(ticket.out.find("%%TARKEN: StaplePosition"), std::string::npos) << "model 10's ticket";
+  EXPECT_NE(ticket.out.find("%%TARKEN: Password pw\r\n"), std::string::npos);
+  EXPECT_NE(ticket.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos) << "lpoptions' Gamma=1.4 still" << ticket.out;
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "copier\tmodel 10\tqueue\n");
+}
+
 // lp's default destination that is not a tarken queue is not taken for a local printer: tarken
 // print says so and prints nothing, unless the user chose a local printer as the default.
 TEST_F(QueuePrintersTest, APrintForLpsDefaultThatIsNoTarkenQueuePrintsNothingUnlessALocalDefaultWasChosen) {
