@@ -6,6 +6,7 @@
 #include "cups/print_server_presence.h"
 #include "cups/print_service_library.h"
 #include "cups/queue_name.h"
+#include "host/host_error.h"
 #include "printers/lpoptions_file.h"
 
 namespace tarken::printers {
@@ -25,6 +26,14 @@ ChosenPrinter Named(host::SettingsStore& store, const PrinterWanted& wanted) {
   // Only a queue will do for print --queue: the server is asked even where none seems to be.
   if (!remembered && !wanted.queue_only && !cups::PrintServerMayAnswer()) return chosen;
   const cups::QueueLookup lookup = cups::LoadPrintService().FindQueue(wanted.name);
+  if (lookup.queue && !remembered && store.FindPrinter(wanted.name)) {
+    // The store holds one printer of a name: a local printer's options are not taken for a queue's.
+    throw host::InvalidRequest("the queue " + wanted.name + " has the name of a local printer, which -d " +
+                               wanted.name +
+                               " means; to print to the queue, forget the local printer first "
+                               "(tarken printers remove " +
+                               wanted.name + ")");
+  }
   if (lookup.queue) {
     chosen.queue = lookup.queue;
     return chosen;

@@ -7,7 +7,8 @@
 //
 // The printer named (-d, --printer, $LPDEST, $PRINTER):
 //   a local printer of the store                the local printer; no print server is asked and
-//                                               libcups is not loaded
+//                                               libcups is not loaded (print --queue of its name
+//                                               is refused: the store holds one printer a name)
 //   a queue of the server                       the queue
 //   a queue the store remembers, server out     "cannot reach the print server HOST: ..." (exit 1)
 //     of reach, or no longer on the server      "the print server has no tarken queue Q any more"
@@ -47,7 +48,8 @@ struct PrinterWanted {
 };
 
 // The printer the command means (above). Throws std::runtime_error for a queue the store remembers
-// that the server cannot be asked about or no longer has.
+// that the server cannot be asked about or no longer has, and host::InvalidRequest for a queue
+// asked for by the name of a local printer.
 ChosenPrinter ChoosePrinter(host::SettingsStore& store, const PrinterWanted& wanted);
 
 // Whether the store remembers the printer as a queue of the print server.

@@ -26,7 +26,8 @@ PrinterListing ListPrinters(host::SettingsStore& store) {
   const std::string local_default = store.DefaultLocalPrinter().value_or(host::DefaultPrinterName());
   for (const host::InstalledPrinter& printer : host::Printer::List(store)) {
     if (IsRememberedQueue(store, printer.name)) continue;
-    listing.printers.push_back({printer.name, printer.model, false, !queue_is_default && printer.name == local_default});
+    listing.printers.push_back(
+        {printer.name, printer.model, false, !queue_is_default && printer.name == local_default});
   }
   return listing;
 }

@@ -137,6 +137,26 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
                                            "echo 'ROLLBACK;' >&3; exec 3>&-; wait"});
   EXPECT_EQ(locked.out, "0\n") << locked.err;
 
+  // A local printer of a queue's name is that local printer, and the queue is refused for it.
+  ASSERT_EQ(
+      service_
+          .Run(service_.driver_tarken(), {"queue", "add", "desk", "--device", service_.PrinterUri(), "--model", "3"})
+          .exit_code,
+      0);
+  ASSERT_EQ(Tarken({"printers", "add", "desk", "--model", "5"}).exit_code, 0);
+  EXPECT_NE(Tarken({"-d", "desk", "print", WriteDocument("desk-local.ps")}).out.find("/spool/desk/"),
+            std::string::npos);
+  const ProgramResult same_name = Tarken({"print", "--queue", "desk", WriteDocument("desk-queue.ps")});
+  EXPECT_EQ(same_name.exit_code, 2);
+  EXPECT_NE(same_name.err.find("forget the local printer first (tarken printers remove desk)"), std::string::npos)
+      << same_name.err;
+  EXPECT_NE(Tarken({"-d", "desk", "options", "show"}).out.find("Gamma="), std::string::npos) << "kept";
+  const std::string both = Tarken({"printers", "list"}).out;
+  EXPECT_NE(both.find("desk\tmodel 3\tqueue\n"), std::string::npos) << both;
+  EXPECT_NE(both.find("desk\tmodel 5\tlocal\n"), std::string::npos) << both;
+  ASSERT_EQ(service_.Run("lpadmin", {"-x", "desk"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"printers", "remove", "desk"}).exit_code, 0);
+
   // A local printer still prints into its spool folder.
   const ProgramResult local = Tarken({"-d", "Desk copier", "print", WriteDocument("local.ps")});
   ASSERT_EQ(local.exit_code, 0) << local.err;
