@@ -5,7 +5,6 @@
 
 #include "cli/commands.h"
 #include "cli/json.h"
-#include "cli/queue_printers.h"
 #include "host/about_driver.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
@@ -28,7 +27,7 @@ int RunAboutCommand(const GlobalOptions& options, const std::vector<std::string>
   const bool json = words.size() == 1 && words[0] == "--json";
   if (!words.empty() && !json) throw UsageError("about takes only --json, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options, *store));
+  const auto printer = OpenWantedPrinter(*store, options);
   const tarken::host::AboutBoxResult about = tarken::host::RunAboutBox(*printer);
   if (json) {
     std::cout << "{\"text\": " << JsonString(about.line) << "}\n";

@@ -94,7 +94,7 @@ std::string UnknownCommand(const std::string& word) {
   return "no command is named '" + word + "'" + hint;
 }
 
-int Run(const cli::Invocation& invocation) {
+int Run(const frontend::Invocation& invocation) {
   if (invocation.asks_for_version) {
     std::cout << "tarken " << TARKEN_VERSION << "\n";
     return frontend::kExitSuccess;
@@ -122,7 +122,7 @@ const frontend::FailureReport kReport{"tarken: ", frontend::ExitStatuses::kComma
 // (frontend/failure_report.h).
 int RunAndReport(int argc, char** argv) {
   try {
-    return Run(cli::ParseInvocation(argc, argv, ValueOptionsOf));
+    return Run(frontend::ParseInvocation(argc, argv, ValueOptionsOf));
   } catch (const std::exception& error) {
     return frontend::ReportFailure(error, kReport);
   }

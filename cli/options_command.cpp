@@ -11,7 +11,6 @@
 
 #include "cli/commands.h"
 #include "cli/options_listing.h"
-#include "cli/queue_printers.h"
 #include "cli/secret_input.h"
 #include "cli/subcommand_table.h"
 #include "host/printer.h"
@@ -22,11 +21,14 @@
 #include "options/record_file.h"
 #include "platform/posix_io.h"
 #include "platform/spooler.h"
+#include "printers/description_options.h"
+#include "printers/printer_opening.h"
 
 namespace cli {
 namespace {
 
 using options::JobOptions;
+using tarken::printers::PrinterChange;
 
 constexpr const char* kUsage =
     "usage: tarken [--store PATH] [--printer NAME] options COMMAND\n"
@@ -40,12 +42,15 @@ constexpr const char* kUsage =
     "                              give it on the command line)\n"
     "  reset [NAME...]             reset the named options to the model's defaults; with no\n"
     "                              NAME, forget the stored options and install the printer again\n"
+    "                              (a queue's: the queue's defaults, and none of your own)\n"
     "  export FILE|-               write the stored record's 280 bytes (FILE gets mode 0600)\n"
     "  import [--raw] [FILE|-]     store a record of exactly 280 bytes that keeps the option\n"
     "                              rules; --raw stores it as it is\n"
     "  check                       report the option rules that the stored record breaks\n"
-    "Names match in any case. A choice that forces another option's value settles it, with a\n"
-    "notice; a value that a choice forbids is refused (see the option rules in the manual).\n";
+    "Names are the printer description's keywords and match in any case. A choice that forces\n"
+    "another option's value settles it, with a notice; a value that a choice forbids is refused\n"
+    "(see the option rules in the manual). A queue's PageSize is kept with your own options for\n"
+    "the queue (lpoptions); a local printer has none.\n";
 
 // The option table of the printer's copier model.
 options::OptionModel OptionModelOf(tarken::host::Printer& printer) {
@@ -71,21 +76,62 @@ void Tell(const Notices& notices) {
   for (const std::string& notice : notices) std::cerr << "tarken: " << notice << "\n";
 }
 
-Notices Set(tarken::host::Printer& printer, const std::vector<std::string>& words) {
+// Why a local printer takes no description option (PageSize): the record has no paper size.
+std::string NoneForALocalPrinter(const tarken::printers::DescriptionOption& option) {
+  return std::string(option.keyword) + " is the paper size that a queue's jobs ask the print service for (" +
+         std::string(option.job_attribute) + "=); the option record has none, so a local printer takes no " +
+         std::string(option.keyword);
+}
+
+// The description's own options among the assignments (PageSize=A4), taken out and checked;
+// every bad one is added to `errors`.
+std::vector<std::pair<const tarken::printers::DescriptionOption*, std::string>> TakeDescriptionAssignments(
+    const options::OptionModel& option_model, bool for_queue, std::vector<std::string>& assignments,
+    std::string& errors) {
+  std::vector<std::pair<const tarken::printers::DescriptionOption*, std::string>> taken;
+  std::vector<std::string> rest;
+  for (const std::string& assignment : assignments) {
+    const std::size_t equals = assignment.find('=');
+    const std::string name = assignment.substr(0, equals);
+    const tarken::printers::DescriptionOption* option = tarken::printers::FindDescriptionOption(name);
+    if (option == nullptr || option_model.FindOption(name) != nullptr || equals == std::string::npos) {
+      rest.push_back(assignment);
+      continue;
+    }
+    const std::string value = assignment.substr(equals + 1);
+    const std::optional<std::string> choice = tarken::printers::FindDescriptionChoice(*option, value);
+    if (!for_queue) {
+      errors += (errors.empty() ? "" : "\n") + NoneForALocalPrinter(*option);
+    } else if (!choice) {
+      errors += (errors.empty() ? "" : "\n") + tarken::printers::NoSuchChoice(*option, value);
+    } else {
+      taken.emplace_back(option, *choice);
+    }
+  }
+  assignments = std::move(rest);
+  return taken;
+}
+
+Notices Set(PrinterChange& change, bool for_queue, const std::vector<std::string>& words) {
+  tarken::host::Printer& printer = change.printer();
   std::vector<std::string> assignments = words;
   const bool raw = !assignments.empty() && assignments.front() == "--raw";
   if (raw) assignments.erase(assignments.begin());
   if (assignments.empty()) throw UsageError("options set needs at least one NAME=VALUE");
   const options::OptionModel option_model = OptionModelOf(printer);
+  std::string errors;
+  const auto described = TakeDescriptionAssignments(option_model, for_queue, assignments, errors);
   JobOptions record = printer.LoadOptions();
   std::vector<std::string> notices;
   try {
     notices = options::ApplyAssignmentsWithConstraints(option_model, record, assignments,
                                                        raw ? options::ParseMode::kRaw : options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
-    throw UsageError(std::string(error.what()) + "\nnothing was stored (tarken options list shows the choices)");
+    errors += (errors.empty() ? "" : "\n") + std::string(error.what());
   }
+  if (!errors.empty()) throw UsageError(errors + "\nnothing was stored (tarken options list shows the choices)");
   printer.StoreOptions(record);
+  for (const auto& [option, choice] : described) change.SetOwnDescriptionValue(option->keyword, choice);
   return raw ? BrokenRuleWarnings(option_model, record) : SettledNotices(notices);
 }
 
@@ -114,13 +160,23 @@ int Check(tarken::host::Printer& printer) {
   return kExitFailure;
 }
 
-Notices ResetFields(tarken::host::Printer& printer, const std::vector<std::string>& names) {
+Notices ResetFields(PrinterChange& change, bool for_queue, const std::vector<std::string>& names) {
+  tarken::host::Printer& printer = change.printer();
   const options::OptionModel option_model = OptionModelOf(printer);
   const JobOptions before = printer.LoadOptions();
   JobOptions record = before;
   std::vector<options::Field> named;
   std::string errors;
   for (const std::string& name : names) {
+    const tarken::printers::DescriptionOption* described = tarken::printers::FindDescriptionOption(name);
+    if (described != nullptr && option_model.FindOption(name) == nullptr) {
+      if (for_queue) {
+        change.SetOwnDescriptionValue(described->keyword, std::nullopt);
+      } else {
+        errors += (errors.empty() ? "" : "\n") + NoneForALocalPrinter(*described);
+      }
+      continue;
+    }
     try {
       const options::Option& option = option_model.RequireOption(name);
       if (option.kind == options::OptionKind::kText) {
@@ -185,10 +241,13 @@ int ShowOrList(const GlobalOptions& global, const std::vector<std::string>& word
   const bool json = words.size() == 1 && words[0] == "--json";
   if (!words.empty() && !json) throw UsageError(std::string("options ") + subcommand + " takes only --json");
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const auto opened = OpenChosenPrinter(*store, ChoosePrinter(global, *store));
+  const tarken::printers::ChosenPrinter chosen = tarken::printers::ChoosePrinter(*store, WantedPrinter(global));
+  const auto opened = tarken::printers::OpenChosenPrinter(*store, chosen);
   const options::OptionModel option_model = OptionModelOf(*opened);
   const JobOptions record = opened->LoadOptions();
-  std::cout << (list ? ListOptions(option_model, record, json) : ShowOptions(option_model, record, json));
+  const std::vector<tarken::printers::DescriptionValue> described = tarken::printers::DescriptionValues(chosen);
+  std::cout << (list ? ListOptions(option_model, record, described, json)
+                     : ShowOptions(option_model, record, described, json));
   if (!list) Tell(BrokenRuleWarnings(option_model, record));
   return kExitSuccess;
 }
@@ -199,29 +258,32 @@ std::string OneFile(const std::vector<std::string>& files, const char* subcomman
   return files.empty() ? "-" : files[0];
 }
 
-// What the command reads and what it stores are one transaction, so no other writer comes
+// What the command reads and what it stores are one change of the printer (one transaction of
+// the store, and for a queue one publication of the user's own options), so no other writer comes
 // between; the notices are told once the change is stored.
 template <class Change>
 int StoreChange(const GlobalOptions& global, Change change) {
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const ChosenPrinter chosen = ChoosePrinter(global, *store);
-  tarken::host::WriteTransaction transaction(*store);
-  const auto opened = OpenChosenPrinter(*store, chosen);
-  const Notices notices = change(*opened);
-  PublishOptions(*store, chosen, opened->LoadOptions());
-  transaction.Commit();
+  const tarken::printers::ChosenPrinter chosen = tarken::printers::ChoosePrinter(*store, WantedPrinter(global));
+  PrinterChange printer_change(*store, chosen);
+  const Notices notices = change(printer_change, chosen.queue.has_value());
+  printer_change.Commit();
   Tell(notices);
   return kExitSuccess;
 }
 
-// With no NAME, the printer's record is forgotten and installed again.
+// With no NAME, a local printer's record is forgotten and installed again; a queue's becomes the
+// queue's defaults, and the user keeps no options of their own for it.
 int ResetAll(const GlobalOptions& global) {
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const ChosenPrinter chosen = ChoosePrinter(global, *store);
-  // A queue's user keeps no options of their own; the record follows the queue's defaults again.
-  if (chosen.queue) PublishOptions(*store, chosen, options::FirstTimeDefaults(chosen.queue->model));
-  tarken::host::Printer::Reset(*store, chosen.name);
-  if (chosen.queue) OpenChosenPrinter(*store, chosen);
+  const tarken::printers::ChosenPrinter chosen = tarken::printers::ChoosePrinter(*store, WantedPrinter(global));
+  if (!chosen.queue) {
+    tarken::host::Printer::Reset(*store, chosen.name);
+    return kExitSuccess;
+  }
+  PrinterChange change(*store, chosen);
+  change.ResetToQueueDefaults();
+  change.Commit();
   return kExitSuccess;
 }
 
@@ -237,18 +299,20 @@ int RunSet(const GlobalOptions& global, const std::vector<std::string>& words) {
   // The password comes from standard input before the store is locked for writing.
   std::vector<std::string> assignments = words;
   TakePasswordFromInput(assignments);
-  return StoreChange(global, [&](tarken::host::Printer& printer) { return Set(printer, assignments); });
+  return StoreChange(global,
+                     [&](PrinterChange& change, bool for_queue) { return Set(change, for_queue, assignments); });
 }
 
 int RunReset(const GlobalOptions& global, const std::vector<std::string>& words) {
   if (words.empty()) return ResetAll(global);
-  return StoreChange(global, [&](tarken::host::Printer& printer) { return ResetFields(printer, words); });
+  return StoreChange(global,
+                     [&](PrinterChange& change, bool for_queue) { return ResetFields(change, for_queue, words); });
 }
 
 int RunExport(const GlobalOptions& global, const std::vector<std::string>& words) {
   const std::string file = OneFile(words, "export");
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  return Export(*OpenChosenPrinter(*store, ChoosePrinter(global, *store)), file);
+  return Export(*OpenWantedPrinter(*store, global), file);
 }
 
 int RunImport(const GlobalOptions& global, const std::vector<std::string>& words) {
@@ -256,13 +320,13 @@ int RunImport(const GlobalOptions& global, const std::vector<std::string>& words
   const bool raw = !files.empty() && files.front() == "--raw";
   if (raw) files.erase(files.begin());
   const JobOptions imported = ReadImportedRecord(OneFile(files, "import"));
-  return StoreChange(global, [&](tarken::host::Printer& printer) { return Import(printer, imported, raw); });
+  return StoreChange(global, [&](PrinterChange& change, bool) { return Import(change.printer(), imported, raw); });
 }
 
 int RunCheck(const GlobalOptions& global, const std::vector<std::string>& words) {
   if (!words.empty()) throw UsageError("options check takes no arguments");
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  return Check(*OpenChosenPrinter(*store, ChoosePrinter(global, *store)));
+  return Check(*OpenWantedPrinter(*store, global));
 }
 
 constexpr Subcommand kSubcommands[] = {

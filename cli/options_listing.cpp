@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cli/options_listing.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/json.h"
@@ -34,7 +35,7 @@ std::string NameOfValue(const Option& option, uint16_t value) {
 }
 
 std::string ListLine(const Option& option, const options::JobOptions& record) {
-  std::string line = std::string(option.name) + "/" + option.label + ":";
+  std::string line = std::string(option.keyword) + "/" + option.label + ":";
   if (option.kind == OptionKind::kText) {
     return line + " (text of at most " + std::to_string(option.text_bytes) + " bytes)";
   }
@@ -53,7 +54,7 @@ std::string ListLine(const Option& option, const options::JobOptions& record) {
 
 std::string JsonEntry(const Option& option, const options::JobOptions& record) {
   std::ostringstream out;
-  out << "{\"name\": " << JsonString(option.name) << ", \"label\": " << JsonString(option.label)
+  out << "{\"name\": " << JsonString(option.keyword) << ", \"label\": " << JsonString(option.label)
       << ", \"kind\": " << JsonString(options::KindName(option.kind))
       << ", \"page\": " << JsonString(options::PageName(option.page)) << ", \"value\": ";
   if (option.kind == OptionKind::kText) {
@@ -81,13 +82,45 @@ std::string JsonEntry(const Option& option, const options::JobOptions& record) {
   return out.str();
 }
 
+using tarken::printers::DescriptionValue;
+
+// A description option's line: "PageSize/Media Size: Letter *A4 Legal (default Letter)".
+std::string DescriptionLine(const DescriptionValue& described) {
+  std::string line = std::string(described.option->keyword) + "/" + std::string(described.option->label) + ":";
+  for (const std::string& choice : described.option->choices) line += (choice == described.value ? " *" : " ") + choice;
+  return line + " (default " + described.queue_default + ")";
+}
+
+std::size_t PlaceOf(const DescriptionValue& described, const std::string& choice) {
+  const auto& choices = described.option->choices;
+  return static_cast<std::size_t>(std::find(choices.begin(), choices.end(), choice) - choices.begin());
+}
+
+std::string DescriptionJson(const DescriptionValue& described) {
+  std::ostringstream out;
+  out << "{\"name\": " << JsonString(described.option->keyword)
+      << ", \"label\": " << JsonString(described.option->label)
+      << ", \"kind\": \"choice\", \"page\": \"\", \"value\": " << PlaceOf(described, described.value)
+      << ", \"default\": " << PlaceOf(described, described.queue_default) << ", \"choices\": [";
+  const char* separator = "";
+  for (const std::string& choice : described.option->choices) {
+    out << separator << "{\"value\": " << PlaceOf(described, choice) << ", \"name\": " << JsonString(choice)
+        << ", \"label\": " << JsonString(choice) << "}";
+    separator = ", ";
+  }
+  out << "]}";
+  return out.str();
+}
+
 }  // namespace
 
-std::string ShowOptions(const options::OptionModel& option_model, const options::JobOptions& record, bool json) {
+std::string ShowOptions(const options::OptionModel& option_model, const options::JobOptions& record,
+                        std::span<const DescriptionValue> description, bool json) {
   std::ostringstream out;
   const char* separator = "";
   if (json) out << "{";
   for (const Option& option : option_model.options()) {
+    if (!option_model.IsNamed(option)) continue;
     std::string value;
     if (option.kind == OptionKind::kText) {
       value = JsonString(ShownText(option, record));
@@ -95,32 +128,44 @@ std::string ShowOptions(const options::OptionModel& option_model, const options:
       value = Signed(options::Word(record, option.field));
     }
     if (json) {
-      out << separator << JsonString(option.name) << ": " << value;
+      out << separator << JsonString(option.keyword) << ": " << value;
       separator = ", ";
       continue;
     }
-    out << option.name << "=" << value;
+    out << option.keyword << "=" << value;
     if (const options::Choice* choice = option.ChoiceOf(options::Word(record, option.field));
         choice != nullptr && option.kind != OptionKind::kText) {
       out << " (" << choice->name << ")";
     }
     out << "\n";
   }
+  for (const DescriptionValue& described : description) {
+    if (json) {
+      out << separator << JsonString(described.option->keyword) << ": " << JsonString(described.value);
+      separator = ", ";
+    } else {
+      out << described.option->keyword << "=" << described.value << "\n";
+    }
+  }
   if (json) out << "}\n";
   return out.str();
 }
 
-std::string ListOptions(const options::OptionModel& option_model, const options::JobOptions& record, bool json) {
+std::string ListOptions(const options::OptionModel& option_model, const options::JobOptions& record,
+                        std::span<const DescriptionValue> description, bool json) {
   std::ostringstream out;
   if (json) out << "[";
   const char* separator = "";
+  // Each entry: an element of the array, or a line.
+  const auto add = [&](const std::string& entry) {
+    out << (json ? separator : "") << entry << (json ? "" : "\n");
+    separator = ", ";
+  };
   for (const Option& option : option_model.options()) {
-    if (json) {
-      out << separator << JsonEntry(option, record);
-      separator = ", ";
-    } else {
-      out << ListLine(option, record) << "\n";
-    }
+    if (option_model.IsNamed(option)) add(json ? JsonEntry(option, record) : ListLine(option, record));
+  }
+  for (const DescriptionValue& described : description) {
+    add(json ? DescriptionJson(described) : DescriptionLine(described));
   }
   if (json) out << "]\n";
   return out.str();

@@ -2,6 +2,7 @@
 // `tarken print`: prints a PostScript document to the printer, through the plug-in and any chained
 // spool libraries, into the printer's spool directory, a file or standard output.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,7 +17,6 @@
 #include <stdexcept>
 
 #include "cli/commands.h"
-#include "cli/queue_printers.h"
 #include "cli/secret_input.h"
 #include "cups/print_service_library.h"
 #include "host/print_job.h"
@@ -26,6 +26,8 @@
 #include "options/option_constraints.h"
 #include "options/option_model.h"
 #include "platform/posix_io.h"
+#include "printers/description_options.h"
+#include "printers/printer_opening.h"
 
 namespace cli {
 namespace {
@@ -41,7 +43,8 @@ constexpr const char* kUsage =
     "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed.\n"
     "                    lp's options too: sides=, collate= and print-color-mode= set Duplex,\n"
     "                    Collate and ColorModel (over the -o NAME=VALUE of those fields);\n"
-    "                    media=, page-ranges= and number-up= go to a queue\n"
+    "                    media=, page-ranges= and number-up= go to a queue, and so does the\n"
+    "                    queue's PageSize= (as media=; your own from lpoptions when none is given)\n"
     "  -n COPIES         the number of copies (a queue's jobs)\n"
     "  -t TEXT, --title TEXT\n"
     "                    the jobs' title (default: each file's name)\n"
@@ -77,6 +80,8 @@ constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "numbe
 
 struct PrintWords {
   std::vector<std::string> files;
+  // The description's own options (PageSize=A4), which only a queue's jobs ask for.
+  std::vector<std::pair<const tarken::printers::DescriptionOption*, std::string>> described;
   std::vector<std::string> job_options;                             // NAME=VALUE of the record, in the order given
   std::vector<const StandardOption*> standard_options;              // lp's, applied after job_options
   std::vector<std::pair<std::string, std::string>> job_attributes;  // for a queue
@@ -85,12 +90,24 @@ struct PrintWords {
   tarken::host::PrintRequest request;
 };
 
+// A description option that the record lacks (PageSize=A4): checked here, asked of a queue as its
+// job attribute (media=A4).
+bool TakeDescriptionOption(PrintWords& parsed, const std::string& name, const std::string& value) {
+  const tarken::printers::DescriptionOption* option = tarken::printers::FindDescriptionOption(name);
+  if (option == nullptr) return false;
+  const std::optional<std::string> choice = tarken::printers::FindDescriptionChoice(*option, value);
+  if (!choice) throw UsageError("-o " + tarken::printers::NoSuchChoice(*option, value));
+  parsed.described.emplace_back(option, *choice);
+  return true;
+}
+
 // Sorts one -o NAME=VALUE: lp's own options into the record's fields and the job's attributes,
 // every other one into the record's.
 void TakeJobOption(PrintWords& parsed, const std::string& option) {
   const std::size_t equals = option.find('=');
   const std::string name = option.substr(0, equals);
   const std::string value = equals == std::string::npos ? std::string() : option.substr(equals + 1);
+  if (TakeDescriptionOption(parsed, name, value)) return;
   bool standard = false;
   for (const StandardOption& known : kStandardOptions) {
     if (name != known.name) continue;
@@ -218,7 +235,7 @@ std::vector<std::pair<std::string, std::string>> AsIsAttributes(const tarken::cu
                                                                 const options::JobOptions& record,
                                                                 const PrintWords& parsed) {
   std::vector<std::pair<std::string, std::string>> attributes = parsed.job_attributes;
-  for (auto& own : OwnOptions(queue, record)) attributes.push_back(std::move(own));
+  for (const auto& own : tarken::printers::QueueJobOptions(queue, record)) attributes.push_back(own);
   if (!options::Text(record, options::Field::Password).empty()) {
     std::cerr << "tarken: the account password is left out of a job whose document is not PostScript (the print "
                  "server shows a job's options to other users); to print with it, convert the document to "
@@ -226,6 +243,25 @@ std::vector<std::pair<std::string, std::string>> AsIsAttributes(const tarken::cu
               << queue.name << "\n";
   }
   return attributes;
+}
+
+// The name of the user who runs the command, as the print server gets it for a job.
+std::string UserName() {
+  const passwd* user = ::getpwuid(::geteuid());
+  return user != nullptr ? user->pw_name : std::to_string(::geteuid());
+}
+
+// The job attributes of the description options: those given with -o, and the user's own for the
+// queue (lpoptions) where the job gives none, as lp sends them.
+void AddDescriptionAttributes(PrintWords& parsed, const tarken::printers::ChosenPrinter& chosen) {
+  for (const auto& [option, choice] : parsed.described)
+    parsed.job_attributes.emplace_back(option->job_attribute, choice);
+  for (const tarken::printers::DescriptionValue& described : tarken::printers::DescriptionValues(chosen)) {
+    const std::string_view attribute = described.option->job_attribute;
+    const bool given = std::any_of(parsed.job_attributes.begin(), parsed.job_attributes.end(),
+                                   [&](const auto& job_attribute) { return job_attribute.first == attribute; });
+    if (described.own && !given) parsed.job_attributes.emplace_back(attribute, described.value);
+  }
 }
 
 }  // namespace
@@ -237,19 +273,35 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   }
   PrintWords parsed = ParseWords(words);
   TakePasswordFromInput(parsed.job_options, std::count(parsed.files.begin(), parsed.files.end(), "-") > 0);
+  const auto store = tarken::host::SettingsStore::Open(options.store_path);
+  const bool queue_named = !parsed.queue.empty();
   GlobalOptions chosen_options = options;
-  if (!parsed.queue.empty()) {
+  if (queue_named) {
     chosen_options.printer = parsed.queue;
     chosen_options.printer_named = true;
   }
-  const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  const ChosenPrinter chosen = ChoosePrinter(chosen_options, *store);
-  if (!parsed.queue.empty() && !chosen.queue) {
+  const tarken::printers::ChosenPrinter chosen =
+      tarken::printers::ChoosePrinter(*store, WantedPrinter(chosen_options, queue_named));
+  if (queue_named && !chosen.queue) {
     throw std::runtime_error(chosen.server_problem.empty()
                                  ? "no queue named " + parsed.queue + " that uses a tarken printer description"
                                  : chosen.server_problem);
   }
   const bool to_queue = chosen.queue && parsed.request.output.empty();
+  // A job for lp's default destination that is not a tarken queue would land in a local spool
+  // folder, printing nothing; a local printer gets jobs only when it is named or chosen as the default.
+  if (!chosen.foreign_default.empty() && !chosen.local_default_chosen && parsed.request.output.empty()) {
+    throw std::runtime_error(
+        "lp's default destination " + chosen.foreign_default +
+        " is not a tarken queue, so nothing was printed (print to a tarken queue with -d QUEUE, "
+        "to a local printer with -d NAME, or make one the default with tarken printers default NAME)");
+  }
+  if (!to_queue && !parsed.described.empty()) {
+    throw UsageError("-o " + std::string(parsed.described.front().first->keyword) +
+                     " is the paper size that a queue's jobs ask the print service for: print to a queue for it "
+                     "(a local print keeps the document's own paper size)");
+  }
+  if (to_queue) AddDescriptionAttributes(parsed, chosen);
   if (!to_queue && !parsed.job_attributes.empty()) {
     for (const auto& [name, value] : parsed.job_attributes) {
       if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
@@ -259,7 +311,7 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
       }
     }
   }
-  const auto opened = OpenChosenPrinter(*store, chosen);
+  const auto opened = tarken::printers::OpenChosenPrinter(*store, chosen);
   tarken::host::Printer& printer = *opened;
   options::JobOptions record = printer.LoadOptions();
   const options::OptionModel option_model(printer.description().model);

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // `tarken printers`: the printers of the settings store, each installed for one copier model.
-#include <algorithm>
 #include <iostream>
 #include <sstream>
 
 #include "cli/commands.h"
 #include "cli/json.h"
 #include "cli/subcommand_table.h"
-#include "cups/print_service_library.h"
 #include "host/printer.h"
 #include "host/printer_description.h"
 #include "host/settings_store.h"
+#include "printers/printer_list.h"
 
 namespace cli {
 namespace {
@@ -23,7 +22,8 @@ constexpr const char* kUsage =
     "  default NAME            make NAME the default: a queue as lpoptions -d NAME does, a local\n"
     "                          printer for tarken (before it only lp's own default tarken queue)\n"
     "  add NAME [--model N]    install a local printer for copier model N (1 to 11, default 10)\n"
-    "  remove NAME             forget a local printer with its options\n";
+    "  remove NAME             forget a local printer with its options, or the store's record of\n"
+    "                          a queue\n";
 
 int Add(const GlobalOptions& global, const std::vector<std::string>& words) {
   std::string name;
@@ -47,36 +47,14 @@ int Add(const GlobalOptions& global, const std::vector<std::string>& words) {
   return kExitSuccess;
 }
 
-struct ListedPrinter {
-  std::string name;
-  int model;
-  bool is_queue;
-  bool is_default;
-};
-
 int List(const GlobalOptions& global, bool json) {
-  const tarken::cups::QueueListing listing = tarken::cups::LoadPrintService().ListQueues();
-  if (!listing.problem.empty()) std::cerr << "tarken: " << listing.problem << "; the local printers only\n";
-  std::vector<ListedPrinter> printers;
-  bool queue_is_default = false;
-  for (const tarken::cups::ServiceQueue& queue : listing.queues) {
-    const bool is_default = queue.name == listing.default_destination;
-    queue_is_default = queue_is_default || is_default;
-    printers.push_back({queue.name, queue.model, true, is_default});
-  }
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const std::string local_default = store->DefaultLocalPrinter().value_or(tarken::host::DefaultPrinterName());
-  for (const tarken::host::InstalledPrinter& printer : tarken::host::Printer::List(*store)) {
-    const bool is_queue =
-        std::any_of(listing.queues.begin(), listing.queues.end(),
-                    [&](const tarken::cups::ServiceQueue& queue) { return queue.name == printer.name; });
-    if (is_queue) continue;
-    printers.push_back({printer.name, printer.model, false, !queue_is_default && printer.name == local_default});
-  }
+  const tarken::printers::PrinterListing listing = tarken::printers::ListPrinters(*store);
+  if (!listing.problem.empty()) std::cerr << "tarken: " << listing.problem << "; the local printers only\n";
   std::ostringstream out;
   const char* separator = "";
   if (json) out << "[";
-  for (const ListedPrinter& printer : printers) {
+  for (const tarken::printers::ListedPrinter& printer : listing.printers) {
     const char* kind = printer.is_queue ? "queue" : "local";
     if (json) {
       out << separator << "{\"name\": " << JsonString(printer.name) << ", \"model\": " << printer.model
@@ -93,28 +71,10 @@ int List(const GlobalOptions& global, bool json) {
   return kExitSuccess;
 }
 
-// A queue becomes the user's default destination, as with lpoptions -d; a local printer becomes
-// the default of the store, and the user's own default destination, when it is a tarken queue
-// that would come first, is dropped.
 int MakeDefault(const GlobalOptions& global, const std::string& name) {
-  const tarken::cups::PrintService& service = tarken::cups::LoadPrintService();
-  const tarken::cups::QueueLookup lookup = service.FindQueue(name);
-  if (lookup.queue) {
-    service.SetDefaultDestination(lookup.queue->name);
-    return kExitSuccess;
-  }
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  if (!store->FindPrinter(name) && name != tarken::host::DefaultPrinterName()) {
-    throw UsageError("no printer named '" + name + "'" + (lookup.problem.empty() ? "" : ", and " + lookup.problem) +
-                     " (tarken printers list shows the printers)");
-  }
-  store->SetDefaultLocalPrinter(name);
-  if (!lookup.problem.empty()) return kExitSuccess;
-  if (service.FindQueue({}).queue) service.SetDefaultDestination({});
-  if (const tarken::cups::QueueLookup still = service.FindQueue({}); still.queue) {
-    std::cerr << "tarken: the print service's default, the queue " << still.queue->name
-              << ", which its administrator chose, still comes before local printers; choose " << name
-              << " with -d or $PRINTER\n";
+  if (const std::optional<std::string> notice = tarken::printers::MakeDefault(*store, name)) {
+    std::cerr << "tarken: " << *notice << "\n";
   }
   return kExitSuccess;
 }

@@ -12,7 +12,6 @@
 
 #include "abi/conflict_dialog.h"
 #include "cli/commands.h"
-#include "cli/queue_printers.h"
 #include "cli/secret_input.h"
 #include "cli/sheet_view.h"
 #include "cli/subcommand_table.h"
@@ -22,6 +21,7 @@
 #include "host/sheet_steps.h"
 #include "platform/window_kind.h"
 #include "platform/window_tree.h"
+#include "printers/printer_opening.h"
 
 namespace cli {
 namespace {
@@ -126,13 +126,17 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   std::set<const SheetStep*> read_from_input = ReadTextsFromInput(steps);
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
-  const ChosenPrinter chosen = ChoosePrinter(global, *store);
+  const tarken::printers::ChosenPrinter chosen = tarken::printers::ChoosePrinter(*store, WantedPrinter(global));
   // A run that may store holds the write lock from before the pages first load the record until
   // its last step, and stores what it applied only once every step has run.
-  std::optional<tarken::host::WriteTransaction> transaction;
-  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  const auto opened = OpenChosenPrinter(*store, chosen);
-  tarken::host::Printer& printer = *opened;
+  std::optional<tarken::printers::PrinterChange> change;
+  std::unique_ptr<tarken::host::Printer> opened;
+  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) {
+    change.emplace(*store, chosen);
+  } else {
+    opened = tarken::printers::OpenChosenPrinter(*store, chosen);
+  }
+  tarken::host::Printer& printer = change ? change->printer() : *opened;
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
@@ -143,10 +147,8 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   }
   std::cout.flush();
   if (!std::cout) return false;
-  if (transaction) {
-    PublishOptions(*store, chosen, printer.LoadOptions());
-    transaction->Commit();
-  }
+  // What the steps stored reaches a queue's lpoptions in the same run.
+  if (change) change->Commit();
   return true;
 }
 

@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "cli/commands.h"
-#include "cli/queue_printers.h"
 #include "host/printer.h"
 #include "host/settings_store.h"
 
@@ -17,7 +16,7 @@ int RunTicketCommand(const GlobalOptions& options, const std::vector<std::string
   }
   if (!words.empty()) throw UsageError("ticket takes no arguments, not '" + words.front() + "'");
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  const auto printer = OpenChosenPrinter(*store, ChoosePrinter(options, *store));
+  const auto printer = OpenWantedPrinter(*store, options);
   const std::string ticket = printer->JobTicket();
   std::cout << ticket;
   return kExitSuccess;

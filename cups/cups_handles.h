@@ -14,17 +14,6 @@ struct HttpCloser {
 };
 using HttpConnection = std::unique_ptr<http_t, HttpCloser>;
 
-struct DestinationFreer {
-  void operator()(cups_dest_t* destination) const { cupsFreeDests(1, destination); }
-};
-// One destination, as cupsGetNamedDest returns it.
-using Destination = std::unique_ptr<cups_dest_t, DestinationFreer>;
-
-struct DestinationInfoFreer {
-  void operator()(cups_dinfo_t* info) const { cupsFreeDestInfo(info); }
-};
-using DestinationInfo = std::unique_ptr<cups_dinfo_t, DestinationInfoFreer>;
-
 struct IppDeleter {
   void operator()(ipp_t* message) const { ippDelete(message); }
 };

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cups/interruption_watch.h"
 
+#include <poll.h>
 #include <pthread.h>
-#include <time.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <iterator>
+#include <cerrno>
+#include <cstdint>
 #include <utility>
 
 #include "cups/cups_error.h"
@@ -28,24 +31,30 @@ InterruptionWatch::InterruptionWatch(std::string queue) : queue_(std::move(queue
   for (const int signal_number : kInterruptions) {
     if (!IsIgnored(signal_number)) sigaddset(&watched_, signal_number);
   }
-  // Blocked in this thread before the watcher starts, so the watcher inherits the mask and
-  // sigwait is the only way the signals arrive.
+  signals_.reset(signalfd(-1, &watched_, SFD_CLOEXEC));
+  ended_.reset(eventfd(0, EFD_CLOEXEC));
+  if (signals_.get() < 0 || ended_.get() < 0) return;
+  // Blocked in this thread before the watcher starts, so the watcher inherits the mask and the
+  // signalfd is the only way the signals arrive.
   pthread_sigmask(SIG_BLOCK, &watched_, &previous_mask_);
   watcher_ = std::thread([this] { WaitForSignal(); });
 }
 
 InterruptionWatch::~InterruptionWatch() {
-  finished_ = true;
+  if (!watcher_.joinable()) return;
+  const uint64_t one = 1;
+  platform::WriteAll(ended_.get(), &one, sizeof one);
   watcher_.join();
   pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
 }
 
 void InterruptionWatch::WaitForSignal() {
-  // Looks for the end of the watch between waits of a tenth of a second.
-  constexpr timespec kPatience{0, 100'000'000};
-  int signal_number = -1;
-  while (!finished_ && signal_number < 0) signal_number = sigtimedwait(&watched_, nullptr, &kPatience);
-  if (signal_number < 0) return;
+  pollfd waits[] = {{signals_.get(), POLLIN, 0}, {ended_.get(), POLLIN, 0}};
+  while (::poll(waits, 2, -1) < 0 && errno == EINTR) {
+  }
+  signalfd_siginfo caught{};
+  if ((waits[0].revents & POLLIN) == 0 || ::read(signals_.get(), &caught, sizeof caught) != sizeof caught) return;
+  const int signal_number = static_cast<int>(caught.ssi_signo);
   if (const int job_id = job_id_; job_id > 0) {
     try {
       const ServerConnection connection;

@@ -4,7 +4,9 @@
 // than by the printing thread, which may be blocked reading its document or writing to the
 // server: the thread cancels the job that Watch named (if any) over a connection of its own, then
 // lets the signal take its usual course. At the end of a watch that no signal ended, every signal
-// is as it was before.
+// is as it was before. The thread sleeps in one poll of the signals and of the watch's end, so
+// ending a watch costs no wait. Where the process cannot get the descriptors for that (none left),
+// there is no watch: the signals take their course at once, as a kill -9 would.
 #pragma once
 
 #include <signal.h>
@@ -12,6 +14,8 @@
 #include <atomic>
 #include <string>
 #include <thread>
+
+#include "platform/posix_io.h"
 
 namespace tarken::cups {
 
@@ -32,7 +36,8 @@ class InterruptionWatch {
   sigset_t watched_;
   sigset_t previous_mask_;
   std::atomic<int> job_id_ = 0;
-  std::atomic<bool> finished_ = false;
+  platform::FileDescriptor signals_;  // a signalfd of the watched signals
+  platform::FileDescriptor ended_;    // an eventfd, written when the watch ends
   std::thread watcher_;
 };
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "host/printer_keywords.h"
 #include "options/option_rules.h"
 #include "options/text_match.h"
 
@@ -18,10 +17,6 @@ std::optional<std::string> TextOfChoice(std::string_view choice) {
 const options::Option* FindKeywordOption(const options::OptionModel& option_model, std::string_view keyword) {
   if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
     return nullptr;
-  }
-  for (const host::FieldKeyword& entry : host::kFieldKeywords) {
-    const options::Option& option = option_model.Get(entry.field);
-    if (options::SameInAnyCase(entry.keyword, keyword) && host::IsDescriptionChoice(option)) return &option;
   }
   return option_model.FindOption(keyword);
 }

@@ -9,7 +9,8 @@
 //   "Duplex" is None, DuplexNoTumble or DuplexTumble (the service maps `sides` onto it, and
 //   pstops reads it to add the blank backs of duplexed copies); "Collate" is the Boolean
 //   True/False (`collate=`, a dialog's check box, and `noCollate`). On the models whose duplex is
-//   the on/off field DuplexFlag, that field is written as "Duplex" too. The option tables hold
+//   the on/off field DuplexFlag, that field is written as "Duplex" too (its keyword in the option
+//   model). The option tables hold
 //   these keywords as the choices' standard keywords, which are their names, so lp -o,
 //   lpoptions -l and tarken use one name for each; the names that other descriptions give a
 //   choice are there too.
@@ -58,9 +59,9 @@ inline constexpr std::string_view kServiceOptions[] = {"gamma"};
 // The text that the choice of a text option gives; nothing for "None".
 std::optional<std::string> TextOfChoice(std::string_view choice);
 
-// The field that the description's keyword, or a job option of that name, stands for: the
-// table's field when the model describes it, else the field of that name in any case; null for
-// neither, and for the print service's own options.
+// The field that the description's keyword, or a job option of that name, stands for, as the
+// option model finds it (OptionModel::FindOption); null for none, and for the print service's own
+// options.
 const options::Option* FindKeywordOption(const options::OptionModel& option_model, std::string_view keyword);
 
 // The value of the field's choice whose standard keyword, or name in other printer descriptions,

@@ -21,12 +21,20 @@ int PrintServerTimeout();
 // The server's name for messages: "HOST:PORT", or the socket's path.
 std::string PrintServerName();
 
+// A request about the queue, as the local server names it, from this process's user.
+IppMessage PrinterRequest(ipp_op_t operation, const std::string& queue);
+
 class ServerConnection {
  public:
   // Connects; throws CupsError "cannot reach the print server HOST: ..." when the server does not
   // take the connection within the bound.
   ServerConnection();
   ~ServerConnection();
+  // The process's connection for its requests, made on first use and kept while the library is
+  // loaded, so that a command connects once (a print finds its queue and sends its job over one
+  // connection, as lp does). Throws as the constructor does, and tries again at the next call.
+  // A cancel from another thread, or after a failed request, takes a connection of its own.
+  static ServerConnection& Shared();
   ServerConnection(const ServerConnection&) = delete;
   ServerConnection& operator=(const ServerConnection&) = delete;
 
@@ -37,6 +45,11 @@ class ServerConnection {
   // The cause of the last failed request, for the end of a message: "no answer within N s" when
   // the server took longer than the bound, else libcups's error.
   std::string FailureCause() const;
+
+  // Sends the request (to "/") and returns the server's answer; null when the server says that
+  // what it asks about is not there. Throws CupsError "cannot reach the print server HOST: ..."
+  // when no answer comes, and one naming `about` ("its queues") when the server fails the request.
+  IppMessage Ask(IppMessage request, const std::string& about) const;
 
  private:
   static int OnTimeout(http_t* http, void* connection);

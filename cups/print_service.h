@@ -45,23 +45,30 @@ class TARKEN_API QueueConnection {
 struct ServiceQueue {
   std::string name;
   int model = 0;
-  std::vector<std::pair<std::string, std::string>> defaults;  // its description's marked defaults
+  // Its description's marked defaults (the administrator's, lpadmin -o), as FindQueue reads them;
+  // ListQueues leaves them empty.
+  std::vector<std::pair<std::string, std::string>> defaults;
 };
 
 // What the server said, or why it said nothing: `problem` names the cause ("cannot reach the
-// print server HOST: ...", "... no answer within N s") when it could not be asked.
+// print server HOST: ...", "cannot reach the print server HOST: no answer within N s") when it
+// could not be asked.
 struct QueueListing {
-  std::vector<ServiceQueue> queues;
-  std::string default_destination;  // lp's default destination; empty when there is none
+  std::vector<ServiceQueue> queues;  // in the server's order, without their defaults
+  std::string server_default;        // the server's default destination; empty when there is none
   std::string problem;
 };
 struct QueueLookup {
   std::optional<ServiceQueue> queue;  // nothing: no tarken queue of that name
+  std::string destination;            // the destination found, tarken's or not; empty for none
   std::string problem;
 };
 
 // The server is libcups's default one ($CUPS_SERVER, else the client configuration, else the
-// local server). Every queue name is one that IsQueueName (queue_name.h) accepts.
+// local server). Every queue name is one that IsQueueName (queue_name.h) accepts. Each request
+// of a call is bounded in time (print_server.h), and no call leaves SIGPIPE ignored: while one
+// runs it is, so that a server that closes its connection is an error and not the end of the
+// process; afterwards its disposition is what it was (tarken's handler, or the default).
 class TARKEN_API PrintService {
  public:
   virtual ~PrintService() = default;
@@ -72,30 +79,23 @@ class TARKEN_API PrintService {
                                             const std::string& ppd) const = 0;
   // Removes the queue, when it is a tarken queue (queue_setup.h says what it throws).
   virtual void RemoveQueue(const std::string& queue) const = 0;
-  // Finds the queue and connects to it. Throws CupsError with the server's message when there is
-  // no such queue or the server cannot be reached.
+  // Connects to the server for the queue's jobs; asks nothing about the queue (the caller found it
+  // with FindQueue). Throws CupsError "cannot reach the print server HOST: ...".
   virtual std::unique_ptr<QueueConnection> OpenQueue(const std::string& queue) const = 0;
 
-  // Every tarken queue and lp's default destination (queue_directory.h). Never throws for a
-  // server that cannot be asked: the listing says why.
+  // Every tarken queue, with its model, and the server's default destination, in one request
+  // (queue_directory.h). Never throws for a server that cannot be asked: the listing says why.
   virtual QueueListing ListQueues() const = 0;
-  // The tarken queue of that name. Never throws for a server that cannot be asked.
+  // The destination of that name, with an empty name the server's default destination, in one
+  // request, and for a tarken queue its description's defaults. Never throws for a server that
+  // cannot be asked.
   virtual QueueLookup FindQueue(const std::string& name) const = 0;
-  // Makes the queue the user's default destination (lpoptions -d); empty: none of the user's own.
-  // Throws CupsError with the cause.
-  virtual void SetDefaultDestination(const std::string& queue) const = 0;
-  // The user's own options for the queue (lpoptions -p QUEUE); throws CupsError with the cause.
-  virtual std::vector<std::pair<std::string, std::string>> UserOptions(const std::string& queue) const = 0;
-  // Replaces the user's own options named in `managed` by `values`, keeping the others; throws
-  // CupsError with the cause.
-  virtual void SetUserOptions(const std::string& queue, const std::vector<std::string>& managed,
-                              const std::vector<std::pair<std::string, std::string>>& values) const = 0;
 };
 
 inline constexpr const char* kPrintServiceLibrary = "libtarken-print-service.so";
-inline constexpr const char* kPrintServiceEntry = "TarkenPrintService2";
+inline constexpr const char* kPrintServiceEntry = "TarkenPrintService3";
 
 }  // namespace tarken::cups
 
 // The library's export, named kPrintServiceEntry: its service, which lives as long as the library.
-extern "C" TARKEN_API const tarken::cups::PrintService* TarkenPrintService2();
+extern "C" TARKEN_API const tarken::cups::PrintService* TarkenPrintService3();

@@ -6,18 +6,24 @@
 #include <filesystem>
 #include <string>
 
+#include "cups/broken_pipes_ignored.h"
 #include "host/host_error.h"
 #include "host/plugin_session.h"
 
 namespace tarken::cups {
 namespace {
 
-using PrintServiceEntry = decltype(&TarkenPrintService2);
+using PrintServiceEntry = decltype(&TarkenPrintService3);
 
 const PrintService& Load() {
   const std::string path =
       (std::filesystem::path(host::HostLibraryPath()).parent_path() / kPrintServiceLibrary).string();
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = nullptr;
+  {
+    // Loading it must not leave SIGPIPE ignored either.
+    const BrokenPipesIgnored ignored;
+    library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  }
   if (library == nullptr) throw host::HostError("cannot load the print service library " + path + ": " + dlerror());
   const auto entry = reinterpret_cast<PrintServiceEntry>(dlsym(library, kPrintServiceEntry));
   if (entry == nullptr) {

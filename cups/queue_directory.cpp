@@ -1,142 +1,124 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cups/queue_directory.h"
 
-#include <unistd.h>
+#include <sys/mman.h>
 
-#include <climits>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "cups/cups_error.h"
+#include "host/printer_description.h"
 #include "platform/posix_io.h"
 
 namespace tarken::cups {
 namespace {
 
-// What tarken's printer descriptions give as the make and model (their *NickName).
-constexpr std::string_view kTarkenMakeAndModel = "Tarken Colour Copier ";
+// What each request asks of a destination: enough to tell a tarken queue and its model.
+constexpr const char* kDestinationAttributes[] = {"printer-name", "printer-make-and-model", "printer-type"};
+// tarken's descriptions end their *NickName so (ppd_writer.cpp).
+constexpr std::string_view kNickNameEnd = ", tarken";
 
-// Every destination of the server with the user's options, freed on every path.
-class Destinations {
- public:
-  explicit Destinations(http_t* http) : count_(cupsGetDests2(http, &destinations_)) {}
-  ~Destinations() { cupsFreeDests(count_, destinations_); }
-  Destinations(const Destinations&) = delete;
-  Destinations& operator=(const Destinations&) = delete;
+void AskForDestinationAttributes(ipp_t* request) {
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                static_cast<int>(std::size(kDestinationAttributes)), nullptr, kDestinationAttributes);
+}
 
-  cups_dest_t* begin() const { return destinations_; }
-  cups_dest_t* end() const { return destinations_ + count_; }
-  int count() const { return count_; }
-
- private:
-  cups_dest_t* destinations_ = nullptr;
-  int count_;
+// One destination of an answer, read from its attributes.
+struct DestinationFacts {
+  std::string name;
+  std::string make_and_model;
+  int type = 0;
 };
 
-bool LooksLikeTarken(const cups_dest_t& destination) {
-  const char* model = cupsGetOption("printer-make-and-model", destination.num_options, destination.options);
-  return model != nullptr && std::string_view(model).starts_with(kTarkenMakeAndModel);
+// The destination whose attributes begin at `attribute`, which is left at the first attribute
+// after them.
+DestinationFacts ReadDestination(ipp_t* answer, ipp_attribute_t*& attribute) {
+  DestinationFacts facts;
+  for (; attribute != nullptr && ippGetGroupTag(attribute) == IPP_TAG_PRINTER; attribute = ippNextAttribute(answer)) {
+    const char* name = ippGetName(attribute);
+    const std::string_view attribute_name = name == nullptr ? std::string_view() : name;
+    if (attribute_name == "printer-name") facts.name = ippGetString(attribute, 0, nullptr);
+    if (attribute_name == "printer-make-and-model") facts.make_and_model = ippGetString(attribute, 0, nullptr);
+    if (attribute_name == "printer-type") facts.type = ippGetInteger(attribute, 0);
+  }
+  return facts;
+}
+
+// Every destination of an answer, in its order.
+std::vector<DestinationFacts> Destinations(ipp_t* answer) {
+  std::vector<DestinationFacts> destinations;
+  ipp_attribute_t* attribute = ippFirstAttribute(answer);
+  while (attribute != nullptr) {
+    if (ippGetGroupTag(attribute) != IPP_TAG_PRINTER) {
+      attribute = ippNextAttribute(answer);
+      continue;
+    }
+    DestinationFacts facts = ReadDestination(answer, attribute);
+    if (!facts.name.empty()) destinations.push_back(std::move(facts));
+  }
+  return destinations;
+}
+
+// A class of queues is never tarken's, whatever its first member is.
+bool MayBeTarken(const DestinationFacts& facts) {
+  return (facts.type & CUPS_PRINTER_CLASS) == 0 && ModelOfMakeAndModel(facts.make_and_model).has_value();
 }
 
 }  // namespace
 
-std::optional<TarkenQueue> QueueDirectory::Describe(const cups_dest_t& destination) {
-  if (destination.instance != nullptr || !LooksLikeTarken(destination)) return std::nullopt;
-  char path[PATH_MAX] = "";
-  const platform::FileDescriptor file(cupsTempFd(path, sizeof path));
-  if (file.get() < 0) throw CupsError("cannot make a temporary file for a printer description: " + LastCupsError());
-  const struct Remove {
-    const char* path;
-    ~Remove() { ::unlink(path); }
-  } remove{path};
-  const std::string resource = "/printers/" + std::string(destination.name) + ".ppd";
-  if (cupsGetFd(connection_.get(), resource.c_str(), file.get()) != HTTP_STATUS_OK) {
-    throw CupsError("cannot read the printer description of " + std::string(destination.name) + " from " +
-                    PrintServerName() + ": " + connection_.FailureCause());
-  }
-  PrinterDescriptionFacts facts = ReadPrinterDescription(path);
-  if (!facts.model) return std::nullopt;
-  return TarkenQueue{destination.name, *facts.model, std::move(facts.defaults)};
+std::optional<int> ModelOfMakeAndModel(const std::string& make_and_model) {
+  if (!make_and_model.ends_with(kNickNameEnd)) return std::nullopt;
+  const std::string model_name = make_and_model.substr(0, make_and_model.size() - kNickNameEnd.size());
+  const host::PrinterDescription* description = host::FindModelDescriptionNamed(model_name);
+  if (description == nullptr) return std::nullopt;
+  return description->model;
 }
 
-std::vector<TarkenQueue> QueueDirectory::Queues() {
-  const Destinations destinations(connection_.get());
-  if (destinations.count() == 0 && (connection_.timed_out() || (cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
-                                                                cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))) {
-    throw CupsError("cannot list the queues of " + PrintServerName() + ": " + connection_.FailureCause());
+std::optional<TarkenQueue> QueueDirectory::Describe(const std::string& name) {
+  // Held in memory: a description is small, and nothing is left on a disk.
+  const platform::FileDescriptor file(::memfd_create("queue.ppd", MFD_CLOEXEC));
+  if (file.get() < 0) {
+    throw CupsError(std::string("cannot hold a printer description in memory: ") + std::strerror(errno));
   }
+  const std::string resource = "/printers/" + name + ".ppd";
+  if (cupsGetFd(connection_.get(), resource.c_str(), file.get()) != HTTP_STATUS_OK) {
+    throw CupsError("cannot read the printer description of " + name + " from " + PrintServerName() + ": " +
+                    connection_.FailureCause());
+  }
+  PrinterDescriptionFacts facts = ReadPrinterDescription("/proc/self/fd/" + std::to_string(file.get()));
+  if (!facts.model) return std::nullopt;
+  return TarkenQueue{name, *facts.model, std::move(facts.defaults)};
+}
+
+std::vector<TarkenQueue> QueueDirectory::Queues(std::string& server_default) {
+  IppMessage request(ippNewRequest(IPP_OP_CUPS_GET_PRINTERS));
+  AskForDestinationAttributes(request.get());
+  const IppMessage answer = connection_.Ask(std::move(request), "its queues");
   std::vector<TarkenQueue> queues;
-  for (const cups_dest_t& destination : destinations) {
-    if (std::optional<TarkenQueue> queue = Describe(destination)) queues.push_back(std::move(*queue));
+  server_default.clear();
+  if (answer == nullptr) return queues;
+  for (const DestinationFacts& facts : Destinations(answer.get())) {
+    if ((facts.type & CUPS_PRINTER_DEFAULT) != 0) server_default = facts.name;
+    if (MayBeTarken(facts)) queues.push_back({facts.name, *ModelOfMakeAndModel(facts.make_and_model), {}});
   }
   return queues;
 }
 
-Destination FindDestination(const ServerConnection& connection, const std::string& name) {
-  const Destinations destinations(connection.get());
-  if (destinations.count() == 0 && (connection.timed_out() || (cupsLastError() > IPP_STATUS_OK_CONFLICTING &&
-                                                               cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND))) {
-    throw CupsError("cannot ask the print server " + PrintServerName() +
-                    " for its queues: " + connection.FailureCause());
-  }
-  cups_dest_t* found = nullptr;
-  for (cups_dest_t& destination : destinations) {
-    if (destination.instance != nullptr) continue;
-    if (name.empty() ? destination.is_default != 0 : name == destination.name) found = &destination;
-  }
-  if (found == nullptr) return nullptr;
-  cups_dest_t* copy = nullptr;
-  cupsCopyDest(found, 0, &copy);
-  return Destination(copy);
-}
-
-std::optional<TarkenQueue> QueueDirectory::Find(const std::string& name) {
-  const Destination destination = FindDestination(connection_, name);
-  if (destination == nullptr) return std::nullopt;
-  return Describe(*destination);
-}
-
-std::string QueueDirectory::DefaultDestination() {
-  const Destination destination = FindDestination(connection_, {});
-  return destination == nullptr ? std::string() : std::string(destination->name);
-}
-
-void QueueDirectory::SetDefaultDestination(const std::string& queue) {
-  Destinations destinations(connection_.get());
-  for (cups_dest_t& destination : destinations) {
-    destination.is_default = destination.instance == nullptr && destination.name == queue;
-  }
-  if (cupsSetDests2(connection_.get(), destinations.count(), destinations.begin()) != 0) {
-    throw CupsError("cannot save the default destination: " + LastCupsError());
-  }
-}
-
-NamedValues QueueDirectory::UserOptions(const std::string& queue) {
-  const Destination destination = FindDestination(connection_, queue);
-  if (destination == nullptr) throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
-  NamedValues values;
-  for (int i = 0; i < destination->num_options; ++i) {
-    values.emplace_back(destination->options[i].name, destination->options[i].value);
-  }
-  return values;
-}
-
-void QueueDirectory::SetUserOptions(const std::string& queue, const std::vector<std::string>& managed,
-                                    const NamedValues& values) {
-  Destinations destinations(connection_.get());
-  cups_dest_t* destination = cupsGetDest(queue.c_str(), nullptr, destinations.count(), destinations.begin());
-  if (destination == nullptr) {
-    throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
-  }
-  for (const std::string& name : managed) {
-    destination->num_options = cupsRemoveOption(name.c_str(), destination->num_options, &destination->options);
-  }
-  for (const auto& [name, value] : values) {
-    destination->num_options =
-        cupsAddOption(name.c_str(), value.c_str(), destination->num_options, &destination->options);
-  }
-  if (cupsSetDests2(connection_.get(), destinations.count(), destinations.begin()) != 0) {
-    throw CupsError("cannot save the options of " + queue + ": " + LastCupsError());
-  }
+std::optional<TarkenQueue> QueueDirectory::Find(const std::string& name, std::string& destination) {
+  IppMessage request = name.empty() ? IppMessage(ippNewRequest(IPP_OP_CUPS_GET_DEFAULT))
+                                    : PrinterRequest(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
+  AskForDestinationAttributes(request.get());
+  const IppMessage answer =
+      connection_.Ask(std::move(request), name.empty() ? "its default destination" : "the queue " + name);
+  destination.clear();
+  if (answer == nullptr) return std::nullopt;
+  const std::vector<DestinationFacts> found = Destinations(answer.get());
+  if (found.empty()) return std::nullopt;
+  destination = found.front().name;
+  if (!MayBeTarken(found.front())) return std::nullopt;
+  return Describe(destination);
 }
 
 }  // namespace tarken::cups

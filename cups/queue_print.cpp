@@ -7,9 +7,9 @@
 #include <cstring>
 #include <utility>
 
+#include "cups/broken_pipes_ignored.h"
 #include "cups/cups_error.h"
 #include "cups/interruption_watch.h"
-#include "cups/queue_directory.h"
 #include "platform/spool_sink.h"
 
 namespace tarken::cups {
@@ -51,13 +51,12 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   JobSink& operator=(const JobSink&) = delete;
 
   int Open() override {
-    const ipp_status_t created =
-        cupsCreateDestJob(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), &job_id_,
-                          title_.c_str(), attribute_count_, attributes_);
+    const char* queue = printer_.queue_.c_str();
+    job_id_ = CreateJob();
     if (watch_ != nullptr) watch_->Watch(job_id_);
-    if (created > IPP_STATUS_OK_CONFLICTING) return Fail("the queue " + printer_.queue_ + " refused the job");
-    if (cupsStartDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get(), job_id_,
-                              title_.c_str(), format_, 0, nullptr, 1) != HTTP_STATUS_CONTINUE) {
+    if (job_id_ == 0) return Fail("the queue " + printer_.queue_ + " refused the job");
+    if (cupsStartDocument(printer_.connection_->get(), queue, job_id_, title_.c_str(), format_, 1) !=
+        HTTP_STATUS_CONTINUE) {
       const int error = Fail("the queue " + printer_.queue_ + " refused the document");
       Abandon();
       return error;
@@ -73,8 +72,7 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   }
 
   int Finish() override {
-    if (cupsFinishDestDocument(printer_.connection_->get(), printer_.destination_.get(), printer_.info_.get()) >
-        IPP_STATUS_OK_CONFLICTING) {
+    if (cupsFinishDocument(printer_.connection_->get(), printer_.queue_.c_str()) > IPP_STATUS_OK_CONFLICTING) {
       return Fail("the queue " + printer_.queue_ + " did not take the job");
     }
     return 0;
@@ -85,8 +83,9 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   void Abandon() override {
     if (job_id_ == 0) return;
     try {
-      printer_.connection_ = std::make_unique<ServerConnection>();
-      cupsCancelDestJob(printer_.connection_->get(), printer_.destination_.get(), job_id_);
+      printer_.own_connection_ = std::make_unique<ServerConnection>();
+      printer_.connection_ = printer_.own_connection_.get();
+      cupsCancelJob2(printer_.connection_->get(), printer_.queue_.c_str(), job_id_, 0);
     } catch (const CupsError&) {
     }
   }
@@ -98,6 +97,20 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   const std::string& failure() const { return failure_; }
 
  private:
+  // Creates the job with its attributes and returns its id; 0 when the server refused it. Asks
+  // nothing else of the server (libcups's cupsCreateJob asks first for the queue's attributes).
+  int CreateJob() {
+    IppMessage request = PrinterRequest(IPP_OP_CREATE_JOB, printer_.queue_);
+    ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title_.c_str());
+    cupsEncodeOptions2(request.get(), attribute_count_, attributes_, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request.get(), attribute_count_, attributes_, IPP_TAG_JOB);
+    const std::string resource = "/printers/" + printer_.queue_;
+    const IppMessage answer(cupsDoRequest(printer_.connection_->get(), request.release(), resource.c_str()));
+    if (answer == nullptr || ippGetStatusCode(answer.get()) > IPP_STATUS_OK_CONFLICTING) return 0;
+    ipp_attribute_t* job_id = ippFindAttribute(answer.get(), "job-id", IPP_TAG_INTEGER);
+    return job_id == nullptr ? 0 : ippGetInteger(job_id, 0);
+  }
+
   int Fail(const std::string& what) {
     failure_ = what + ": " + printer_.connection_->FailureCause();
     return EIO;
@@ -113,20 +126,16 @@ class QueuePrinter::JobSink final : public platform::SpoolSink {
   std::string failure_;
 };
 
-QueuePrinter::QueuePrinter(const std::string& queue)
-    : queue_(queue), connection_(std::make_unique<ServerConnection>()) {
-  destination_ = FindDestination(*connection_, queue);
-  if (destination_ == nullptr) throw CupsError("no queue named " + queue + " on the print server " + PrintServerName());
-  info_.reset(cupsCopyDestInfo(connection_->get(), destination_.get()));
-  if (info_ == nullptr) {
-    throw CupsError("cannot ask the queue " + queue + " what it takes: " + connection_->FailureCause());
-  }
-}
+QueuePrinter::QueuePrinter(const std::string& queue) : queue_(queue), connection_(&ServerConnection::Shared()) {}
 
-QueuePrinter::~QueuePrinter() = default;
+QueuePrinter::~QueuePrinter() {
+  const BrokenPipesIgnored ignored;
+  own_connection_.reset();
+}
 
 int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request,
                         const std::vector<std::pair<std::string, std::string>>& job_attributes) {
+  const BrokenPipesIgnored ignored;
   // A document from standard input has no file name to be its job's name.
   JobSink sink(*this, request.title.empty() ? request.input_name : request.title, job_attributes);
   InterruptionWatch watch(queue_);
@@ -144,6 +153,7 @@ int QueuePrinter::Print(host::PluginSession& session, host::PrintRequest request
 
 int QueuePrinter::PrintAsIs(int input, const std::string& title,
                             const std::vector<std::pair<std::string, std::string>>& job_attributes) {
+  const BrokenPipesIgnored ignored;
   JobSink sink(*this, title, job_attributes, CUPS_FORMAT_AUTO);
   InterruptionWatch watch(queue_);
   sink.WatchedBy(watch);

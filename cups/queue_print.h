@@ -9,14 +9,13 @@
 // job whose print is interrupted (interruption_watch.h).
 //
 // The queue is reached over the default connection to the server, as lp reaches it
-// (print_server.h), never over one to the address the queue advertises.
+// (print_server.h), never over one to the address the queue advertises, and nothing more is asked
+// about it than the job's requests: the caller found it first.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include <memory>
-
-#include "cups/cups_handles.h"
 #include "cups/print_server.h"
 #include "cups/print_service.h"
 
@@ -24,8 +23,8 @@ namespace tarken::cups {
 
 class QueuePrinter final : public QueueConnection {
  public:
-  // Finds the queue on libcups's default server. Throws CupsError "cannot reach the print server
-  // HOST: ...", "no queue named QUEUE on the print server HOST" or one naming the missing answer.
+  // Connects to libcups's default server for the queue's jobs. Throws CupsError "cannot reach the
+  // print server HOST: ...".
   explicit QueuePrinter(const std::string& queue);
   ~QueuePrinter() override;
   QueuePrinter(const QueuePrinter&) = delete;
@@ -40,9 +39,8 @@ class QueuePrinter final : public QueueConnection {
   class JobSink;
 
   std::string queue_;
-  std::unique_ptr<ServerConnection> connection_;
-  Destination destination_;
-  DestinationInfo info_;
+  ServerConnection* connection_;                      // the shared one, or own_connection_
+  std::unique_ptr<ServerConnection> own_connection_;  // for a cancel after a failed request
 };
 
 }  // namespace tarken::cups

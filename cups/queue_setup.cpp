@@ -24,16 +24,6 @@ namespace {
 constexpr const char* kDriversDeprecated =
     "the print service says: printer drivers are deprecated and will stop working in a future version of CUPS";
 
-// A request about the queue, as the local server names it.
-IppMessage QueueRequest(ipp_op_t operation, const std::string& queue) {
-  char uri[HTTP_MAX_URI];
-  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0, "/printers/%s", queue.c_str());
-  IppMessage request(ippNewRequest(operation));
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-  ippAddString(request.get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  return request;
-}
-
 // Sends the request, with the contents of `document` (a descriptor, or -1 for none), and throws
 // unless the server did what it asked.
 void Send(IppMessage request, int document, const std::string& failure) {
@@ -59,7 +49,7 @@ platform::FileDescriptor MemoryFile(const std::string& text) {
 std::vector<std::string> AddQueue(const std::string& queue, const std::string& device_uri, const std::string& ppd) {
   assert(IsQueueName(queue));
   const platform::FileDescriptor description = MemoryFile(ppd);
-  IppMessage request = QueueRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
+  IppMessage request = PrinterRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER, queue);
   ippAddString(request.get(), IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, device_uri.c_str());
   ippAddBoolean(request.get(), IPP_TAG_PRINTER, "printer-is-accepting-jobs", 1);
   ippAddInteger(request.get(), IPP_TAG_PRINTER, IPP_TAG_ENUM, "printer-state", IPP_PSTATE_IDLE);
@@ -71,12 +61,13 @@ void RemoveQueue(const std::string& queue) {
   assert(IsQueueName(queue));
   // Another driver's queue (or a class) is the administrator's to remove, not tarken's. A name
   // that names nothing goes to the server, whose answer says so.
-  if (!QueueDirectory().Find(queue) && FindDestination(ServerConnection(), queue) != nullptr) {
+  std::string destination;
+  if (!QueueDirectory().Find(queue, destination) && !destination.empty()) {
     throw host::InvalidRequest("the queue " + queue + " of the print server " + PrintServerName() +
                                " is not a tarken queue, so tarken leaves it alone: lpadmin -x " + queue +
                                " removes it");
   }
-  Send(QueueRequest(IPP_OP_CUPS_DELETE_PRINTER, queue), -1, "cannot remove the queue " + queue);
+  Send(PrinterRequest(IPP_OP_CUPS_DELETE_PRINTER, queue), -1, "cannot remove the queue " + queue);
 }
 
 }  // namespace tarken::cups

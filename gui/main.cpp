@@ -5,10 +5,10 @@
 //   tarken-properties [GLOBAL OPTIONS] [QT OPTIONS] --screenshot DIR [STEP...]
 //
 // Qt's own options (-style, -reverse, -platform, ...) go to Qt (gui/qt_arguments.h); the others
-// are tarken's global options (cli/command_line.h), so the store and the printer are found
+// are tarken's global options (frontend/global_options.h), so the store and the printer are found
 // as tarken finds them: a print service's queue that uses a tarken printer description is opened
-// on the record kept in step with the user's lpoptions for it (cli/queue_printers.h), and what an
-// Apply or OK stores is written to those lpoptions at once (never the password).
+// on the record kept in step with the user's lpoptions for it (printers/printer_opening.h), and
+// what an Apply or OK stores is written to those lpoptions at once (never the password).
 // The second form runs without a display: it performs the steps (those of `tarken sheet do`) with
 // mouse and key events on the widgets, writes one picture per page as DIR/N-Title.png (as the
 // pages show just before an ok or cancel closes the sheet, else after the last step) and exits; a
@@ -30,9 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/command_line.h"
-#include "cli/queue_printers.h"
 #include "frontend/failure_report.h"
+#include "frontend/global_options.h"
 #include "frontend/standard_output.h"
 #include "frontend/usage_error.h"
 #include "gui/display_check.h"
@@ -50,6 +49,7 @@
 #include "host/sheet_driver.h"
 #include "host/sheet_steps.h"
 #include "platform/message_box.h"
+#include "printers/printer_opening.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ constexpr const char* kUsage =
 constexpr std::string_view kScreenshotOption = "--screenshot";
 
 struct Arguments {
-  cli::Invocation invocation;
+  frontend::Invocation invocation;
   std::optional<std::string> screenshot_folder;
   std::vector<std::string> steps;
   bool help = false;
@@ -88,7 +88,7 @@ Arguments ParseArguments(int argc, char** argv) {
   static constexpr std::string_view kValueOptions[] = {kScreenshotOption};
   Arguments arguments;
   arguments.names_printer = gui::NamesAPrinter(argc, argv);  // tarken's words only
-  arguments.invocation = cli::ParseInvocation(argc, argv, [](std::string_view first) {
+  arguments.invocation = frontend::ParseInvocation(argc, argv, [](std::string_view first) {
     return first == kScreenshotOption ? std::span<const std::string_view>(kValueOptions)
                                       : std::span<const std::string_view>();
   });
@@ -157,14 +157,15 @@ void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& d
 // The window, on one printer after another as the user chooses them; the printer shown last is
 // remembered, and the size the window had. A queue's printer writes what each Apply or OK stores
 // to the user's lpoptions.
-int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
+int RunWindow(tarken::host::SettingsStore& store, frontend::GlobalOptions choice) {
   const QString title = QStringLiteral("tarken-properties");
   while (true) {
-    const cli::ChosenPrinter chosen = cli::ChoosePrinter(choice, store);
+    const tarken::printers::ChosenPrinter chosen =
+        tarken::printers::ChoosePrinter(store, {choice.printer, choice.printer_named});
     // Opening may install the printer or bring a queue's record in step, which waits for the
     // store like Apply.
     const auto opened =
-        gui::WithStoreWaits(nullptr, store, title, [&] { return cli::OpenChosenPrinter(store, chosen); });
+        gui::WithStoreWaits(nullptr, store, title, [&] { return tarken::printers::OpenChosenPrinter(store, chosen); });
     tarken::host::Printer& printer = *opened;
     gui::RememberPrinter(printer.name());
     tarken::host::SheetDriver driver(printer);
@@ -172,7 +173,7 @@ int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
     gui::SheetWindow window(printer, driver, view);
     if (chosen.queue) {
       window.OnStored([&] {
-        gui::WithStoreWaits(&window, store, title, [&] { cli::PublishOptions(store, chosen, printer.LoadOptions()); });
+        gui::WithStoreWaits(&window, store, title, [&] { tarken::printers::PublishOptions(store, chosen); });
       });
     }
     window.OfferPrinters(tarken::host::Printer::List(store));
@@ -188,8 +189,8 @@ int RunWindow(tarken::host::SettingsStore& store, cli::GlobalOptions choice) {
 }
 
 // The printer named, else the one the window showed last while it is installed, else tarken's.
-cli::GlobalOptions WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
-  cli::GlobalOptions choice = arguments.invocation.options;
+frontend::GlobalOptions WindowPrinter(tarken::host::SettingsStore& store, const Arguments& arguments) {
+  frontend::GlobalOptions choice = arguments.invocation.options;
   if (arguments.names_printer) return choice;
   const std::optional<std::string> remembered = gui::RememberedPrinter();
   if (remembered && store.FindPrinter(*remembered)) {
@@ -200,7 +201,7 @@ cli::GlobalOptions WindowPrinter(tarken::host::SettingsStore& store, const Argum
 }
 
 int Run(const Arguments& arguments) {
-  const cli::GlobalOptions& options = arguments.invocation.options;
+  const frontend::GlobalOptions& options = arguments.invocation.options;
   const std::vector<tarken::host::SheetStep> steps = tarken::host::ParseSheetSteps(arguments.steps);
   // Without a display, what the plug-in shows in message boxes goes to the log, as with tarken.
   tarken::host::MessageLog log(tarken::host::MessageLogPath(options.store_path),
@@ -217,21 +218,23 @@ int Run(const Arguments& arguments) {
     return RunWindow(*store, WindowPrinter(*store, arguments));
   }
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
-  std::optional<tarken::host::WriteTransaction> transaction;
-  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) transaction.emplace(*store);
-  const cli::ChosenPrinter chosen = cli::ChoosePrinter(options, *store);
-  const auto opened = cli::OpenChosenPrinter(*store, chosen);
-  tarken::host::Printer& printer = *opened;
+  const tarken::printers::ChosenPrinter chosen =
+      tarken::printers::ChoosePrinter(*store, {options.printer, options.printer_named});
+  std::optional<tarken::printers::PrinterChange> change;
+  std::unique_ptr<tarken::host::Printer> opened;
+  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) {
+    change.emplace(*store, chosen);
+  } else {
+    opened = tarken::printers::OpenChosenPrinter(*store, chosen);
+  }
+  tarken::host::Printer& printer = change ? change->printer() : *opened;
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
     RunScreenshots(printer, driver, arguments, steps);
   }
-  if (transaction) {
-    // What the steps stored reaches a queue's lpoptions in the same run, as with tarken sheet do.
-    cli::PublishOptions(*store, chosen, printer.LoadOptions());
-    transaction->Commit();
-  }
+  // What the steps stored reaches a queue's lpoptions in the same run, as with tarken sheet do.
+  if (change) change->Commit();
   return kExitSuccess;
 }
 

@@ -90,12 +90,7 @@ PrinterKeywords MakeKeywords(int model) {
 
 }  // namespace
 
-std::string_view DescriptionKeyword(const options::Option& option) {
-  for (const FieldKeyword& entry : kFieldKeywords) {
-    if (entry.field == option.field) return entry.keyword;
-  }
-  return option.name;
-}
+std::string_view DescriptionKeyword(const options::Option& option) { return option.keyword; }
 
 bool IsDescriptionChoice(const options::Option& option) {
   return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&

@@ -53,7 +53,7 @@ constexpr const char* kCreateValueChecks =
     "CREATE TABLE IF NOT EXISTS value_checks ("
     "  printer TEXT PRIMARY KEY NOT NULL, checksum INTEGER NOT NULL) WITHOUT ROWID;";
 // Added with layout 2 as well: per queue printer, what the user's own options for the queue and the queue's
-// defaults were when tarken last brought the two sides in step (cli/queue_printers.h).
+// defaults were when tarken last brought the two sides in step (printers/options_sync.h).
 constexpr const char* kCreateQueueSyncTable =
     "CREATE TABLE IF NOT EXISTS queue_sync ("
     "  printer TEXT PRIMARY KEY NOT NULL, state TEXT NOT NULL) WITHOUT ROWID;";

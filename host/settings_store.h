@@ -139,8 +139,9 @@ class TARKEN_API SettingsStore {
   void SetRegistryTexts(const std::string& printer, const std::vector<RegistryText>& texts);
 
   // For a printer that is a queue of the print service: the state of the last synchronisation of
-  // its record with the user's own options for the queue, as the command line wrote it (an opaque
-  // text here); nothing when there was none. Forgotten with the printer.
+  // its record with the user's own options for the queue, as the printers layer wrote it (an
+  // opaque text here; a printer that has one is a queue the store remembers); nothing when there
+  // was none. Forgotten with the printer.
   std::optional<std::string> QueueSyncState(const std::string& printer);
   void SetQueueSyncState(const std::string& printer, const std::string& state);
 

@@ -66,7 +66,7 @@ bool Named(std::span<const Field> named, Field field) {
 
 std::string Value(const OptionModel& option_model, const JobOptions& record, Field field) {
   const Option& option = option_model.Get(field);
-  return std::string(option.name) + "=" + OptionModel::ValueName(option, record);
+  return std::string(option.keyword) + "=" + OptionModel::ValueName(option, record);
 }
 
 std::string Rule(const OptionConstraint& row) { return std::string("the Tray page: ") + row.page_behaviour; }

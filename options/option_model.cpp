@@ -10,6 +10,31 @@
 namespace options {
 namespace {
 
+// The fields whose printer description keyword is not their name, where the model describes them
+// as a choice (IsDescriptionChoice): on the models whose duplex is the on/off field DuplexFlag,
+// that field is the description's "Duplex".
+struct DescriptionKeyword {
+  Field field;
+  std::string_view keyword;
+};
+constexpr DescriptionKeyword kDescriptionKeywords[] = {
+    {Field::DuplexFlag, "Duplex"},
+};
+
+// Whether the description holds the option as a PickOne option of its choices: a choice or flag
+// whose default is one of them.
+bool IsDescribedChoice(const Option& option) {
+  return (option.kind == OptionKind::kChoice || option.kind == OptionKind::kFlag) &&
+         option.ChoiceOf(option.default_number) != nullptr;
+}
+
+std::string_view KeywordOf(const Option& option) {
+  for (const DescriptionKeyword& entry : kDescriptionKeywords) {
+    if (entry.field == option.field && IsDescribedChoice(option)) return entry.keyword;
+  }
+  return option.name;
+}
+
 const OptionRule& RuleFor(Field field, int model) {
   for (const OptionRule& rule : OptionRules()) {
     if (rule.field == field && Includes(rule.models, model)) return rule;
@@ -39,6 +64,7 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
   } else {
     option.default_number = Word(defaults, info.field);
   }
+  option.keyword = KeywordOf(option);
   return option;
 }
 
@@ -99,13 +125,24 @@ OptionModel::OptionModel(int model) : model_(model) {
   }
   const JobOptions defaults = FirstTimeDefaults(model);
   for (const FieldInfo& info : FieldTable()) options_.push_back(MakeOption(info, model, defaults));
+  hidden_.assign(options_.size(), false);
+  for (const Option& named : options_) {
+    if (named.keyword == named.name) continue;
+    for (const Option& option : options_) {
+      if (&option != &named && SameInAnyCase(option.name, named.keyword))
+        hidden_[static_cast<std::size_t>(option.field)] = true;
+    }
+  }
 }
 
 const Option& OptionModel::Get(Field field) const { return options_[static_cast<std::size_t>(field)]; }
 
 const Option* OptionModel::FindOption(std::string_view name) const {
   for (const Option& option : options_) {
-    if (SameInAnyCase(option.name, name)) return &option;
+    if (IsNamed(option) && SameInAnyCase(option.keyword, name)) return &option;
+  }
+  for (const Option& option : options_) {
+    if (IsNamed(option) && SameInAnyCase(option.name, name)) return &option;
   }
   return nullptr;
 }
@@ -113,7 +150,9 @@ const Option* OptionModel::FindOption(std::string_view name) const {
 const Option& OptionModel::RequireOption(std::string_view name) const {
   if (const Option* option = FindOption(name)) return *option;
   std::vector<std::string_view> names;
-  for (const Option& option : options_) names.push_back(option.name);
+  for (const Option& option : options_) {
+    if (IsNamed(option)) names.push_back(option.keyword);
+  }
   std::string message = "no option is named '" + std::string(name) + "'";
   if (const auto near = NearestName(name, names))
     message += "; did you mean '" + std::string(*near) + "'?";

@@ -8,7 +8,14 @@
 // caption) and its label (the page's caption, else the ticket's word). A field that no page of the
 // model shows and the ticket does not name is a plain number.
 //
-// The one parser of `Field=Value` that every front end uses lives here too: field names and choice
+// An option is named by its printer description's keyword, which lp -o, lpoptions and the
+// print service's filter use as well: the field's name, except on the models whose duplex is the
+// on/off field DuplexFlag, whose description calls that field "Duplex" (the standard keyword that
+// the print service maps `sides` onto). There "Duplex" names DuplexFlag, and the plain number
+// field Duplex, which no page shows and no ticket line writes on those models, has no name of its
+// own (`options export`/`import` still carry it); "DuplexFlag" still names DuplexFlag too.
+//
+// The one parser of `Field=Value` that every front end uses lives here too: option names and choice
 // names match in any case; a value in strict decimal syntax is always that number (no choice is
 // named by another number), anything else a choice's name or alias; a checked value must be one of
 // the field's choices or inside its range, a raw one any 16-bit value. What `options show` prints
@@ -60,8 +67,9 @@ struct Choice {
 
 struct Option {
   Field field;
-  std::string_view name;  // the field's name, as in the record's field table
-  std::string label;      // the page's caption for it, or a description
+  std::string_view name;     // the field's name, as in the record's field table
+  std::string_view keyword;  // the name commands take and show: the printer description's keyword
+  std::string label;         // the page's caption for it, or a description
   OptionKind kind;
   Page page;                      // the page that shows it on this model; kNone when none does
   std::vector<Choice> choices;    // choices and flags
@@ -104,8 +112,12 @@ class OptionModel {
   std::span<const Option> options() const { return options_; }
   const Option& Get(Field field) const;
 
-  // The field of that name in any case, or null.
+  // The option of that keyword (above) or field name, in any case; null for none. A field whose
+  // name is another option's keyword is found by neither.
   const Option* FindOption(std::string_view name) const;
+  // Whether FindOption finds the option by its keyword: false for a field that another option's
+  // keyword hides, which the commands therefore neither show nor take.
+  bool IsNamed(const Option& option) const { return !hidden_[static_cast<std::size_t>(option.field)]; }
   // The field of that name in any case; throws OptionError naming it, with "did you mean ..."
   // when a field's name is near.
   const Option& RequireOption(std::string_view name) const;
@@ -128,6 +140,7 @@ class OptionModel {
  private:
   int model_;
   std::vector<Option> options_;
+  std::vector<bool> hidden_;  // by field: a field whose name another option's keyword takes
 };
 
 // Strict decimal syntax: an optional "-", then digits only; nothing else, no spaces, at most

@@ -22,7 +22,7 @@ std::string ChoiceList(const Option& option) {
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
 [[noreturn]] void RefuseChoice(const Option& option, std::string_view value) {
-  std::string message = std::string(option.name) + " has no choice " + Quoted(value);
+  std::string message = std::string(option.keyword) + " has no choice " + Quoted(value);
   std::vector<std::string_view> names;
   for (const Choice& choice : option.choices) names.push_back(choice.name);
   if (const auto near = NearestName(value, names)) message += "; did you mean " + Quoted(*near) + "?";
@@ -31,7 +31,7 @@ std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"
 
 Assignment ParseText(const Option& option, std::string_view value, ParseMode mode) {
   if (mode == ParseMode::kChecked && value.size() > option.text_bytes) {
-    throw OptionError(std::string(option.name) + " holds at most " + std::to_string(option.text_bytes) +
+    throw OptionError(std::string(option.keyword) + " holds at most " + std::to_string(option.text_bytes) +
                       " bytes, not " + std::to_string(value.size()));
   }
   return {option.field, 0, std::string(platform::Utf8Prefix(value, option.text_bytes))};
@@ -57,7 +57,7 @@ std::optional<int32_t> ParseStrictInteger(std::string_view text) {
 Assignment OptionModel::ParseValue(const Option& option, std::string_view value, ParseMode mode) const {
   if (option.kind == OptionKind::kText) return ParseText(option, value, mode);
   if (option.kind == OptionKind::kReserved && mode == ParseMode::kChecked) {
-    throw OptionError(std::string(option.name) + " belongs to the record itself; only options set --raw changes it");
+    throw OptionError(std::string(option.keyword) + " belongs to the record itself; only options set --raw changes it");
   }
   // A whole number is always the number; no choice is named by another one (option_rules.h).
   const std::optional<int32_t> number = ParseStrictInteger(value);
@@ -69,7 +69,7 @@ Assignment OptionModel::ParseValue(const Option& option, std::string_view value,
     const int32_t low = mode == ParseMode::kRaw ? kSmallestFieldValue : option.minimum;
     const int32_t high = mode == ParseMode::kRaw ? kLargestFieldValue : option.maximum;
     if (!number || *number < low || *number > high) {
-      throw OptionError(std::string(option.name) + " takes a whole number from " + std::to_string(low) + " to " +
+      throw OptionError(std::string(option.keyword) + " takes a whole number from " + std::to_string(low) + " to " +
                         std::to_string(high) + ", not " + Quoted(value));
     }
     return {option.field, static_cast<uint16_t>(*number), {}};

@@ -29,13 +29,14 @@ resources         platform
 host              abi options platform
 frontend          host platform
 cups              frontend host options platform
-cli               abi cups frontend host options platform
-gui               cli frontend host platform
+printers          cups host options platform
+cli               abi cups frontend host options platform printers
+gui               frontend host platform printers
 printer_app       host options platform
 chain             abi platform
-tests             abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app spool ticket
-bench             abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app spool ticket tests
-fuzz              abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app spool ticket tests
+tests             abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app printers spool ticket
+bench             abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app printers spool ticket tests
+fuzz              abi about chain cli conflicts cups frontend gui host keyword_controls options pages platform plugin printer_app printers spool ticket tests
 .ci
 cmake
 completions

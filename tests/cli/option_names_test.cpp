@@ -92,14 +92,24 @@ TEST_F(OptionNamesTest, ListStarsTheStoredValueAndNamesTheDefault) {
             std::string::npos);
 }
 
-TEST_F(OptionNamesTest, EveryModelListsEveryField) {
+// Every field by its keyword; on the models whose duplex is the flag DuplexFlag, that flag is
+// "Duplex", as their printer description calls it, and the plain number Duplex behind that name is
+// not listed.
+TEST_F(OptionNamesTest, EveryModelListsEveryFieldByItsKeyword) {
   for (int model = 1; model <= 11; ++model) {
     const std::string printer = "Model " + std::to_string(model);
     ASSERT_EQ(Tarken({"printers", "add", printer, "--model", std::to_string(model)}).exit_code, 0);
     const ProgramResult listed = Tarken({"--printer", printer, "options", "list"});
     ASSERT_EQ(listed.exit_code, 0) << listed.err;
     const std::vector<std::string> lines = LinesOf(listed.out);
-    EXPECT_EQ(lines.size(), 51u) << printer;
+    const bool duplex_is_a_flag = model == 1 || model == 3 || model == 4 || model == 6 || model == 7 || model == 8;
+    EXPECT_EQ(lines.size(), duplex_is_a_flag ? 50u : 51u) << printer;
+    EXPECT_EQ(ListedLine(listed.out, "Duplex")
+                  .find(duplex_is_a_flag ? "Duplex/Manual Duplex: *None DuplexNoTumble"
+                                         : "Duplex/Duplex: *None DuplexNoTumble DuplexTumble"),
+              0u)
+        << ListedLine(listed.out, "Duplex");
+    EXPECT_EQ(ListedLine(listed.out, "DuplexFlag") == "<absent>", duplex_is_a_flag) << printer;
     for (const std::string& line : lines) {
       EXPECT_NE(line.find('/'), std::string::npos) << line;
       EXPECT_NE(line.find(": "), std::string::npos) << line;

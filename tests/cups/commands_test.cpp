@@ -131,7 +131,7 @@ TEST_F(PrintServiceLibraryTree, ALibraryThatDoesNotLoadIsNamedWithTheLoadersReas
        cannot_load, "invalid ELF header"},
       {"another library",
        [](const fs::path& file, const fs::path& lib) { fs::create_symlink(lib / "libtarken-platform.so", file); },
-       "tarken: " + library + " is not this tarken's print service library: ", "undefined symbol: TarkenPrintService2"},
+       "tarken: " + library + " is not this tarken's print service library: ", "undefined symbol: TarkenPrintService3"},
   };
   const std::string document = folder_.path() + "/doc.ps";
   std::ofstream(document) << "%!PS\n%%EndComments\nshowpage\n";

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,6 +18,7 @@
 
 #include "tests/cups/print_service.h"
 #include "tests/cups/received_document.h"
+#include "tests/cups/stopped_commands.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -69,6 +71,12 @@ class QueuePrintersTest : public ::testing::Test {
     const std::string path = folder_.path() + "/" + name;
     std::ofstream(path, std::ios::binary) << Document(name);
     return path;
+  }
+
+  // Runs tarken until it stops itself at the point of a queue's publication ($TARKEN_STOP_AT),
+  // then kills it as kill -9 does; prints "killed" when it was killed there.
+  ProgramResult KilledAt(const std::string& point, const std::vector<std::string>& arguments) const {
+    return service_.Run("/bin/bash", cups_test::StoppedAtArguments(TarkenPath(), store_, point, arguments, "", "KILL"));
   }
 
   // The job id of "request id is QUEUE-N (1 file(s))".
@@ -129,6 +137,26 @@ TEST_F(QueuePrintersTest, AQueueIsListedWithItsModelAndPrintsByNameWithARequestI
                                            "echo 'ROLLBACK;' >&3; exec 3>&-; wait"});
   EXPECT_EQ(locked.out, "0\n") << locked.err;
 
+  // A local printer of a queue's name is that local printer, and the queue is refused for it.
+  ASSERT_EQ(
+      service_
+          .Run(service_.driver_tarken(), {"queue", "add", "desk", "--device", service_.PrinterUri(), "--model", "3"})
+          .exit_code,
+      0);
+  ASSERT_EQ(Tarken({"printers", "add", "desk", "--model", "5"}).exit_code, 0);
+  EXPECT_NE(Tarken({"-d", "desk", "print", WriteDocument("desk-local.ps")}).out.find("/spool/desk/"),
+            std::string::npos);
+  const ProgramResult same_name = Tarken({"print", "--queue", "desk", WriteDocument("desk-queue.ps")});
+  EXPECT_EQ(same_name.exit_code, 2);
+  EXPECT_NE(same_name.err.find("forget the local printer first (tarken printers remove desk)"), std::string::npos)
+      << same_name.err;
+  EXPECT_NE(Tarken({"-d", "desk", "options", "show"}).out.find("Gamma="), std::string::npos) << "kept";
+  const std::string both = Tarken({"printers", "list"}).out;
+  EXPECT_NE(both.find("desk\tmodel 3\tqueue\n"), std::string::npos) << both;
+  EXPECT_NE(both.find("desk\tmodel 5\tlocal\n"), std::string::npos) << both;
+  ASSERT_EQ(service_.Run("lpadmin", {"-x", "desk"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"printers", "remove", "desk"}).exit_code, 0);
+
   // A local printer still prints into its spool folder.
   const ProgramResult local = Tarken({"-d", "Desk copier", "print", WriteDocument("local.ps")});
   ASSERT_EQ(local.exit_code, 0) << local.err;
@@ -173,13 +201,12 @@ TEST_F(QueuePrintersTest, LpAndTarkenPrintOneTicketWhicheverSideChangedTheOption
   ASSERT_EQ(Tarken({"-d", kQueue, "sheet", "do", "click", "Color", "Screened", "ok"}).exit_code, 0);
   EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("Screening=on"), std::string::npos);
 
-  // A change that only the store got (as the property window stores it: here with the server out
-  // of reach, so that the queue's record is changed as a local printer's) wins over lpoptions'
-  // unchanged side at the next read, and reaches lpoptions then.
-  const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
-  const ProgramResult offline = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_,
-                                                              "-d", kQueue, "options", "set", "Gamma=1.0"});
-  ASSERT_EQ(offline.exit_code, 0) << offline.err;
+  // A change that only the store got (as the property window stores it; here a command killed
+  // once the store held its change) wins over lpoptions' unchanged side at the next read, and
+  // reaches lpoptions then.
+  const ProgramResult killed = KilledAt("store-committed", {"-d", kQueue, "options", "set", "Gamma=1.0"});
+  ASSERT_EQ(killed.out, "killed\n") << killed.err;
+  EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("Gamma=2.6"), std::string::npos) << "not yet";
   ASSERT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 0) << "the next read";
   std::tie(lp, tarken) = TicketsOfLpAndTarken("store-side");
   EXPECT_NE(lp.find("%%TARKEN: Gamma 1\n"), std::string::npos) << lp;
@@ -265,18 +292,48 @@ TEST_F(QueuePrintersTest, LpsOwnOptionsGoToTheQueueAndALocalPrintRefusesWhatOnly
   EXPECT_EQ(Tarken({"-d", "Local", "print", "-o", "sides=sideways", WriteDocument("s.ps")}).exit_code, 2);
 }
 
+// A queue stays a queue: with the server out of reach, every command that names it or whose
+// default it is fails with the cause and writes nothing, neither the store nor lpoptions nor a
+// local spool folder; local printers still work.
 TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocalPrintersStillWork) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4"}).exit_code, 0);
+  ASSERT_EQ(service_.Run("lpoptions", {"-d", kQueue}).exit_code, 0);
+  const auto written = [&] {
+    return service_.Run("sqlite3", {store_, ".dump"}).out +
+           ReadFile(service_.Environment().at("HOME") + "/.cups/lpoptions");
+  };
+  const std::string before = written();
+  const std::string document = WriteDocument("down.ps");
   // A closed port: the server cannot be reached.
   const std::string closed = "127.0.0.1:" + std::to_string(cups_test::FreePort());
-  ProgramResult down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print",
-                                                     "--queue", kQueue, WriteDocument("down.ps")});
-  EXPECT_EQ(down.exit_code, 1);
-  EXPECT_NE(down.err.find("cannot reach the print server " + closed), std::string::npos) << down.err;
+  const std::vector<std::vector<std::string>> commands = {
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print", "--queue", kQueue, document},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", kQueue, "print", document},
+      {"CUPS_SERVER=" + closed, "PRINTER=" + std::string(kQueue), TarkenPath(), "--store", store_, "print", document},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "print", document},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", kQueue, "options", "set", "Gamma=2.6"},
+      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", kQueue, "ticket"},
+  };
+  for (const std::vector<std::string>& command : commands) {
+    const ProgramResult down = service_.Run("/usr/bin/env", command);
+    EXPECT_EQ(down.exit_code, 1) << command.back() << ": " << down.err;
+    EXPECT_EQ(down.err.rfind("tarken: cannot reach the print server " + closed + ": ", 0), 0u) << down.err;
+    EXPECT_EQ(down.out, "");
+  }
+  EXPECT_EQ(written(), before) << "nothing was written";
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/spool")) << "no local spool folder";
   // Local printers still work without a server.
-  down = service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
+  ProgramResult down =
+      service_.Run("/usr/bin/env", {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "printers", "list"});
+  EXPECT_EQ(down.exit_code, 0) << down.err;
+  EXPECT_EQ(down.out, "") << "the queue is no local printer";
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  down = service_.Run("/usr/bin/env",
+                      {"CUPS_SERVER=" + closed, TarkenPath(), "--store", store_, "-d", "Desk", "print", document});
   EXPECT_EQ(down.exit_code, 0) << down.err;
 
   // A listener that takes connections and never answers: the bound ends the wait and says so.
+  const std::string before_silent = written();
   const int port = cups_test::FreePort();
   cups_test::Daemon silent({"python3", "-c",
                             "import socket\ns=socket.socket()\ns.setsockopt(socket.SOL_SOCKET,socket.SO_REUSEADDR,1)\n"
@@ -291,6 +348,7 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
     ::usleep(10000);
   }
   for (const std::vector<std::string>& command : {std::vector<std::string>{"print", "--queue", kQueue, "-"},
+                                                  std::vector<std::string>{"-d", kQueue, "options", "set", "Gamma=2.6"},
                                                   std::vector<std::string>{"queue", "remove", kQueue}}) {
     std::vector<std::string> arguments = {"CUPS_SERVER=" + listener, "TARKEN_PRINT_SERVER_TIMEOUT=1", TarkenPath(),
                                           "--store", store_};
@@ -300,10 +358,122 @@ TEST_F(QueuePrintersTest, AServerThatIsDownOrSilentIsNamedWithinTheBoundAndLocal
     EXPECT_NE(silent_result.err.find("no answer within 1 s"), std::string::npos) << silent_result.err;
   }
   silent.Stop();
+  EXPECT_EQ(written(), before_silent) << "nothing was written";
 
   const ProgramResult missing = Tarken({"print", "--queue", "nosuch", WriteDocument("missing.ps")});
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_NE(missing.err.find("no queue named nosuch"), std::string::npos) << missing.err;
+
+  // A remembered queue that the server no longer has is no local printer either, until forgotten.
+  ASSERT_EQ(service_.Run("lpadmin", {"-x", kQueue}).exit_code, 0);
+  const ProgramResult gone = Tarken({"-d", kQueue, "ticket"});
+  EXPECT_EQ(gone.exit_code, 1);
+  EXPECT_NE(gone.err.find("the print server has no tarken queue copier any more"), std::string::npos) << gone.err;
+  ASSERT_EQ(Tarken({"printers", "remove", kQueue}).exit_code, 0);
+  EXPECT_EQ(Tarken({"-d", kQueue, "ticket"}).exit_code, 2) << "a name like any other now";
+}
+
+// A queue made again for another model starts again on its new model's record; the password the
+// user stored for it stays.
+TEST_F(QueuePrintersTest, AQueueMadeAgainForAnotherModelGetsThatModelsRecord) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "Gamma=1.4", "Password=-"}, "pw").exit_code, 0);
+  const ProgramResult again = service_.Run(
+      service_.driver_tarken(), {"queue", "add", kQueue, "--device", service_.PrinterUri(), "--model", "10"});
+  ASSERT_EQ(again.exit_code, 0) << again.err;
+  const ProgramResult ticket = Tarken({"-d", kQueue, "ticket"});
+  ASSERT_EQ(ticket.exit_code, 0) << ticket.err;
+  EXPECT_NE(ticket.out.find("%%TARKEN: StaplePosition"), std::string::npos) << "model 10's ticket";
+  EXPECT_NE(ticket.out.find("%%TARKEN: Password pw\r\n"), std::string::npos);
+  EXPECT_NE(ticket.out.find("%%TARKEN: Gamma 2\r\n"), std::string::npos) << "lpoptions' Gamma=1.4 still" << ticket.out;
+  EXPECT_EQ(Tarken({"printers", "list"}).out, "copier\tmodel 10\tqueue\n");
+}
+
+// lp's default destination that is not a tarken queue is not taken for a local printer: tarken
+// print says so and prints nothing, unless the user chose a local printer as the default.
+TEST_F(QueuePrintersTest, APrintForLpsDefaultThatIsNoTarkenQueuePrintsNothingUnlessALocalDefaultWasChosen) {
+  // A queue of another driver: a raw one.
+  ASSERT_EQ(service_.Run("lpadmin", {"-p", "peer", "-E", "-v", service_.PrinterUri()}).exit_code, 0);
+  ASSERT_EQ(service_.Run("lpoptions", {"-d", "peer"}).exit_code, 0);
+  const std::string document = WriteDocument("to-the-default.ps");
+  const ProgramResult refused = Tarken({"print", document});
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_NE(refused.err.find("lp's default destination peer is not a tarken queue, so nothing was printed"),
+            std::string::npos)
+      << refused.err;
+  EXPECT_EQ(refused.out, "");
+  EXPECT_FALSE(std::filesystem::exists(folder_.path() + "/spool"));
+  EXPECT_EQ(service_.Run("lpstat", {"-o"}).out, "") << "no job either";
+
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  ASSERT_EQ(Tarken({"printers", "default", "Desk"}).exit_code, 0);
+  const ProgramResult local = Tarken({"print", document});
+  EXPECT_EQ(local.exit_code, 0) << local.err;
+  EXPECT_NE(local.out.find("/spool/Desk/"), std::string::npos) << local.out;
+}
+
+// The description's PageSize, which the record lacks, is the queue's: kept with the user's own
+// options, asked of the job as its media (pstops then sets the page size), shown as lpoptions
+// shows it; a local printer refuses it with the reason.
+TEST_F(QueuePrintersTest, APageSizeIsTheQueuesJobMediaAndALocalPrinterRefusesIt) {
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "set", "PageSize=a4"}).exit_code, 0);
+  EXPECT_NE(service_.Run("lpoptions", {"-p", kQueue}).out.find("PageSize=A4"), std::string::npos);
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "show"}).out.find("\nPageSize=A4\n"), std::string::npos);
+  EXPECT_NE(Tarken({"-d", kQueue, "options", "list"})
+                .out.find("PageSize/Media Size: Letter Legal Tabloid *A4 A3 "
+                          "(default Letter)\n"),
+            std::string::npos);
+  const int own = RequestId(Tarken({"-d", kQueue, "print", WriteDocument("own-size.ps")}));
+  EXPECT_EQ(service_.WaitForJob(own), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const int given = RequestId(Tarken({"-d", kQueue, "print", "-o", "PageSize=Legal", WriteDocument("legal.ps")}));
+  EXPECT_EQ(service_.WaitForJob(given), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+  const std::vector<std::string> received = service_.Received(2);
+  EXPECT_NE(received[0].find("/PageSize[595 842]"), std::string::npos) << "A4, the user's own";
+  EXPECT_NE(received[1].find("/PageSize[612 1008]"), std::string::npos) << "Legal, the job's";
+
+  const ProgramResult unknown = Tarken({"-d", kQueue, "print", "-o", "PageSize=B9", WriteDocument("b9.ps")});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("PageSize has no choice 'B9' (its choices: Letter Legal Tabloid A4 A3)"),
+            std::string::npos)
+      << unknown.err;
+  ASSERT_EQ(Tarken({"-d", kQueue, "options", "reset", "PageSize"}).exit_code, 0);
+  EXPECT_EQ(service_.Run("lpoptions", {"-p", kQueue}).out.find("PageSize="), std::string::npos);
+
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  const ProgramResult set = Tarken({"-d", "Desk", "options", "set", "PageSize=A4", "Gamma=1.4"});
+  EXPECT_EQ(set.exit_code, 2);
+  EXPECT_NE(set.err.find("the option record has none, so a local printer takes no PageSize"), std::string::npos)
+      << set.err;
+  EXPECT_NE(Tarken({"-d", "Desk", "options", "show"}).out.find("Gamma=3 (2.2)"), std::string::npos) << "nothing stored";
+  const ProgramResult printed = Tarken({"-d", "Desk", "print", "-o", "PageSize=A4", WriteDocument("desk.ps")});
+  EXPECT_EQ(printed.exit_code, 2);
+  EXPECT_NE(printed.err.find("print to a queue for it"), std::string::npos) << printed.err;
+  EXPECT_EQ(Tarken({"-d", "Desk", "options", "list"}).out.find("PageSize"), std::string::npos);
+}
+
+// Once the print server was asked, a broken standard output still ends tarken by SIGPIPE, as it
+// ends any program (exit status 141 in a shell); and a command that names a local printer does
+// not load the print service library at all.
+TEST_F(QueuePrintersTest, ABrokenPipeEndsTarkenAfterTheServerWasAskedAndALocalPrinterLoadsNoLibcups) {
+  ASSERT_EQ(Tarken({"printers", "add", "Desk"}).exit_code, 0);
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"-d", kQueue, "ticket"}, {"printers", "list"}, {"-d", kQueue, "options", "list"}}) {
+    std::string script =
+        "import os, subprocess, sys\nread, write = os.pipe()\nos.close(read)\n"
+        "print(subprocess.run(sys.argv[1:], stdout=write).returncode)\n";
+    std::vector<std::string> arguments = {"-c", script, TarkenPath(), "--store", store_};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const ProgramResult run = service_.Run("python3", arguments);
+    EXPECT_EQ(run.out, "-" + std::to_string(SIGPIPE) + "\n") << command.front() << ": " << run.err;
+  }
+  // The loader tells every library it loads.
+  const auto loads = [&](const std::string& printer) {
+    const ProgramResult traced =
+        service_.Run("/usr/bin/env", {"LD_DEBUG=files", TarkenPath(), "--store", store_, "-d", printer, "ticket"});
+    EXPECT_EQ(traced.exit_code, 0) << traced.err;
+    return traced.err.find("libtarken-print-service.so") != std::string::npos;
+  };
+  EXPECT_TRUE(loads(kQueue));
+  EXPECT_FALSE(loads("Desk"));
 }
 
 // A print to a queue that is interrupted while its document is on the way cancels its job on the

@@ -59,9 +59,13 @@ check host-includes-plugin 1 host/printer_keywords.cpp '#include "host/printer.h
 check platform-includes-upward 1 platform/module.h '#pragma once\n  #  include "platform/types.h"\n  #  include "host/printer.h"\n' \
   'platform/module.h:3: includes "host/printer.h", but platform/ may include only itself'
 check front-end-includes-plugin-subsystem 1 cli/sheet_command.cpp '#include "conflicts/conflict_dialog.h"\n#include "cli/x.h"\n#include "pages/page_set.h"\n' \
-  'cli/sheet_command.cpp:1: includes "conflicts/conflict_dialog.h", but cli/ may include only abi/ cups/ frontend/ host/ options/ platform/ and itself' \
-  'cli/sheet_command.cpp:3: includes "pages/page_set.h", but cli/ may include only abi/ cups/ frontend/ host/ options/ platform/ and itself' \
+  'cli/sheet_command.cpp:1: includes "conflicts/conflict_dialog.h", but cli/ may include only abi/ cups/ frontend/ host/ options/ platform/ printers/ and itself' \
+  'cli/sheet_command.cpp:3: includes "pages/page_set.h", but cli/ may include only abi/ cups/ frontend/ host/ options/ platform/ printers/ and itself' \
   "check-layers: 2 include(s) or folder(s) break the layer table"
+check window-includes-command-line 1 gui/main.cpp '#include "cli/command_line.h"\n' \
+  'gui/main.cpp:1: includes "cli/command_line.h", but gui/ may include only frontend/ host/ platform/ printers/ and itself'
+check printers-include-front-end 1 printers/chosen_printer.cpp '#include "frontend/global_options.h"\n' \
+  'printers/chosen_printer.cpp:1: includes "frontend/global_options.h", but printers/ may include only cups/ host/ options/ platform/ and itself'
 check library-includes-tests 1 host/store.cpp '#include "tests/support/recording_host.h"\n' \
   'host/store.cpp:1: includes "tests/support/recording_host.h", but host/ may include only abi/ options/ platform/ and itself'
 check relative-include 1 host/store.cpp '#include "../plugin/oem_session.h"\n#include "host/../plugin/oem_session.h"\n' \
