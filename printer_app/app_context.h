@@ -25,6 +25,7 @@
 #include "platform/message_box.h"
 #include "printer_app/host_thread.h"
 #include "printer_app/ipp_options.h"
+#include "printer_app/job_order.h"
 
 namespace tarken::printer_app {
 
@@ -42,6 +43,7 @@ class AppContext {
   // The printer of the model, made on first use. Only on the host's thread.
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
+  JobOrder& order() { return order_; }
   // The system whose log takes the message boxes.
   void SetSystem(pappl_system_t* system) { boxes_.system = system; }
 
@@ -83,6 +85,7 @@ class AppContext {
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
+  JobOrder order_;
   // Installed and taken out on the host's thread, where the plug-in shows its boxes.
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;

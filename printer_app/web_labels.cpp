@@ -50,7 +50,7 @@ const char* FooterHtml() {
          "  var form = document.getElementById('form');\n"
          "  if (!form) return;\n"
          "  var printer = location.pathname.split('/')[1];\n"
-         "  fetch('/tarken-labels?' + encodeURIComponent(printer)).then(function (answer) {\n"
+         "  fetch(location.origin + '/tarken-labels?' + encodeURIComponent(printer)).then(function (answer) {\n"
          "    return answer.ok ? answer.json() : {};\n"
          "  }).then(function (labels) {\n"
          "    form.querySelectorAll('select[name], input[name]').forEach(function (field) {\n"

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -106,20 +107,29 @@ std::vector<std::string> JobSink::Received(std::size_t count, std::chrono::secon
 
 std::string PrinterAppPath() { return std::string(TARKEN_BINARY_DIR) + "/tarken-printer-app"; }
 
-PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
+PrinterAppService::PrinterAppService(const std::vector<std::string>& options) : port_(cups_test::FreePort()) {
   fs::create_directories(folder() + "/home");
-  const std::vector<std::string> words = {PrinterAppPath(),
-                                          "server",
-                                          "-o",
-                                          "server-port=" + std::to_string(port_),
-                                          "-o",
-                                          "listen-address=localhost",
-                                          "-o",
-                                          "state-directory=" + folder() + "/state",
-                                          "-o",
-                                          "log-file=" + folder() + "/log",
-                                          "-o",
-                                          "log-level=info"};
+  fs::create_directories(folder() + "/pam");
+  // The test's PAM stack: every login passes, so what is left to check is who administers.
+  std::ofstream(PamService()) << "auth required pam_permit.so\naccount required pam_permit.so\n";
+  std::vector<std::string> words = {PrinterAppPath(),
+                                    "server",
+                                    "-o",
+                                    "server-port=" + std::to_string(port_),
+                                    "-o",
+                                    "listen-address=localhost",
+                                    "-o",
+                                    "state-directory=" + folder() + "/state",
+                                    "-o",
+                                    "log-file=" + folder() + "/log",
+                                    "-o",
+                                    "log-level=info",
+                                    "-o",
+                                    "auth-service=" + PamService()};
+  for (const std::string& option : options) {
+    words.push_back("-o");
+    words.push_back(option);
+  }
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -135,6 +145,7 @@ PrinterAppService::PrinterAppService() : port_(cups_test::FreePort()) {
     ::setenv("HOME", (folder() + "/home").c_str(), 1);
     ::setenv("TMPDIR", folder().c_str(), 1);
     ::unsetenv("STATE_DIRECTORY");
+    ::setenv("RUNTIME_DIRECTORY", (folder() + "/run").c_str(), 1);
     ::setenv("LSAN_OPTIONS", LeakSuppressions().c_str(), 1);
     ::execv(argv[0], argv.data());
     _exit(127);
@@ -175,32 +186,42 @@ int PrinterAppService::Stop(std::chrono::seconds limit) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string PrinterAppService::WebUrl(const std::string& path) const {
-  return "http://localhost:" + std::to_string(port_) + path;
+std::string PrinterAppService::WebUrl(const std::string& path, const std::string& login) const {
+  return "http://" + (login.empty() ? "" : login + "@") + "localhost:" + std::to_string(port_) + path;
 }
 
-std::string PrinterAppService::PrinterUri(const std::string& printer) const {
-  return "ipp://localhost:" + std::to_string(port_) + "/ipp/print/" + printer;
+std::string PrinterAppService::PrinterUri(const std::string& printer, const std::string& login) const {
+  return "ipp://" + (login.empty() ? "" : login + "@") + "localhost:" + std::to_string(port_) + "/ipp/print/" + printer;
+}
+
+std::string PrinterAppService::PamService() const { return folder() + "/pam/tarken-test"; }
+
+std::map<std::string, std::string> PrinterAppService::ClientEnvironment() const {
+  return {{"HOME", folder() + "/home"},
+          {"TMPDIR", folder()},
+          {"RUNTIME_DIRECTORY", folder() + "/run"},
+          {"LSAN_OPTIONS", LeakSuppressions()}};
 }
 
 std::string PrinterAppService::Log() const { return test_support::ReadFile(folder() + "/log"); }
 
 void PrinterAppService::AddPrinter(const std::string& printer, int model) {
   auto sink = std::make_unique<JobSink>();
-  const test_support::ProgramResult added = test_support::RunProgram(
-      PrinterAppPath(),
-      {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v",
-       "socket://127.0.0.1:" + std::to_string(sink->port())},
-      {}, {{"HOME", folder() + "/home"}, {"TMPDIR", folder()}, {"LSAN_OPTIONS", LeakSuppressions()}});
+  const test_support::ProgramResult added =
+      test_support::RunProgram(PrinterAppPath(),
+                               {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v",
+                                "socket://127.0.0.1:" + std::to_string(sink->port())},
+                               {}, ClientEnvironment());
   if (added.exit_code != 0) throw std::runtime_error("cannot add the printer: " + added.out + added.err + Log());
   sinks_[printer] = std::move(sink);
 }
 
 test_support::ProgramResult PrinterAppService::Ipptool(const std::string& printer,
-                                                       const std::vector<std::string>& arguments) const {
+                                                       const std::vector<std::string>& arguments,
+                                                       const std::string& login) const {
   std::vector<std::string> words = {"-t"};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  words.insert(words.end() - 1, PrinterUri(printer));
+  words.insert(words.end() - 1, PrinterUri(printer, login));
   return test_support::RunProgram(cups_test::SystemProgram("ipptool"), words, {}, {{"HOME", folder() + "/home"}});
 }
 

@@ -6,9 +6,8 @@
 // application prints through, so a sink ignores connections that bring nothing; a file:// device
 // would be truncated by that second opening.)
 //
-// As root PAPPL's sub-commands reach the server through /run/tarken-printer-app.sock, which every
-// server of that name takes over: the tests that start one hold the CTest resource lock
-// "tarken-printer-app".
+// The server's runtime folder (its control socket) is in the temporary folder too, and so is the
+// PAM service it logs administrators in with.
 #pragma once
 
 #include <chrono>
@@ -53,8 +52,9 @@ class JobSink {
 
 class PrinterAppService {
  public:
-  // Starts the application and waits until it answers; throws std::runtime_error when it does not.
-  PrinterAppService();
+  // Starts the application, with its PAM service a test stack that lets every login pass and the
+  // server options added, and waits until it answers; throws std::runtime_error when it does not.
+  explicit PrinterAppService(const std::vector<std::string>& options = {});
   ~PrinterAppService();
   PrinterAppService(const PrinterAppService&) = delete;
   PrinterAppService& operator=(const PrinterAppService&) = delete;
@@ -62,17 +62,23 @@ class PrinterAppService {
   int port() const { return port_; }
   pid_t pid() const { return pid_; }
   const std::string& folder() const { return folder_.path(); }
-  std::string WebUrl(const std::string& path = "/") const;
-  std::string PrinterUri(const std::string& printer) const;
+  std::string WebUrl(const std::string& path = "/", const std::string& login = "") const;
+  // The printer's URI, with "user:password" in it when a login is given.
+  std::string PrinterUri(const std::string& printer, const std::string& login = "") const;
+  std::string PamService() const;
   std::string Log() const;
+  // The environment of a sub-command that reaches this server.
+  std::map<std::string, std::string> ClientEnvironment() const;
 
   // Adds a printer of the copier model with `tarken-printer-app add`; throws when it fails.
   void AddPrinter(const std::string& printer, int model);
   // The sink of a printer added.
   JobSink& Sink(const std::string& printer) { return *sinks_.at(printer); }
 
-  // Runs ipptool against the printer with the test file and -d NAME=VALUE definitions.
-  test_support::ProgramResult Ipptool(const std::string& printer, const std::vector<std::string>& arguments) const;
+  // Runs ipptool against the printer with the test file and -d NAME=VALUE definitions, logged in
+  // when a login ("user:password") is given.
+  test_support::ProgramResult Ipptool(const std::string& printer, const std::vector<std::string>& arguments,
+                                      const std::string& login = "") const;
 
   // Sends SIGTERM and waits at most `limit`; returns the exit status, -1 when it had to be killed.
   int Stop(std::chrono::seconds limit = std::chrono::seconds(15));

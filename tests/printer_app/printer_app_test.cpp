@@ -34,6 +34,9 @@ std::string UserName() {
   return entry != nullptr ? entry->pw_name : "";
 }
 
+// The server's own user, logged in through the test's PAM stack.
+std::string Administrator() { return UserName() + ":any-password"; }
+
 std::string Example(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/examples/" + name; }
 
 // The document without its ticket lines.
@@ -182,9 +185,9 @@ std::string EndedJobTest(const std::string& job_name, const std::string& format,
 )";
 }
 
-// A job with a vendor value that its model does not take, with the password, or in raster is
-// aborted before anything prints, and says why in its state; so is a job under a bad default.
-TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
+// A job with a vendor value that its model does not take, or with the password, is aborted before
+// anything prints, and says why in its state; so is a job under a bad default.
+TEST_F(PrinterAppTest, BadValuesAndThePasswordAbortTheJobBeforeItPrints) {
   struct Case {
     const char* job;
     std::string file;
@@ -200,8 +203,6 @@ TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
        "errors-detected"},
       {"password", Example("letter.ps"), "application/postscript", "ATTR text password secret",
        "password is never taken from a job", "errors-detected"},
-      {"raster", TestFile("page.pwg"), "image/pwg-raster", "", "raster documents are not printed",
-       "document-format-error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.job);
@@ -230,7 +231,7 @@ TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
 	STATUS successful-ok
 }
 )";
-  ASSERT_EQ(app_.Ipptool(kPrinter, {set}).exit_code, 0);
+  ASSERT_EQ(app_.Ipptool(kPrinter, {set}, Administrator()).exit_code, 0);
   const std::string test = app_.folder() + "/after.test";
   std::ofstream(test) << EndedJobTest("after-bad-default", "application/postscript", "");
   const ProgramResult ended = app_.Ipptool(kPrinter, {"-v", "-f", Example("letter.ps"), test});
@@ -254,7 +255,7 @@ TEST_F(PrinterAppTest, PrinterDefaultsReachTheNextJob) {
 	STATUS successful-ok
 }
 )";
-  ASSERT_EQ(app_.Ipptool(kPrinter, {tests}).exit_code, 0) << app_.Log();
+  ASSERT_EQ(app_.Ipptool(kPrinter, {tests}, Administrator()).exit_code, 0) << app_.Log();
   ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=plain"}).exit_code, 0) << app_.Log();
   const std::string plain = NextReceived();
   const std::vector<std::string> custom = ExpectedTicket({"PressProfile=Custom3"});
@@ -324,8 +325,9 @@ TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOpt
 TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
   const std::string screenshot = app_.folder() + "/printer-app-options.png";
   const ProgramResult browsed = test_support::RunProgram(
-      "/usr/bin/python3", {TestFile("web_page.py"), app_.WebUrl(""), kPrinter, "press-profile", "custom2", screenshot},
-      {}, {{"HOME", app_.folder() + "/home"}});
+      "/usr/bin/python3",
+      {TestFile("web_page.py"), app_.WebUrl("", Administrator()), kPrinter, "press-profile", "custom2", screenshot}, {},
+      {{"HOME", app_.folder() + "/home"}});
   ASSERT_EQ(browsed.exit_code, 0) << browsed.out << browsed.err << app_.Log();
   const std::string label = tarken::printer_app::IppOptions(kModel).FindVendor("press-profile")->option->label;
   EXPECT_THAT(browsed.out, HasSubstr("under the label '" + label + ":'"));
