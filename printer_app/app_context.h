@@ -44,8 +44,13 @@ class AppContext {
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
   JobOrder& order() { return order_; }
-  // The system whose log takes the message boxes.
-  void SetSystem(pappl_system_t* system) { boxes_.system = system; }
+  // The system whose log takes the message boxes, and its spool folder, where the jobs' own files
+  // go (saved_state.h removes what a kill leaves of them).
+  void SetSystem(pappl_system_t* system, std::string spool_folder) {
+    boxes_.system = system;
+    spool_folder_ = std::move(spool_folder);
+  }
+  const std::string& spool_folder() const { return spool_folder_; }
 
   // PAPPL 1.3.1 starts a printer's jobs on threads of their own without waiting until the one
   // before has marked itself as printing: jobs that arrive close together print side by side, and
@@ -85,6 +90,7 @@ class AppContext {
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
+  std::string spool_folder_;
   JobOrder order_;
   // Installed and taken out on the host's thread, where the plug-in shows its boxes.
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;

@@ -127,11 +127,12 @@ bool ConnectSocket(pappl_device_t* device, DeviceState& state) {
 
 bool OpenFile(pappl_device_t* device, DeviceState& state) {
   std::string path = state.target.path;
-  struct stat status{};
+  struct stat status {};
   if (::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    const std::string job = state.job != nullptr ? "p" + std::to_string(papplPrinterGetID(papplJobGetPrinter(state.job))) +
-                                                       "-j" + std::to_string(papplJobGetID(state.job))
-                                                 : "job";
+    const std::string job = state.job != nullptr
+                                ? "p" + std::to_string(papplPrinterGetID(papplJobGetPrinter(state.job))) + "-j" +
+                                      std::to_string(papplJobGetID(state.job))
+                                : "job";
     path += "/" + job + ".ps";
   }
   state.fd.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0640));
@@ -206,7 +207,8 @@ std::string WhyNotADevice(const std::string& device_uri) {
   const std::optional<DeviceTarget> target = ParseUri(device_uri, why);
   if (!target) return why;
   if (target->scheme == "file") return WhyNotAFile(target->path);
-  if (target->scheme != "socket") return "the device URI scheme " + target->scheme + ": is not offered (socket:// and file:// are)";
+  if (target->scheme != "socket")
+    return "the device URI scheme " + target->scheme + ": is not offered (socket:// and file:// are)";
   return {};
 }
 

@@ -181,10 +181,9 @@ JobSetup SetUpJob(AppContext& context, pappl_job_t* job, const pappl_pr_options_
     setup.record = JobRecord(context, setup.model, context.Printer(setup.model).defaults(), job, print_options);
   });
   setup.copies = print_options.copies > 0 ? print_options.copies : 1;
-  const fs::path document = papplJobGetFilename(job);
-  setup.stem = (document.parent_path() /
-                ("tarken-p" + std::to_string(papplPrinterGetID(printer)) + "-j" + std::to_string(papplJobGetID(job))))
-                   .string();
+  // A raster job may come without a document file (PAPPL reads it from the client as it prints).
+  setup.stem = context.spool_folder() + "/tarken-p" + std::to_string(papplPrinterGetID(printer)) + "-j" +
+               std::to_string(papplJobGetID(job));
   return setup;
 }
 

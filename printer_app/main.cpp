@@ -133,7 +133,7 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
       system_options, kName, port, local_only ? nullptr : "_print,_universal", spool.c_str(), log_file.c_str(),
       LogLevel(Option(count, options, "log-level", "info")), server.access.pam_service.c_str(), false);
   if (system == nullptr) return nullptr;
-  context.SetSystem(system);
+  context.SetSystem(system, spool);
   if (!papplSystemAddListeners(system, address.c_str())) {
     papplSystemDelete(system);
     return nullptr;

@@ -39,7 +39,7 @@ void PrepareServerFolder(const std::string& folder, std::optional<gid_t> admin_g
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
     throw std::runtime_error("cannot make the runtime folder " + folder + ": " + std::strerror(errno));
   }
-  struct stat status{};
+  struct stat status {};
   if (::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
     throw std::runtime_error("the runtime folder " + folder + " is not a folder of this user's");
   }

@@ -30,8 +30,8 @@
 namespace tarken::printer_app {
 
 struct AccessPolicy {
-  std::string pam_service;          // PAM service name or service file (pam_login.h)
-  uid_t server_uid = 0;             // the server's own user
+  std::string pam_service;           // PAM service name or service file (pam_login.h)
+  uid_t server_uid = 0;              // the server's own user
   std::optional<gid_t> admin_group;  // members administer too
 };
 

@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -39,14 +40,15 @@ std::string LeakSuppressions() { return "suppressions=" + TestFile("lsan.supp");
 
 }  // namespace
 
-JobSink::JobSink() {
+JobSink::JobSink(Mode mode) : mode_(mode) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listener_, 128) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      ::listen(listener_, mode == Mode::kOneAtATime ? 1 : 128) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     throw std::runtime_error(std::string("cannot open a job sink: ") + std::strerror(errno));
   }
   port_ = ntohs(address.sin_port);
@@ -61,30 +63,51 @@ JobSink::~JobSink() {
   ::shutdown(listener_, SHUT_RDWR);
   acceptor_.join();
   for (std::thread& reader : readers_) reader.join();
+  for (const int connection : held_) ::close(connection);
   ::close(listener_);
+}
+
+std::string JobSink::ReadAll(int connection) {
+  std::string document;
+  char buffer[65536];
+  for (ssize_t count; (count = ::read(connection, buffer, sizeof buffer)) != 0;) {
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) break;
+    document.append(buffer, static_cast<std::size_t>(count));
+  }
+  ::close(connection);
+  return document;
+}
+
+std::size_t JobSink::Connections() {
+  const std::lock_guard lock(mutex_);
+  return connections_;
 }
 
 void JobSink::Accept() {
   for (;;) {
     const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    const std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (stopping_) {
       if (connection >= 0) ::close(connection);
       return;
     }
     if (connection < 0) continue;
-    readers_.emplace_back([this, connection] {
-      std::string document;
-      char buffer[65536];
-      for (ssize_t count; (count = ::read(connection, buffer, sizeof buffer)) != 0;) {
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) break;
-        document.append(buffer, static_cast<std::size_t>(count));
-      }
-      ::close(connection);
-      const std::lock_guard done(mutex_);
+    ++connections_;
+    if (mode_ == Mode::kNeverReads) {
+      held_.push_back(connection);
+    } else if (mode_ == Mode::kOneAtATime) {
+      lock.unlock();
+      std::string document = ReadAll(connection);
+      lock.lock();
       if (!document.empty()) documents_.push_back(std::move(document));
-    });
+    } else {
+      readers_.emplace_back([this, connection] {
+        std::string document = ReadAll(connection);
+        const std::lock_guard done(mutex_);
+        if (!document.empty()) documents_.push_back(std::move(document));
+      });
+    }
   }
 }
 
@@ -205,15 +228,19 @@ std::map<std::string, std::string> PrinterAppService::ClientEnvironment() const 
 
 std::string PrinterAppService::Log() const { return test_support::ReadFile(folder() + "/log"); }
 
-void PrinterAppService::AddPrinter(const std::string& printer, int model) {
-  auto sink = std::make_unique<JobSink>();
+void PrinterAppService::AddPrinter(const std::string& printer, int model, JobSink::Mode mode) {
+  auto sink = std::make_unique<JobSink>(mode);
   const test_support::ProgramResult added =
-      test_support::RunProgram(PrinterAppPath(),
-                               {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v",
-                                "socket://127.0.0.1:" + std::to_string(sink->port())},
-                               {}, ClientEnvironment());
+      TryAddPrinter(printer, model, "socket://127.0.0.1:" + std::to_string(sink->port()));
   if (added.exit_code != 0) throw std::runtime_error("cannot add the printer: " + added.out + added.err + Log());
   sinks_[printer] = std::move(sink);
+}
+
+test_support::ProgramResult PrinterAppService::TryAddPrinter(const std::string& printer, int model,
+                                                             const std::string& device_uri) {
+  return test_support::RunProgram(
+      PrinterAppPath(), {"add", "-d", printer, "-m", "tarken-copier-" + std::to_string(model), "-v", device_uri}, {},
+      ClientEnvironment());
 }
 
 test_support::ProgramResult PrinterAppService::Ipptool(const std::string& printer,
@@ -223,6 +250,53 @@ test_support::ProgramResult PrinterAppService::Ipptool(const std::string& printe
   words.insert(words.end(), arguments.begin(), arguments.end());
   words.insert(words.end() - 1, PrinterUri(printer, login));
   return test_support::RunProgram(cups_test::SystemProgram("ipptool"), words, {}, {{"HOME", folder() + "/home"}});
+}
+
+std::string UserName() {
+  const passwd* entry = ::getpwuid(::geteuid());
+  return entry != nullptr ? entry->pw_name : "";
+}
+
+// The server's own user, logged in through the test's PAM stack.
+std::string Administrator() { return UserName() + ":any-password"; }
+
+std::string Example(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/examples/" + name; }
+
+// An ipptool test that prints `file` as `format` with the job attribute lines, waits until the job
+// ends and shows how it ended.
+std::string EndedJobTest(const std::string& job_name, const std::string& format, const std::string& attributes) {
+  return R"({
+	NAME "Print-Job"
+	OPERATION Print-Job
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	ATTR name requesting-user-name $user
+	ATTR name job-name )" +
+         job_name + R"(
+	ATTR mimeMediaType document-format )" +
+         format + "\n" + (attributes.empty() ? "" : "\tGROUP job-attributes-tag\n\t" + attributes + "\n") +
+         R"(	FILE $filename
+	STATUS successful-ok
+	EXPECT job-id
+}
+{
+	NAME "Wait for the job to end"
+	OPERATION Get-Job-Attributes
+	DELAY "0,0.05"
+	GROUP operation-attributes-tag
+	ATTR charset attributes-charset utf-8
+	ATTR language attributes-natural-language en
+	ATTR uri printer-uri $uri
+	ATTR integer job-id $job-id
+	STATUS successful-ok
+	EXPECT job-state WITH-VALUE >6 REPEAT-NO-MATCH REPEAT-LIMIT 400
+	DISPLAY job-state
+	DISPLAY job-state-reasons
+	DISPLAY job-state-message
+}
+)";
 }
 
 std::vector<std::string> TicketLines(const std::string& document) {

@@ -24,10 +24,12 @@
 namespace printer_app_test {
 
 // A printer's socket on 127.0.0.1: it keeps the bytes of every connection that brings any, in the
-// order the connections end.
+// order the connections end. It reads connections side by side, or one at a time as a copier
+// with one input does (the next waits in the listen queue), or never reads (a copier that stopped).
 class JobSink {
  public:
-  JobSink();
+  enum class Mode { kSideBySide, kOneAtATime, kNeverReads };
+  explicit JobSink(Mode mode = Mode::kSideBySide);
   ~JobSink();
   JobSink(const JobSink&) = delete;
   JobSink& operator=(const JobSink&) = delete;
@@ -37,12 +39,18 @@ class JobSink {
   // they do not arrive.
   std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30));
   std::size_t Count();
+  // How many connections it has taken.
+  std::size_t Connections();
 
  private:
   void Accept();
+  std::string ReadAll(int connection);
 
+  Mode mode_;
   int listener_ = -1;
   int port_ = 0;
+  std::size_t connections_ = 0;
+  std::vector<int> held_;  // kNeverReads: the connections kept open
   bool stopping_ = false;
   std::mutex mutex_;
   std::vector<std::string> documents_;
@@ -70,8 +78,11 @@ class PrinterAppService {
   // The environment of a sub-command that reaches this server.
   std::map<std::string, std::string> ClientEnvironment() const;
 
-  // Adds a printer of the copier model with `tarken-printer-app add`; throws when it fails.
-  void AddPrinter(const std::string& printer, int model);
+  // Adds a printer of the copier model with `tarken-printer-app add`, sending to a sink of its own;
+  // throws when it fails.
+  void AddPrinter(const std::string& printer, int model, JobSink::Mode mode = JobSink::Mode::kSideBySide);
+  // Runs `tarken-printer-app add` with a device URI; the result as it ended.
+  test_support::ProgramResult TryAddPrinter(const std::string& printer, int model, const std::string& device_uri);
   // The sink of a printer added.
   JobSink& Sink(const std::string& printer) { return *sinks_.at(printer); }
 
@@ -94,6 +105,16 @@ class PrinterAppService {
 std::string PrinterAppPath();
 // A file of tests/printer_app.
 std::string TestFile(const std::string& name);
+// The user the test runs as, the server's own.
+std::string UserName();
+// The server's own user as a login ("user:password") that the test's PAM stack lets pass.
+std::string Administrator();
+// A file of examples/.
+std::string Example(const std::string& name);
+// An ipptool test that prints $filename as `format` with the job attribute lines (IPP "ATTR ..."
+// lines, one a line, or none), waits until the job ends and shows how it ended.
+std::string EndedJobTest(const std::string& job_name, const std::string& format, const std::string& attributes);
+
 // The job ticket lines of a document.
 std::vector<std::string> TicketLines(const std::string& document);
 // The value of a ticket line ("%%TARKEN: KEYWORD VALUE"), or "(missing)"; "(twice)" when the

@@ -29,16 +29,6 @@ using ::testing::HasSubstr;
 constexpr const char* kPrinter = "copier";
 constexpr int kModel = 10;
 
-std::string UserName() {
-  const passwd* entry = ::getpwuid(::geteuid());
-  return entry != nullptr ? entry->pw_name : "";
-}
-
-// The server's own user, logged in through the test's PAM stack.
-std::string Administrator() { return UserName() + ":any-password"; }
-
-std::string Example(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/examples/" + name; }
-
 // The document without its ticket lines.
 std::string WithoutTicket(const std::string& document) {
   std::string rest;
@@ -146,43 +136,6 @@ TEST_F(PrinterAppTest, PostScriptAndPdfJobsCarryOneTicketForTheirAttributes) {
   const std::string& pdf_job = jobs["pdf-job"];
   EXPECT_EQ(std::count(pdf_job.begin(), pdf_job.end(), '\n') > 10, true);
   EXPECT_THAT(pdf_job, HasSubstr("%%Page: 2 2"));
-}
-
-// An ipptool test that prints `file` as `format` with the job attribute lines, waits until the job
-// ends and shows how it ended.
-std::string EndedJobTest(const std::string& job_name, const std::string& format, const std::string& attributes) {
-  return R"({
-	NAME "Print-Job"
-	OPERATION Print-Job
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	ATTR name requesting-user-name $user
-	ATTR name job-name )" +
-         job_name + R"(
-	ATTR mimeMediaType document-format )" +
-         format + "\n" + (attributes.empty() ? "" : "\tGROUP job-attributes-tag\n\t" + attributes + "\n") +
-         R"(	FILE $filename
-	STATUS successful-ok
-	EXPECT job-id
-}
-{
-	NAME "Wait for the job to end"
-	OPERATION Get-Job-Attributes
-	DELAY "0,0.05"
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	ATTR integer job-id $job-id
-	STATUS successful-ok
-	EXPECT job-state WITH-VALUE >6 REPEAT-NO-MATCH REPEAT-LIMIT 400
-	DISPLAY job-state
-	DISPLAY job-state-reasons
-	DISPLAY job-state-message
-}
-)";
 }
 
 // A job with a vendor value that its model does not take, or with the password, is aborted before
