@@ -43,7 +43,6 @@ class AppContext {
   // The printer of the model, made on first use. Only on the host's thread.
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
-  JobOrder& order() { return order_; }
   // The system whose log takes the message boxes, and its spool folder, where the jobs' own files
   // go (saved_state.h removes what a kill leaves of them).
   void SetSystem(pappl_system_t* system, std::string spool_folder) {
@@ -52,30 +51,8 @@ class AppContext {
   }
   const std::string& spool_folder() const { return spool_folder_; }
 
-  // PAPPL 1.3.1 starts a printer's jobs on threads of their own without waiting until the one
-  // before has marked itself as printing: jobs that arrive close together print side by side, and
-  // a job may be started twice. So each job prints through a device of its own (job_printing.cpp),
-  // the host's thread takes their host work one at a time, and the first start of a job claims it
-  // (by printer and job id) and prints it. A later start must leave the job alone until the first
-  // has finished (PAPPL removes the job's document when any start ends), then answer as it did:
-  // Claim gives it the first start's claim, whose Wait does that. Claims are kept for the last
-  // kKeptClaims jobs.
-  class JobClaim {
-   public:
-    void Finish(bool printed);
-    bool Wait();
-
-   private:
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    bool done_ = false;
-    bool printed_ = false;
-  };
-  struct ClaimResult {
-    std::shared_ptr<JobClaim> claim;
-    bool first;
-  };
-  ClaimResult Claim(int printer_id, int job_id);
+  // Which start of a job prints it, and when it may use the device (job_order.h).
+  JobTurns& turns() { return turns_; }
 
  private:
   struct LoggedMessageBoxes final : platform::MessageBoxPresenter {
@@ -83,15 +60,11 @@ class AppContext {
     std::atomic<pappl_system_t*> system{nullptr};
   };
 
-  static constexpr std::size_t kKeptClaims = 1024;
-  std::mutex claims_mutex_;
-  std::map<std::pair<int, int>, std::shared_ptr<JobClaim>> claims_;
-  std::deque<std::pair<int, int>> claim_order_;
+  JobTurns turns_;
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
   std::string spool_folder_;
-  JobOrder order_;
   // Installed and taken out on the host's thread, where the plug-in shows its boxes.
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -18,6 +19,7 @@
 #include "options/option_constraints.h"
 #include "platform/posix_io.h"
 #include "printer_app/copier_devices.h"
+#include "printer_app/job_order.h"
 #include "printer_app/pdf_to_postscript.h"
 #include "printer_app/raster_postscript.h"
 
@@ -302,42 +304,70 @@ struct RasterJob {
   bool image = false;
   bool skipping = false;
   bool failed = false;  // a page did not make it: nothing is sent
-  std::shared_ptr<AppContext::JobClaim> claim;
 };
 
-// A second start of a job by PAPPL: its callbacks leave the job to the first one.
-thread_local bool g_second_start = false;
+// A later start of a job by PAPPL, or the start of one printed already: its raster callbacks
+// leave the job alone.
+thread_local bool g_not_first = false;
 
 RasterJob* RasterOf(pappl_job_t* job) { return static_cast<RasterJob*>(papplJobGetData(job)); }
+
+int PrinterId(pappl_job_t* job) { return papplPrinterGetID(papplJobGetPrinter(job)); }
+
+// Whether this start prints the job; when not, `printed` says how the one that did ended.
+bool FirstStart(AppContext& context, pappl_job_t* job, bool& printed) {
+  if (context.turns().Claim(PrinterId(job), papplJobGetID(job), printed)) return true;
+  papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "Printed already, before a job that came later or by another start.");
+  return false;
+}
+
+// In the job's turn on the device (job_order.h): the older jobs that still wait print first, then
+// `send` sends the job's own. Only older documents in a file can: a raster job that PAPPL reads
+// from its client prints when PAPPL starts it.
+bool InTurn(AppContext& context, pappl_job_t* job, pappl_device_t* device, const std::function<bool()>& send) {
+  JobTurns& turns = context.turns();
+  const int printer = PrinterId(job);
+  turns.TakeTurn(printer, papplJobGetID(job));
+  for (bool again = true; again;) {
+    again = false;
+    for (pappl_job_t* older : OlderWaitingJobs(papplJobGetPrinter(job), job)) {
+      const std::string format = papplJobGetFormat(older) != nullptr ? papplJobGetFormat(older) : "";
+      const bool pdf = format == "application/pdf";
+      if ((!pdf && format != "application/postscript") || papplJobGetFilename(older) == nullptr) continue;
+      const JobTurns::Older claim = turns.ClaimOlder(printer, papplJobGetID(older));
+      if (claim == JobTurns::Older::kGiveWay) {
+        turns.GiveTurn(printer);
+        turns.TakeTurn(printer, papplJobGetID(job));
+        again = true;
+        break;
+      }
+      if (claim == JobTurns::Older::kDone) continue;
+      papplLogJob(older, PAPPL_LOGLEVEL_INFO, "Printing before job %d, which came later.", papplJobGetID(job));
+      turns.Finish(printer, papplJobGetID(older), Guarded(older, [&] {
+                     PrintDocument(context, older, device, pdf ? DocumentKind::kPdf : DocumentKind::kPostScript);
+                   }));
+    }
+  }
+  const bool printed = send();
+  turns.Finish(printer, papplJobGetID(job), printed);
+  turns.GiveTurn(printer);
+  return printed;
+}
 
 }  // namespace
 
 bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t* device, DocumentKind kind) {
-  pappl_printer_t* printer = papplJobGetPrinter(job);
-  const AppContext::ClaimResult claim = context.Claim(papplPrinterGetID(printer), papplJobGetID(job));
-  if (!claim.first) {
-    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "PAPPL started the job twice; it prints once");
-    return claim.claim->Wait();
-  }
-  context.order().Starting(printer);
-  const bool printed = Guarded(job, [&] { PrintDocument(context, job, device, kind); });
-  context.order().Ending(printer, job);
-  claim.claim->Finish(printed);
-  return printed;
+  bool printed = false;
+  if (!FirstStart(context, job, printed)) return printed;
+  return InTurn(context, job, device, [&] { return Guarded(job, [&] { PrintDocument(context, job, device, kind); }); });
 }
 
 bool StartRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
   AppContext& context = ContextOf(job);
-  pappl_printer_t* printer = papplJobGetPrinter(job);
-  const AppContext::ClaimResult claim = context.Claim(papplPrinterGetID(printer), papplJobGetID(job));
-  g_second_start = !claim.first;
-  if (g_second_start) {
-    papplLogJob(job, PAPPL_LOGLEVEL_DEBUG, "PAPPL started the job twice; it prints once");
-    return claim.claim->Wait();
-  }
-  context.order().Starting(printer);
+  bool printed = false;
+  g_not_first = !FirstStart(context, job, printed);
+  if (g_not_first) return printed;
   auto raster = std::make_unique<RasterJob>();
-  raster->claim = claim.claim;
   const bool started = Guarded(job, [&] {
     raster->setup = SetUpJob(context, job, *options);
     const std::string format = papplJobGetFormat(job) != nullptr ? papplJobGetFormat(job) : "";
@@ -347,26 +377,24 @@ bool StartRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_
                                                           papplJobGetName(job) != nullptr ? papplJobGetName(job) : "");
   });
   if (!started) {
-    context.order().Ending(printer, job);
-    claim.claim->Finish(false);
+    context.turns().Finish(PrinterId(job), papplJobGetID(job), false);
     return false;
   }
   papplJobSetData(job, raster.release());
   return true;
 }
 
-bool StartRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned page) {
-  if (g_second_start) return true;
+bool StartRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*, unsigned) {
+  if (g_not_first) return true;
   RasterJob& raster = *RasterOf(job);
   raster.skipping = raster.image && raster.document->pages() > 0;
   if (raster.skipping) return true;
-  (void)page;
   raster.failed = raster.failed || !Guarded(job, [&] { raster.document->StartPage(options->header); });
   return !raster.failed;
 }
 
 bool WriteRasterLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned, const unsigned char* line) {
-  if (g_second_start) return true;
+  if (g_not_first) return true;
   RasterJob& raster = *RasterOf(job);
   if (raster.skipping) return true;
   raster.failed = raster.failed || !Guarded(job, [&] { raster.document->WriteLine(line); });
@@ -374,7 +402,7 @@ bool WriteRasterLine(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, uns
 }
 
 bool EndRasterPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsigned) {
-  if (g_second_start) return true;
+  if (g_not_first) return true;
   RasterJob& raster = *RasterOf(job);
   if (raster.skipping) return true;
   raster.failed = raster.failed || !Guarded(job, [&] { raster.document->EndPage(); });
@@ -382,18 +410,17 @@ bool EndRasterPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsig
 }
 
 bool EndRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
-  if (g_second_start) return true;
+  if (g_not_first) return true;
   const std::unique_ptr<RasterJob> raster(RasterOf(job));
   papplJobSetData(job, nullptr);
-  if (!raster) return false;
   AppContext& context = ContextOf(job);
-  const bool printed = !raster->failed && !papplJobIsCanceled(job) && Guarded(job, [&] {
-    raster->document->Finish();
-    PrintAndSend(context, job, device, raster->setup, raster->file->path());
+  if (!raster) return false;
+  return InTurn(context, job, device, [&] {
+    return !raster->failed && !papplJobIsCanceled(job) && Guarded(job, [&] {
+      raster->document->Finish();
+      PrintAndSend(context, job, device, raster->setup, raster->file->path());
+    });
   });
-  context.order().Ending(papplJobGetPrinter(job), job);
-  raster->claim->Finish(printed);
-  return printed;
 }
 
 }  // namespace tarken::printer_app

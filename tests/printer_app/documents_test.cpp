@@ -91,8 +91,9 @@ TEST_F(DocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
   WritePwgRaster(folder + "/letter.pwg", "na_letter_8.5x11in", "sgray_8", 300, 2);
   for (const char* device : {"jpeg", "png16m"}) {
     const ProgramResult made = test_support::RunProgram(
-        "/usr/bin/gs", {"-q", "-dSAFER", "-sDEVICE=" + std::string(device), "-r40", "-o",
-                        folder + "/page." + (std::string(device) == "jpeg" ? "jpg" : "png"), Example("letter.ps")},
+        "/usr/bin/gs",
+        {"-q", "-dSAFER", "-sDEVICE=" + std::string(device), "-r40", "-o",
+         folder + "/page." + (std::string(device) == "jpeg" ? "jpg" : "png"), Example("letter.ps")},
         {});
     ASSERT_EQ(made.exit_code, 0) << made.err;
   }
@@ -125,9 +126,9 @@ TEST_F(DocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
 // an image's copies too, which PAPPL hands over as pages.
 TEST_F(DocumentsTest, CopiesAreAskedOfTheCopierInOneJob) {
   const std::string folder = app_.folder();
-  ASSERT_EQ(test_support::RunProgram("/usr/bin/gs", {"-q", "-dSAFER", "-sDEVICE=jpeg", "-r30", "-o",
-                                                     folder + "/page.jpg", Example("letter.ps")},
-                                     {})
+  ASSERT_EQ(test_support::RunProgram(
+                "/usr/bin/gs",
+                {"-q", "-dSAFER", "-sDEVICE=jpeg", "-r30", "-o", folder + "/page.jpg", Example("letter.ps")}, {})
                 .exit_code,
             0);
   const std::string letter = test_support::ReadFile(Example("letter.ps"));
@@ -180,8 +181,8 @@ TEST_F(DocumentsTest, StapleWithUncollatedCopiesIsRefusedAndStapleAloneCollates)
   EXPECT_THAT(refused.out, HasSubstr("Collate"));
   EXPECT_EQ(app_.Sink(kPrinter).Count(), 0U);
 
-  const ProgramResult stapled = PrintEnded("staple", Example("letter.ps"), "application/postscript",
-                                           "ATTR enum finishings 4");
+  const ProgramResult stapled =
+      PrintEnded("staple", Example("letter.ps"), "application/postscript", "ATTR enum finishings 4");
   ASSERT_THAT(stapled.out, HasSubstr("job-state (enum) = completed")) << stapled.out << app_.Log();
   const std::string received = NextReceived();
   EXPECT_NE(TicketValue(received, "StaplePosition"), "(missing)");
@@ -219,7 +220,8 @@ TEST_F(DocumentsTest, IppEverywhereSuitePrintsEveryRasterDocument) {
   // Without the expectations of what PAPPL 1.3.1 does not offer (IppEverywhereSuitePassesButFor...
   // pins them), so that ipptool goes on to the printing tests.
   std::ofstream copy(suite + "/ipp-everywhere.test");
-  const std::regex lacking(R"(EXPECT (preferred-attributes-supported|overrides-supported|printer-supply(-description)? ))");
+  const std::regex lacking(
+      R"(EXPECT (preferred-attributes-supported|overrides-supported|printer-supply(-description)? ))");
   std::istringstream original(test_support::ReadFile("/usr/share/cups/ipptool/ipp-everywhere.test"));
   for (std::string line; std::getline(original, line);) {
     if (!std::regex_search(line, lacking)) copy << line << "\n";
@@ -228,11 +230,11 @@ TEST_F(DocumentsTest, IppEverywhereSuitePrintsEveryRasterDocument) {
   // printer-up-time must be above 0: the suite wants a printer that has been up a second.
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   // ipptool finds the samples from the folder it runs in.
-  const ProgramResult run = test_support::RunProgram(
-      "/bin/sh",
-      {"-c", "cd \"$0\" && exec ipptool -t -f \"$1\" \"$2\" ipp-everywhere.test", suite, TestFile("letter.pdf"),
-       app_.PrinterUri(kPrinter)},
-      {}, {{"HOME", app_.folder() + "/home"}});
+  const ProgramResult run =
+      test_support::RunProgram("/bin/sh",
+                               {"-c", "cd \"$0\" && exec ipptool -t -f \"$1\" \"$2\" ipp-everywhere.test", suite,
+                                TestFile("letter.pdf"), app_.PrinterUri(kPrinter)},
+                               {}, {{"HOME", app_.folder() + "/home"}});
   std::set<std::string> failed;
   const std::regex failure(R"(^\s+(.*\S)\s+\[FAIL\])");
   std::istringstream lines(run.out);

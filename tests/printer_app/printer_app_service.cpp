@@ -135,26 +135,30 @@ PrinterAppService::PrinterAppService(const std::vector<std::string>& options) : 
   fs::create_directories(folder() + "/pam");
   // The test's PAM stack: every login passes, so what is left to check is who administers.
   std::ofstream(PamService()) << "auth required pam_permit.so\naccount required pam_permit.so\n";
-  std::vector<std::string> words = {PrinterAppPath(),
-                                    "server",
-                                    "-o",
-                                    "server-port=" + std::to_string(port_),
-                                    "-o",
-                                    "listen-address=localhost",
-                                    "-o",
-                                    "state-directory=" + folder() + "/state",
-                                    "-o",
-                                    "log-file=" + folder() + "/log",
-                                    "-o",
-                                    "log-level=info",
-                                    "-o",
-                                    "auth-service=" + PamService()};
+  words_ = {PrinterAppPath(),
+            "server",
+            "-o",
+            "server-port=" + std::to_string(port_),
+            "-o",
+            "listen-address=localhost",
+            "-o",
+            "state-directory=" + folder() + "/state",
+            "-o",
+            "log-file=" + folder() + "/log",
+            "-o",
+            "log-level=info",
+            "-o",
+            "auth-service=" + PamService()};
   for (const std::string& option : options) {
-    words.push_back("-o");
-    words.push_back(option);
+    words_.push_back("-o");
+    words_.push_back(option);
   }
+  Start();
+}
+
+void PrinterAppService::Start() {
   std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  for (const std::string& word : words_) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
   const pid_t parent = ::getpid();
   pid_ = ::fork();
@@ -189,6 +193,14 @@ PrinterAppService::PrinterAppService(const std::vector<std::string>& options) : 
 PrinterAppService::~PrinterAppService() {
   Stop();
   sinks_.clear();
+}
+
+void PrinterAppService::Kill() {
+  if (pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
 }
 
 int PrinterAppService::Stop(std::chrono::seconds limit) {

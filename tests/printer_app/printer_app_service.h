@@ -93,9 +93,14 @@ class PrinterAppService {
 
   // Sends SIGTERM and waits at most `limit`; returns the exit status, -1 when it had to be killed.
   int Stop(std::chrono::seconds limit = std::chrono::seconds(15));
+  // Kills it at once (SIGKILL), as a crash or an impatient administrator would.
+  void Kill();
+  // Starts it again, on the same port, folder and options; throws as the constructor does.
+  void Start();
 
  private:
   test_support::TemporaryFolder folder_;
+  std::vector<std::string> words_;  // the server's command line
   std::map<std::string, std::unique_ptr<JobSink>> sinks_;
   int port_ = 0;
   pid_t pid_ = -1;
