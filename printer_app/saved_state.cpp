@@ -39,7 +39,10 @@ std::string JobLine(int count, cups_option_t* options) {
 int AbortInterruptedJobs(const std::string& state_file, const std::string& spool_folder) {
   std::error_code error;
   for (const fs::directory_entry& entry : fs::directory_iterator(spool_folder, error)) {
-    if (entry.path().filename().string().starts_with("tarken-p")) fs::remove(entry.path(), error);
+    // The application's own job files, and what the spooler was writing of one (its partial file).
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("tarken-p") || (name.starts_with(".tarken-") && name.ends_with(".partial")))
+      fs::remove(entry.path(), error);
   }
   std::ifstream in(state_file);
   if (!in) return 0;
