@@ -54,6 +54,12 @@ bool IsAdministrator(const AccessPolicy& policy, const std::string& user) {
   return false;
 }
 
+// Operations that PAPPL asks about as printing, though they stop or start a printer for everyone.
+bool IsPrinterAdministration(ipp_op_t operation) {
+  return operation == IPP_OP_DISABLE_PRINTER || operation == IPP_OP_ENABLE_PRINTER ||
+         operation == IPP_OP_CANCEL_CURRENT_JOB;
+}
+
 // A request about one of the client's own jobs, as requesting-user-name names its user (PAPPL asks
 // as for administration when the request's user is not the job's).
 bool IsOwnJob(pappl_client_t* client) {
@@ -78,7 +84,8 @@ http_status_t Authorize(pappl_client_t* client, const char* group, gid_t group_i
   const AccessPolicy& policy = *static_cast<const AccessPolicy*>(data);
   // PAPPL asks with the printer's print group (none here) for printing, and with the system's
   // administrators' group (always set, see InstallAccessPolicy) for administration.
-  const bool administering = group != nullptr || group_id != static_cast<gid_t>(-1);
+  const bool administering =
+      group != nullptr || group_id != static_cast<gid_t>(-1) || IsPrinterAdministration(papplClientGetOperation(client));
   http_t* http = papplClientGetHTTP(client);
   if (administering && IsWebForm(client) &&
       !FromOwnSite(httpGetField(http, HTTP_FIELD_ORIGIN), httpGetField(http, HTTP_FIELD_REFERER),

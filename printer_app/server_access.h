@@ -10,7 +10,8 @@
 //     the user that requesting-user-name names (Send-Document, Cancel-Job of one's own job) passes
 //     too, as IPP has it without logins, and anyone may read a job's attributes;
 //   - administering (Create-Printer, Delete-Printer, Set-Printer-Attributes, Pause-Printer,
-//     Resume-Printer, another user's Cancel-Job, every web page that changes something) needs an
+//     Resume-Printer, Disable-Printer, Enable-Printer, Cancel-Current-Job, another user's
+//     Cancel-Job, every web page that changes something) needs an
 //     HTTP Basic login that PAM accepts (pam_login.h) for an administrator: the server's own user,
 //     root, or a member of the administrators' group when one is named. Without a login the answer
 //     is 401 (client-error-not-authorized), with another user's 403. A web form must also come from
