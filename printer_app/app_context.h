@@ -50,6 +50,9 @@ class AppContext {
     spool_folder_ = std::move(spool_folder);
   }
   const std::string& spool_folder() const { return spool_folder_; }
+  // Whether the printers are announced over DNS-SD: not when only this machine reaches the server.
+  void SetAnnounces(bool announces) { announces_ = announces; }
+  bool announces() const { return announces_; }
 
   // Which start of a job prints it, and when it may use the device (job_order.h).
   JobTurns& turns() { return turns_; }
@@ -65,6 +68,7 @@ class AppContext {
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
   std::string spool_folder_;
+  bool announces_ = true;
   // Installed and taken out on the host's thread, where the plug-in shows its boxes.
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;

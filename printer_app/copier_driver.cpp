@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "printer_app/copier_driver.h"
 
+#include <array>
 #include <cstring>
 #include <deque>
 #include <sstream>
@@ -221,10 +222,19 @@ bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const
   return true;
 }
 
-void SetUpPrinter(pappl_printer_t* printer, void*) {
+void SetUpPrinter(pappl_printer_t* printer, void* data) {
   papplPrinterSetMaxCompletedJobs(printer, kKeptCompletedJobs);
   // Anyone may print (server_access.h): no print group, whatever a state file says.
   papplPrinterSetPrintGroup(printer, nullptr);
+  // A server that only this machine reaches announces nothing; PAPPL 1.3.1 announces printers only
+  // as the system starts, so one added later is announced here.
+  if (!static_cast<const AppContext*>(data)->announces()) {
+    papplPrinterSetDNSSDName(printer, nullptr);
+  } else if (papplSystemIsRunning(papplPrinterGetSystem(printer))) {
+    std::array<char, 256> name{};
+    papplPrinterGetDNSSDName(printer, name.data(), name.size());
+    papplPrinterSetDNSSDName(printer, name[0] != '\0' ? name.data() : papplPrinterGetName(printer));
+  }
 }
 
 bool CleanJobs(pappl_system_t* system, void*) {

@@ -134,6 +134,7 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
       LogLevel(Option(count, options, "log-level", "info")), server.access.pam_service.c_str(), false);
   if (system == nullptr) return nullptr;
   context.SetSystem(system, spool);
+  context.SetAnnounces(!local_only);
   if (!papplSystemAddListeners(system, address.c_str())) {
     papplSystemDelete(system);
     return nullptr;
@@ -167,6 +168,7 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
     papplLog(system, PAPPL_LOGLEVEL_WARN, "%d job(s) interrupted by the last stop are aborted.", aborted);
   }
   papplSystemLoadState(system, state_file.c_str());
+  if (local_only) papplSystemSetDNSSDName(system, nullptr);
   server.saver = std::make_unique<tarken::printer_app::StateSaver>(state_file);
   papplSystemSetSaveCallback(system, tarken::printer_app::StateSaver::Save, server.saver.get());
   return system;

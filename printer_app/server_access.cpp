@@ -84,8 +84,8 @@ http_status_t Authorize(pappl_client_t* client, const char* group, gid_t group_i
   const AccessPolicy& policy = *static_cast<const AccessPolicy*>(data);
   // PAPPL asks with the printer's print group (none here) for printing, and with the system's
   // administrators' group (always set, see InstallAccessPolicy) for administration.
-  const bool administering =
-      group != nullptr || group_id != static_cast<gid_t>(-1) || IsPrinterAdministration(papplClientGetOperation(client));
+  const bool administering = group != nullptr || group_id != static_cast<gid_t>(-1) ||
+                             IsPrinterAdministration(papplClientGetOperation(client));
   http_t* http = papplClientGetHTTP(client);
   if (administering && IsWebForm(client) &&
       !FromOwnSite(httpGetField(http, HTTP_FIELD_ORIGIN), httpGetField(http, HTTP_FIELD_REFERER),

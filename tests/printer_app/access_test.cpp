@@ -67,7 +67,7 @@ class AccessTest : public ::testing::Test {
 // 0600, and another user's connect is refused.
 TEST_F(AccessTest, TheControlSocketIsTheServersUsersAlone) {
   const std::string folder = app_.folder() + "/run", socket = folder + "/tarken-printer-app.sock";
-  struct stat status{};
+  struct stat status {};
   ASSERT_EQ(::stat(folder.c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0700U);
   ASSERT_EQ(::stat(socket.c_str(), &status), 0);
@@ -94,8 +94,7 @@ TEST_F(AccessTest, TheControlSocketIsTheServersUsersAlone) {
 // another user's 403, the server's own user passes; PAM's refusal of the password is 401. Printing
 // needs none.
 TEST_F(AccessTest, AdministrationOverTcpNeedsAnAdministratorsLogin) {
-  const std::string set_default =
-      "\tGROUP printer-attributes-tag\n\tATTR keyword press-profile-default custom1\n";
+  const std::string set_default = "\tGROUP printer-attributes-tag\n\tATTR keyword press-profile-default custom1\n";
   struct Operation {
     const char* name;
     std::string group;
@@ -132,8 +131,8 @@ TEST_F(AccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
   const std::string page = app_.WebUrl("/copier/printing");
   EXPECT_EQ(HttpStatus({"-d", "press-profile=custom1", page}), "401");
   EXPECT_EQ(HttpStatus({"-u", OtherLogin(), "-d", "press-profile=custom1", page}), "403");
-  EXPECT_EQ(HttpStatus({"-u", Administrator(), "-H", "Origin: http://elsewhere.example", "-d", "press-profile=custom1",
-                        page}),
+  EXPECT_EQ(HttpStatus(
+                {"-u", Administrator(), "-H", "Origin: http://elsewhere.example", "-d", "press-profile=custom1", page}),
             "403");
   EXPECT_EQ(HttpStatus({"-u", Administrator(), "-H", "Origin: http://localhost:" + std::to_string(app_.port()),
                         app_.WebUrl("/addprinter")}),
@@ -145,14 +144,14 @@ TEST_F(AccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
   std::smatch token;
   ASSERT_TRUE(std::regex_search(form, token, std::regex("name=\"session\" value=\"([0-9a-f]+)\""))) << form;
   JobSink sink;
-  const std::string added = HttpStatus(
-      {"-u", Administrator(), "-H", "Origin: http://localhost:" + std::to_string(app_.port()), "--data-urlencode",
-       "session=" + token[1].str(), "--data-urlencode", "printer_name=webcopier", "--data-urlencode",
-       "driver_name=tarken-copier-10", "--data-urlencode", "device_uri=socket", "--data-urlencode",
-       "hostname=127.0.0.1:" + std::to_string(sink.port()), app_.WebUrl("/addprinter")});
+  const std::string added =
+      HttpStatus({"-u", Administrator(), "-H", "Origin: http://localhost:" + std::to_string(app_.port()),
+                  "--data-urlencode", "session=" + token[1].str(), "--data-urlencode", "printer_name=webcopier",
+                  "--data-urlencode", "driver_name=tarken-copier-10", "--data-urlencode", "device_uri=socket",
+                  "--data-urlencode", "hostname=127.0.0.1:" + std::to_string(sink.port()), app_.WebUrl("/addprinter")});
   EXPECT_THAT(added, ::testing::AnyOf("200", "302", "303")) << app_.Log();
-  const ProgramResult printed = app_.Ipptool(
-      "webcopier", {"-f", Example("letter.ps"), "-d", "jobname=from-web", TestFile("print-plain.test")});
+  const ProgramResult printed =
+      app_.Ipptool("webcopier", {"-f", Example("letter.ps"), "-d", "jobname=from-web", TestFile("print-plain.test")});
   EXPECT_EQ(printed.exit_code, 0) << printed.out << app_.Log();
   EXPECT_EQ(sink.Received(1).size(), 1U);
 }

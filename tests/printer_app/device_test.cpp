@@ -36,8 +36,7 @@ std::string Title(const std::string& document) {
 }
 
 // An ipptool test of one IPP operation on a job of the printer.
-std::string JobOperation(const std::string& name, const std::string& operation, int job,
-                         const std::string& expect) {
+std::string JobOperation(const std::string& name, const std::string& operation, int job, const std::string& expect) {
   return "{\n\tNAME \"" + name + "\"\n\tOPERATION " + operation +
          "\n\tGROUP operation-attributes-tag\n\tATTR charset attributes-charset utf-8\n\tATTR language "
          "attributes-natural-language en\n\tATTR uri printer-uri $uri\n\tATTR integer job-id " +
@@ -61,13 +60,14 @@ class DeviceTest : public ::testing::Test {
   }
   // Sends the document and returns its job's id once the job prints (or is stuck printing).
   int Submit(const std::string& path) {
-    const ProgramResult sent = Run("submit",
-                                   "{\n\tNAME \"Print-Job\"\n\tOPERATION Print-Job\n\tGROUP operation-attributes-tag\n"
-                                   "\tATTR charset attributes-charset utf-8\n\tATTR language "
-                                   "attributes-natural-language en\n\tATTR uri printer-uri $uri\n\tATTR name "
-                                   "requesting-user-name $user\n\tATTR mimeMediaType document-format "
-                                   "application/postscript\n\tFILE $filename\n\tSTATUS successful-ok\n\tEXPECT job-id\n}\n",
-                                   path);
+    const ProgramResult sent =
+        Run("submit",
+            "{\n\tNAME \"Print-Job\"\n\tOPERATION Print-Job\n\tGROUP operation-attributes-tag\n"
+            "\tATTR charset attributes-charset utf-8\n\tATTR language "
+            "attributes-natural-language en\n\tATTR uri printer-uri $uri\n\tATTR name "
+            "requesting-user-name $user\n\tATTR mimeMediaType document-format "
+            "application/postscript\n\tFILE $filename\n\tSTATUS successful-ok\n\tEXPECT job-id\n}\n",
+            path);
     std::smatch match;
     if (!std::regex_search(sent.out, match, std::regex("job-id \\(integer\\) = (\\d+)"))) {
       ADD_FAILURE() << sent.out;
@@ -80,10 +80,9 @@ class DeviceTest : public ::testing::Test {
   // Whether the job reaches the state (a number: 5 processing, 7 canceled, 8 aborted, 9 completed)
   // within about ten seconds.
   bool WaitForState(int job, const std::string& state) {
-    const ProgramResult waited =
-        Run("wait", JobOperation("Wait", "Get-Job-Attributes", job,
-                                 "\tDELAY \"0,0.1\"\n\tEXPECT job-state WITH-VALUE " + state +
-                                     " REPEAT-NO-MATCH REPEAT-LIMIT 100\n"));
+    const ProgramResult waited = Run("wait", JobOperation("Wait", "Get-Job-Attributes", job,
+                                                          "\tDELAY \"0,0.1\"\n\tEXPECT job-state WITH-VALUE " + state +
+                                                              " REPEAT-NO-MATCH REPEAT-LIMIT 100\n"));
     return waited.exit_code == 0;
   }
 
@@ -117,12 +116,15 @@ TEST_F(DeviceTest, OneConnectionCopierTakesA64MbJobAndThirtyJobsInOrder) {
     expected.push_back("order-" + std::to_string(i));
   }
   EXPECT_EQ(titles, expected);
-  EXPECT_EQ(app_.Sink(kPrinter).Connections(), static_cast<std::size_t>(kJobs + 1));
+  // Each job on a connection of its own.
+  for (const std::string& document : received) EXPECT_EQ(document.find("%!PS", 1), std::string::npos);
 }
 
 class StuckDeviceTest : public DeviceTest {
  protected:
-  StuckDeviceTest() : DeviceTest({"device-timeout=3"}) { app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kNeverReads); }
+  StuckDeviceTest() : DeviceTest({"device-timeout=3"}) {
+    app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kNeverReads);
+  }
 };
 
 // Cancel-Job ends a job whose copier stopped reading at once, and SIGTERM stops the server within

@@ -79,10 +79,6 @@ std::string JobSink::ReadAll(int connection) {
   return document;
 }
 
-std::size_t JobSink::Connections() {
-  const std::lock_guard lock(mutex_);
-  return connections_;
-}
 
 void JobSink::Accept() {
   for (;;) {
@@ -93,7 +89,6 @@ void JobSink::Accept() {
       return;
     }
     if (connection < 0) continue;
-    ++connections_;
     if (mode_ == Mode::kNeverReads) {
       held_.push_back(connection);
     } else if (mode_ == Mode::kOneAtATime) {

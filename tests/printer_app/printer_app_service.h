@@ -39,8 +39,6 @@ class JobSink {
   // they do not arrive.
   std::vector<std::string> Received(std::size_t count, std::chrono::seconds limit = std::chrono::seconds(30));
   std::size_t Count();
-  // How many connections it has taken.
-  std::size_t Connections();
 
  private:
   void Accept();
@@ -49,7 +47,6 @@ class JobSink {
   Mode mode_;
   int listener_ = -1;
   int port_ = 0;
-  std::size_t connections_ = 0;
   std::vector<int> held_;  // kNeverReads: the connections kept open
   bool stopping_ = false;
   std::mutex mutex_;

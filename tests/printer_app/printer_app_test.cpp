@@ -299,7 +299,10 @@ TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
 // SIGTERM ends the application by itself, with its printers saved for the next start.
 TEST_F(PrinterAppTest, StopsCleanlyOnSigtermAndKeepsItsPrinters) {
   EXPECT_EQ(app_.Stop(), 0) << app_.Log();
-  EXPECT_THAT(test_support::ReadFile(app_.folder() + "/state/tarken-printer-app.state"), HasSubstr(kPrinter));
+  const std::string state = test_support::ReadFile(app_.folder() + "/state/tarken-printer-app.state");
+  EXPECT_THAT(state, HasSubstr(kPrinter));
+  // Listening on localhost alone, it announces nothing over DNS-SD.
+  EXPECT_THAT(state, ::testing::Not(HasSubstr("DNSSDName")));
 }
 
 }  // namespace
