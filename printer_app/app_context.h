@@ -9,6 +9,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,12 @@ class AppContext {
     spool_folder_ = std::move(spool_folder);
   }
   const std::string& spool_folder() const { return spool_folder_; }
+  // What asks for the state to be saved (saved_state.h): a job that starts to print is saved as
+  // printing, which PAPPL does not save by itself, so that a kill leaves it for the next start.
+  void SetSaveRequest(std::function<void()> request) { save_request_ = std::move(request); }
+  void RequestSave() const {
+    if (save_request_) save_request_();
+  }
   // Whether the printers are announced over DNS-SD: not when only this machine reaches the server.
   void SetAnnounces(bool announces) { announces_ = announces; }
   bool announces() const { return announces_; }
@@ -69,6 +76,7 @@ class AppContext {
   LoggedMessageBoxes boxes_;
   std::string spool_folder_;
   bool announces_ = true;
+  std::function<void()> save_request_;
   // Installed and taken out on the host's thread, where the plug-in shows its boxes.
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;

@@ -61,9 +61,11 @@ std::string WhyNotAFile(const std::string& path) {
   }
   std::error_code error;
   const fs::path allowed = fs::weakly_canonical(folder, error);
+  // A folder device is checked itself, a file device by the folder it is in.
   const fs::path wanted = fs::path(path).lexically_normal();
-  const fs::path parent = fs::weakly_canonical(wanted.has_filename() ? wanted.parent_path() : wanted, error);
-  const fs::path relative = parent.lexically_relative(allowed);
+  const fs::path folder_of =
+      fs::weakly_canonical(fs::is_directory(wanted, error) ? wanted : wanted.parent_path(), error);
+  const fs::path relative = folder_of.lexically_relative(allowed);
   if (error || relative.empty() || *relative.begin() == "..") {
     return "the file device " + path + " lies outside the folder " + folder + " that file devices may write in";
   }
@@ -151,14 +153,10 @@ bool OpenDevice(pappl_device_t* device, const char* device_uri, const char*) {
     papplDeviceError(device, "%s", why.c_str());
     return false;
   }
+  // Nothing is reached yet: a job connects at its first byte, so that a device that PAPPL opens
+  // and never writes to holds no connection that a copier with one input would wait on.
   auto state = std::make_unique<DeviceState>();
   state->target = std::move(*target);
-  // A socket is reached at once, so that a copier that cannot be reached keeps the printer waiting
-  // as PAPPL does for any device; a later job connects at its first byte.
-  if (state->target.scheme == "socket") {
-    papplDeviceSetData(device, state.get());
-    if (!ConnectSocket(device, *state)) return false;
-  }
   papplDeviceSetData(device, state.release());
   return true;
 }

@@ -5,7 +5,8 @@
 //   socket://HOST[:PORT]  the copier's raw port (9100 by default): one TCP connection for each job,
 //                         made at the job's first byte and closed at its end (the copier reads a
 //                         job to the end of its connection); PAPPL keeps a device open between
-//                         back-to-back jobs, which would run them together on one connection.
+//                         back-to-back jobs, which would run them together on one connection. A
+//                         copier that cannot be reached within the device timeout fails the job.
 //   file:///PATH          only inside the folder that the administrator names (server option
 //                         file-device-folder; none by default, and then no file device): a
 //                         folder PATH gets one new file for each job (p<printer>-j<job>.ps), a file

@@ -324,10 +324,31 @@ bool FirstStart(AppContext& context, pappl_job_t* job, bool& printed) {
 // In the job's turn on the device (job_order.h): the older jobs that still wait print first, then
 // `send` sends the job's own. Only older documents in a file can: a raster job that PAPPL reads
 // from its client prints when PAPPL starts it.
-bool InTurn(AppContext& context, pappl_job_t* job, pappl_device_t* device, const std::function<bool()>& send) {
+struct DeviceCloser {
+  void operator()(pappl_device_t* device) const { papplDeviceClose(device); }
+};
+
+void DeviceError(const char* message, void* job) {
+  papplLogJob(static_cast<pappl_job_t*>(job), PAPPL_LOGLEVEL_ERROR, "%s", message);
+}
+
+bool InTurn(AppContext& context, pappl_job_t* job, const std::function<bool(pappl_device_t*)>& send) {
   JobTurns& turns = context.turns();
   const int printer = PrinterId(job);
   turns.TakeTurn(printer, papplJobGetID(job));
+  context.RequestSave();
+  // The turn's own device: the one PAPPL hands a job may be closed by then, when PAPPL started
+  // the job beside another.
+  const char* uri = papplPrinterGetDeviceURI(papplJobGetPrinter(job));
+  const std::unique_ptr<pappl_device_t, DeviceCloser> opened(
+      papplDeviceOpen(uri, papplJobGetName(job), DeviceError, job));
+  pappl_device_t* device = opened.get();
+  if (device == nullptr) {
+    turns.Finish(printer, papplJobGetID(job), false);
+    turns.GiveTurn(printer);
+    papplJobSetMessage(job, "cannot open the printer's device %s", uri);
+    return false;
+  }
   for (bool again = true; again;) {
     again = false;
     for (pappl_job_t* older : OlderWaitingJobs(papplJobGetPrinter(job), job)) {
@@ -348,7 +369,7 @@ bool InTurn(AppContext& context, pappl_job_t* job, pappl_device_t* device, const
                    }));
     }
   }
-  const bool printed = send();
+  const bool printed = send(device);
   turns.Finish(printer, papplJobGetID(job), printed);
   turns.GiveTurn(printer);
   return printed;
@@ -356,10 +377,12 @@ bool InTurn(AppContext& context, pappl_job_t* job, pappl_device_t* device, const
 
 }  // namespace
 
-bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t* device, DocumentKind kind) {
+bool PrintCopierJob(AppContext& context, pappl_job_t* job, pappl_device_t*, DocumentKind kind) {
   bool printed = false;
   if (!FirstStart(context, job, printed)) return printed;
-  return InTurn(context, job, device, [&] { return Guarded(job, [&] { PrintDocument(context, job, device, kind); }); });
+  return InTurn(context, job, [&](pappl_device_t* device) {
+    return Guarded(job, [&] { PrintDocument(context, job, device, kind); });
+  });
 }
 
 bool StartRasterJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*) {
@@ -409,13 +432,13 @@ bool EndRasterPage(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*, unsig
   return !raster.failed;
 }
 
-bool EndRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* device) {
+bool EndRasterJob(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
   if (g_not_first) return true;
   const std::unique_ptr<RasterJob> raster(RasterOf(job));
   papplJobSetData(job, nullptr);
   AppContext& context = ContextOf(job);
   if (!raster) return false;
-  return InTurn(context, job, device, [&] {
+  return InTurn(context, job, [&](pappl_device_t* device) {
     return !raster->failed && !papplJobIsCanceled(job) && Guarded(job, [&] {
       raster->document->Finish();
       PrintAndSend(context, job, device, raster->setup, raster->file->path());

@@ -171,6 +171,7 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
   if (local_only) papplSystemSetDNSSDName(system, nullptr);
   server.saver = std::make_unique<tarken::printer_app::StateSaver>(state_file);
   papplSystemSetSaveCallback(system, tarken::printer_app::StateSaver::Save, server.saver.get());
+  context.SetSaveRequest([saver = server.saver.get(), system] { saver->Request(system); });
   return system;
 }
 

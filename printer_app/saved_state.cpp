@@ -3,6 +3,7 @@
 
 #include <cups/cups.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -19,6 +20,7 @@ constexpr std::string_view kJobLine = "Job ";
 constexpr const char* kProcessing = "5";
 constexpr const char* kStopped = "6";
 constexpr const char* kAborted = "8";
+constexpr std::chrono::seconds kSaveSpacing(1);
 
 // A "Job" line as PAPPL writes it: name="value" pairs, quotes and backslashes escaped.
 std::string JobLine(int count, cups_option_t* options) {
@@ -104,12 +106,16 @@ bool StateSaver::Save(pappl_system_t* system, void* data) {
     }
     return saver.Write(system, true);
   }
-  {
-    const std::lock_guard lock(saver.mutex_);
-    saver.wanted_ = system;
-  }
-  saver.wake_.notify_one();
+  saver.Request(system);
   return true;
+}
+
+void StateSaver::Request(pappl_system_t* system) {
+  {
+    const std::lock_guard lock(mutex_);
+    wanted_ = system;
+  }
+  wake_.notify_one();
 }
 
 void StateSaver::Loop() {
@@ -122,6 +128,9 @@ void StateSaver::Loop() {
     lock.unlock();
     Write(system, false);
     lock.lock();
+    // The changes of the next second make one save: under load the state would otherwise be
+    // written again and again, each time with every job of the last minute.
+    wake_.wait_for(lock, kSaveSpacing, [this] { return stopping_; });
   }
 }
 

@@ -3,10 +3,11 @@
 // read again at the next start.
 //
 // PAPPL asks for a save on its main loop's thread after every change, a job's end included, and
-// the save writes the whole state: under load the loop then spent its time saving. Saves run on a
-// thread of their own instead, one after another with the latest state, written beside the file
-// and renamed over it, so that a crash leaves the old state or the new one; at the end the last
-// save is made before the program ends.
+// the save writes the whole state, every job of the last minute included: under load the loop then
+// spent its time saving. Saves run on a thread of their own instead, at most one a second, each
+// with the latest state, written beside the file and renamed over it, so that a crash leaves the
+// old state or the new one and loses at most the last second's changes; at the end the last save
+// is made before the program ends.
 //
 // A job that was printing when the server was killed stays "processing" in the state, and PAPPL
 // would keep it so forever. Before the state is read, such jobs become aborted and their files are
@@ -35,6 +36,8 @@ class StateSaver {
 
   // PAPPL's save callback; `data` is the StateSaver.
   static bool Save(pappl_system_t* system, void* data);
+  // Asks for a save of the system's state (on the saver's thread), as PAPPL's callback does.
+  void Request(pappl_system_t* system);
 
  private:
   void Loop();

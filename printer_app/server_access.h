@@ -18,7 +18,7 @@
 //     the server's own pages: a POST whose Origin (or, without one, Referer) names another site is
 //     refused with 403.
 //
-// PAPPL itself refuses administration from another host over plain HTTP (426, upgrade to TLS), so
+// PAPPL itself answers every request from another host over plain HTTP with 426 (upgrade to TLS), so
 // that no password crosses the network in the clear.
 #pragma once
 

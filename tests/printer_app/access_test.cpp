@@ -48,7 +48,7 @@ std::string HttpStatus(const std::vector<std::string>& arguments) {
   return test_support::RunProgram("/usr/bin/curl", words, {}).out;
 }
 
-class AccessTest : public ::testing::Test {
+class PrinterAppAccessTest : public ::testing::Test {
  protected:
   void SetUp() override { app_.AddPrinter(kPrinter, kModel); }
   bool Expect(const std::string& test, const std::string& login) {
@@ -65,7 +65,7 @@ class AccessTest : public ::testing::Test {
 
 // Only the server's user (and root) reaches the control socket: its folder is 0700 and the socket
 // 0600, and another user's connect is refused.
-TEST_F(AccessTest, TheControlSocketIsTheServersUsersAlone) {
+TEST_F(PrinterAppAccessTest, TheControlSocketIsTheServersUsersAlone) {
   const std::string folder = app_.folder() + "/run", socket = folder + "/tarken-printer-app.sock";
   struct stat status {};
   ASSERT_EQ(::stat(folder.c_str(), &status), 0);
@@ -93,7 +93,7 @@ TEST_F(AccessTest, TheControlSocketIsTheServersUsersAlone) {
 // Over TCP, changing, pausing, disabling and deleting need an administrator's login: none is 401,
 // another user's 403, the server's own user passes; PAM's refusal of the password is 401. Printing
 // needs none.
-TEST_F(AccessTest, AdministrationOverTcpNeedsAnAdministratorsLogin) {
+TEST_F(PrinterAppAccessTest, AdministrationOverTcpNeedsAnAdministratorsLogin) {
   const std::string set_default = "\tGROUP printer-attributes-tag\n\tATTR keyword press-profile-default custom1\n";
   struct Operation {
     const char* name;
@@ -127,7 +127,7 @@ TEST_F(AccessTest, AdministrationOverTcpNeedsAnAdministratorsLogin) {
 
 // The web pages that change something want an administrator's login too, and a form posted from
 // another site is refused whoever sends it. The Add Printer page works without Avahi or D-Bus.
-TEST_F(AccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
+TEST_F(PrinterAppAccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
   const std::string page = app_.WebUrl("/copier/printing");
   EXPECT_EQ(HttpStatus({"-d", "press-profile=custom1", page}), "401");
   EXPECT_EQ(HttpStatus({"-u", OtherLogin(), "-d", "press-profile=custom1", page}), "403");
@@ -157,7 +157,7 @@ TEST_F(AccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
 }
 
 // A file device writes only inside the folder the administrator names; without one there is none.
-TEST(FileDeviceTest, FileDevicesWriteOnlyInsideTheNamedFolder) {
+TEST(PrinterAppFileDeviceTest, FileDevicesWriteOnlyInsideTheNamedFolder) {
   test_support::TemporaryFolder outputs;
   fs::create_directories(outputs.path() + "/jobs");
   PrinterAppService app({"file-device-folder=" + outputs.path()});
@@ -166,6 +166,8 @@ TEST(FileDeviceTest, FileDevicesWriteOnlyInsideTheNamedFolder) {
       app.Ipptool("inside", {"-f", Example("letter.ps"), "-d", "jobname=to-file", TestFile("print-plain.test")});
   ASSERT_EQ(printed.exit_code, 0) << printed.out << app.Log();
   EXPECT_TRUE(fs::exists(outputs.path() + "/jobs/p1-j1.ps"));
+  // The folder itself may be the device too.
+  EXPECT_EQ(app.TryAddPrinter("folder", kModel, "file://" + outputs.path()).exit_code, 0) << app.Log();
   // Writable folders outside it, named straight and through "..".
   for (const std::string& uri : {std::string("file:///tmp"), "file://" + outputs.path() + "/jobs/../.."}) {
     SCOPED_TRACE(uri);
@@ -179,7 +181,7 @@ TEST(FileDeviceTest, FileDevicesWriteOnlyInsideTheNamedFolder) {
 }
 
 // `drivers` lists the eleven copiers without starting a server or making its folders.
-TEST(DriversTest, DriversAreListedWithoutAServer) {
+TEST(PrinterAppDriversTest, DriversAreListedWithoutAServer) {
   test_support::TemporaryFolder folder;
   const ProgramResult listed = test_support::RunProgram(
       PrinterAppPath(), {"drivers"}, {},

@@ -43,9 +43,9 @@ std::string JobOperation(const std::string& name, const std::string& operation, 
          std::to_string(job) + "\n\tATTR name requesting-user-name $user\n\tSTATUS successful-ok\n" + expect + "}\n";
 }
 
-class DeviceTest : public ::testing::Test {
+class PrinterAppDeviceTest : public ::testing::Test {
  protected:
-  explicit DeviceTest(std::vector<std::string> options = {}) : app_(std::move(options)) {}
+  explicit PrinterAppDeviceTest(std::vector<std::string> options = {}) : app_(std::move(options)) {}
 
   std::string Write(const std::string& name, const std::string& content) {
     const std::string path = app_.folder() + "/" + name;
@@ -91,7 +91,7 @@ class DeviceTest : public ::testing::Test {
 
 // A copier that takes one connection at a time: a 64 MB job completes (a second connection of its
 // own would wait behind the first for ever), and 30 jobs sent back to back arrive in order.
-TEST_F(DeviceTest, OneConnectionCopierTakesA64MbJobAndThirtyJobsInOrder) {
+TEST_F(PrinterAppDeviceTest, OneConnectionCopierTakesA64MbJobAndThirtyJobsInOrder) {
   app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kOneAtATime);
   const std::string big = Write("big.ps", Document("big", 64 << 20));
   const ProgramResult ended = Run("big", EndedJobTest("big", "application/postscript", ""), big);
@@ -120,16 +120,16 @@ TEST_F(DeviceTest, OneConnectionCopierTakesA64MbJobAndThirtyJobsInOrder) {
   for (const std::string& document : received) EXPECT_EQ(document.find("%!PS", 1), std::string::npos);
 }
 
-class StuckDeviceTest : public DeviceTest {
+class PrinterAppStuckDeviceTest : public PrinterAppDeviceTest {
  protected:
-  StuckDeviceTest() : DeviceTest({"device-timeout=3"}) {
+  PrinterAppStuckDeviceTest() : PrinterAppDeviceTest({"device-timeout=3"}) {
     app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kNeverReads);
   }
 };
 
 // Cancel-Job ends a job whose copier stopped reading at once, and SIGTERM stops the server within
 // the device timeout while another is stuck.
-TEST_F(StuckDeviceTest, CancelAndSigtermEndAJobStuckOnTheCopier) {
+TEST_F(PrinterAppStuckDeviceTest, CancelAndSigtermEndAJobStuckOnTheCopier) {
   const std::string path = Write("stuck.ps", Document("stuck", 16 << 20));
   const int job = Submit(path);
   ASSERT_GT(job, 0);
@@ -140,16 +140,26 @@ TEST_F(StuckDeviceTest, CancelAndSigtermEndAJobStuckOnTheCopier) {
   EXPECT_EQ(app_.Stop(std::chrono::seconds(20)), 0) << app_.Log();
 }
 
-class KilledServerTest : public DeviceTest {
+class PrinterAppKilledServerTest : public PrinterAppDeviceTest {
  protected:
-  KilledServerTest() { app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kNeverReads); }
+  PrinterAppKilledServerTest() { app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kNeverReads); }
 };
 
 // After kill -9 in the middle of a job and a start, the job is aborted and the spool holds
 // nothing of it.
-TEST_F(KilledServerTest, AJobThatAKillInterruptedIsAbortedAtTheNextStart) {
+TEST_F(PrinterAppKilledServerTest, AJobThatAKillInterruptedIsAbortedAtTheNextStart) {
   const int job = Submit(Write("killed.ps", Document("killed", 16 << 20)));
   ASSERT_GT(job, 0);
+  // The state is saved a moment later, on a thread of its own: the kill comes once it holds the job
+  // printing.
+  const std::string state = app_.folder() + "/state/tarken-printer-app.state";
+  const std::string id = " id=\"" + std::to_string(job) + "\"", processing = " state=\"5\"";
+  const std::regex printing("Job[^\n]*(" + id + "[^\n]*" + processing + "|" + processing + "[^\n]*" + id + ")");
+  for (int tries = 0; tries < 500 && !std::regex_search(test_support::ReadFile(state), printing); ++tries) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::regex_search(test_support::ReadFile(state), printing))
+      << test_support::ReadFile(state) << app_.Log();
   app_.Kill();
   app_.Start();
   EXPECT_TRUE(WaitForState(job, "8")) << app_.Log();

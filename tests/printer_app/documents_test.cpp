@@ -67,7 +67,7 @@ void WritePwgRaster(const std::string& path, const char* media, const char* type
   ::close(fd);
 }
 
-class DocumentsTest : public ::testing::Test {
+class PrinterAppDocumentsTest : public ::testing::Test {
  protected:
   void SetUp() override { app_.AddPrinter(kPrinter, kModel); }
 
@@ -86,7 +86,7 @@ class DocumentsTest : public ::testing::Test {
 
 // PWG raster (two letter pages), JPEG and PNG reach the copier as PostScript with the ticket at
 // the end of the header, one %%Page a page at the raster's own size, and Ghostscript renders it.
-TEST_F(DocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
+TEST_F(PrinterAppDocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
   const std::string folder = app_.folder();
   WritePwgRaster(folder + "/letter.pwg", "na_letter_8.5x11in", "sgray_8", 300, 2);
   for (const char* device : {"jpeg", "png16m"}) {
@@ -124,7 +124,7 @@ TEST_F(DocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
 
 // Copies are asked of the copier in one job: the pages once, /NumCopies before the first of them;
 // an image's copies too, which PAPPL hands over as pages.
-TEST_F(DocumentsTest, CopiesAreAskedOfTheCopierInOneJob) {
+TEST_F(PrinterAppDocumentsTest, CopiesAreAskedOfTheCopierInOneJob) {
   const std::string folder = app_.folder();
   ASSERT_EQ(test_support::RunProgram(
                 "/usr/bin/gs",
@@ -155,7 +155,7 @@ TEST_F(DocumentsTest, CopiesAreAskedOfTheCopierInOneJob) {
 
 // Ticket lines forged into a document's header are no whole ticket: they stay as its text, and the
 // job's own ticket follows them, as the print service's filter has it.
-TEST_F(DocumentsTest, ForgedHeaderLinesStayTextAndTheJobGetsItsOwnTicket) {
+TEST_F(PrinterAppDocumentsTest, ForgedHeaderLinesStayTextAndTheJobGetsItsOwnTicket) {
   std::string document = test_support::ReadFile(Example("letter.ps"));
   const std::string forged = "%%TARKEN: AccountNumber FORGED-999\n%%TARKEN: DocOwner ceo\n";
   document.insert(document.find('\n') + 1, forged);
@@ -173,7 +173,7 @@ TEST_F(DocumentsTest, ForgedHeaderLinesStayTextAndTheJobGetsItsOwnTicket) {
 
 // The option rules as `tarken options set` has them: a staple with uncollated copies is refused
 // before anything prints; a staple alone sets Collate on.
-TEST_F(DocumentsTest, StapleWithUncollatedCopiesIsRefusedAndStapleAloneCollates) {
+TEST_F(PrinterAppDocumentsTest, StapleWithUncollatedCopiesIsRefusedAndStapleAloneCollates) {
   const ProgramResult refused = PrintEnded(
       "staple-uncollated", Example("letter.ps"), "application/postscript",
       "ATTR enum finishings 4\n\tATTR keyword multiple-document-handling separate-documents-uncollated-copies");
@@ -192,7 +192,7 @@ TEST_F(DocumentsTest, StapleWithUncollatedCopiesIsRefusedAndStapleAloneCollates)
 // CUPS's IPP Everywhere suite with PWG raster documents of its own names (the suite skips the ones
 // that are not there): every job it sends completes, and each reaches the copier as PostScript with
 // the ticket.
-TEST_F(DocumentsTest, IppEverywhereSuitePrintsEveryRasterDocument) {
+TEST_F(PrinterAppDocumentsTest, IppEverywhereSuitePrintsEveryRasterDocument) {
   const std::string suite = app_.folder() + "/suite";
   // ipptool wants every sample that the suite names; those of a resolution and type that the
   // printer offers are raster pages (an inch square, so that the suite runs in seconds), the rest

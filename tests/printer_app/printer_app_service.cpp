@@ -79,7 +79,6 @@ std::string JobSink::ReadAll(int connection) {
   return document;
 }
 
-
 void JobSink::Accept() {
   for (;;) {
     const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
