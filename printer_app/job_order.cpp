@@ -74,7 +74,9 @@ std::vector<pappl_job_t*> OlderWaitingJobs(pappl_printer_t* printer, pappl_job_t
       &active, 1, 0);
   std::vector<pappl_job_t*> older;
   for (pappl_job_t* each : active) {
-    if (papplJobGetID(each) < papplJobGetID(job) && papplJobGetState(each) == IPP_JSTATE_PENDING &&
+    const ipp_jstate_t state = papplJobGetState(each);
+    // A job that PAPPL has just started beside this one may not have claimed itself yet.
+    if (papplJobGetID(each) < papplJobGetID(job) && (state == IPP_JSTATE_PENDING || state == IPP_JSTATE_PROCESSING) &&
         !papplJobIsCanceled(each))
       older.push_back(each);
   }

@@ -60,7 +60,7 @@ class JobTurns {
   std::map<int, bool> busy_;  // printer id: its device is in a job's turn
 };
 
-// The printer's jobs older than `job` that still wait to print, oldest first.
+// The printer's jobs older than `job` that still wait to print or have just started, oldest first.
 std::vector<pappl_job_t*> OlderWaitingJobs(pappl_printer_t* printer, pappl_job_t* job);
 
 }  // namespace tarken::printer_app
