@@ -9,6 +9,7 @@
 #include "host/printer_description.h"
 #include "printer_app/copier_devices.h"
 #include "printer_app/job_printing.h"
+#include "printer_app/web_defaults.h"
 
 namespace tarken::printer_app {
 namespace {
@@ -224,6 +225,7 @@ bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const
 
 void SetUpPrinter(pappl_printer_t* printer, void* data) {
   papplPrinterSetMaxCompletedJobs(printer, kKeptCompletedJobs);
+  InstallDefaultsPage(printer, *static_cast<AppContext*>(data));
   // Anyone may print (server_access.h): no print group, whatever a state file says.
   papplPrinterSetPrintGroup(printer, nullptr);
   // A server that only this machine reaches announces nothing; PAPPL 1.3.1 announces printers only

@@ -138,6 +138,30 @@ TEST_F(PrinterAppAccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
                         app_.WebUrl("/addprinter")}),
             "200");
 
+  // A bad value is refused with the field's choices, and nothing of the form is stored: the next
+  // job's ticket is the one before.
+  std::size_t received = 0;
+  const auto print = [&](const char* name) {
+    EXPECT_EQ(app_.Ipptool(kPrinter, {"-f", Example("letter.ps"), "-d", std::string("jobname=") + name,
+                                      TestFile("print-plain.test")})
+                  .exit_code,
+              0);
+    return TicketLines(app_.Sink(kPrinter).Received(++received).back());
+  };
+  const std::vector<std::string> before = print("before");
+  const std::string defaults = test_support::RunProgram("/usr/bin/curl", {"-s", "-u", Administrator(), page}, {}).out;
+  std::smatch page_token;
+  ASSERT_TRUE(std::regex_search(defaults, page_token, std::regex("name=\"session\" value=\"([0-9a-f]+)\"")));
+  const std::string refused =
+      test_support::RunProgram("/usr/bin/curl",
+                               {"-s", "-u", Administrator(), "--data-urlencode", "session=" + page_token[1].str(),
+                                "--data-urlencode", "gamma=2", "--data-urlencode", "press-profile=sepia", page},
+                               {})
+          .out;
+  EXPECT_THAT(refused, HasSubstr("press-profile takes swop, euroscale"));
+  EXPECT_THAT(refused, HasSubstr("Nothing was saved."));
+  EXPECT_EQ(print("after"), before);
+
   // Adding a printer through the page's own form, with its token.
   const std::string form =
       test_support::RunProgram("/usr/bin/curl", {"-s", "-u", Administrator(), app_.WebUrl("/addprinter")}, {}).out;
