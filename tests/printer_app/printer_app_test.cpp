@@ -256,7 +256,8 @@ TEST_F(PrinterAppTest, HundredJobsFromTenParallelClientsArriveWhole) {
 }
 
 // A driverless queue of a private print server (lpadmin -m everywhere) sends the application PDF
-// with only the standard attributes: they make the ticket's colour model and duplex.
+// with only the standard attributes: they make the ticket's colour model and duplex. JPEG and PNG
+// print through it too, and it offers the staple.
 TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOptions) {
   cups_test::PrintService service;
   const ProgramResult added = service.Run(
@@ -270,6 +271,28 @@ TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOpt
   EXPECT_EQ(TicketValue(received, "Duplex"), "LongEdgeBinding");
   EXPECT_EQ(TicketLines(received),
             ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
+
+  // Images print through the same queue, as PostScript with the ticket.
+  for (const char* device : {"jpeg", "png16m"}) {
+    SCOPED_TRACE(device);
+    const std::string image = app_.folder() + "/page." + (std::string(device) == "jpeg" ? "jpg" : "png");
+    ASSERT_EQ(test_support::RunProgram(
+                  "/usr/bin/gs",
+                  {"-q", "-dSAFER", "-sDEVICE=" + std::string(device), "-r30", "-o", image, Example("letter.ps")}, {})
+                  .exit_code,
+              0);
+    const int image_job = service.Submit("driverless", {image});
+    EXPECT_EQ(service.WaitForJob(image_job, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
+    const std::string printed = NextReceived();
+    EXPECT_EQ(printed.find("%!PS-Adobe-3.0"), 0U);
+    EXPECT_NE(TicketValue(printed, "ColorModel"), "(missing)");
+  }
+  // The queue passes the staple: CUPS reads the finishing templates from finishings-col-database.
+  const int stapled = service.Submit("driverless", {"-o", "finishings=4", TestFile("letter.pdf")});
+  EXPECT_EQ(service.WaitForJob(stapled, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
+  const std::string with_staple = NextReceived();
+  EXPECT_NE(TicketValue(with_staple, "StaplePosition"), TicketValue(received, "StaplePosition"));
+  EXPECT_EQ(TicketValue(with_staple, "Collate"), "on");
 }
 
 // The web page in headless Chromium, driven through Selenium as a user does: it loads, shows the
