@@ -2,7 +2,7 @@
 // The printer application's drivers: one for each copier model, named "tarken-copier-N". A
 // printer made with one of them offers its model's options as IPP attributes (ipp_options.h):
 // the standard ones in PAPPL's driver data, the vendor ones as NAME-supported and NAME-default
-// driver attributes, which PAPPL's web page shows as choices (with the labels of web_labels.h) and
+// driver attributes, which the web page shows as choices (web_defaults.h) and
 // Set-Printer-Attributes stores.
 //
 // It prints PostScript (as it came), PDF (turned into PostScript), and PWG raster, Apple raster,

@@ -38,7 +38,6 @@
 #include "printer_app/runtime_folder.h"
 #include "printer_app/saved_state.h"
 #include "printer_app/server_access.h"
-#include "printer_app/web_labels.h"
 
 namespace {
 
@@ -47,6 +46,8 @@ using tarken::printer_app::AppContext;
 
 constexpr const char* kName = "tarken-printer-app";
 constexpr int kDefaultPort = 8631;
+// Every web page's footer; PAPPL 1.3.1's pages crash without one.
+constexpr const char* kFooter = "tarken printer application for the copiers";
 // PAPPL runs each job on a thread of its own, many at once when jobs come back to back; with an
 // allocator arena for each of them the resident memory crept up with every burst of jobs. Two
 // arenas keep it flat, and cost nothing that shows: the jobs take turns on the host's thread.
@@ -157,9 +158,7 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
                            &context);
   papplSystemAddMIMEFilter(system, "application/postscript", "application/postscript",
                            tarken::printer_app::PrintPostScriptDocument, &context);
-  papplSystemSetFooterHTML(system, tarken::printer_app::FooterHtml());
-  papplSystemAddResourceCallback(system, tarken::printer_app::kLabelsPath, "application/json",
-                                 tarken::printer_app::ServeLabels, &context);
+  papplSystemSetFooterHTML(system, kFooter);
   pappl_version_t version{};
   std::snprintf(version.name, sizeof version.name, "%s", kName);
   std::snprintf(version.sversion, sizeof version.sversion, "%s", TARKEN_VERSION);
@@ -227,7 +226,6 @@ int main(int argc, char* argv[]) {
   tarken::printer_app::PrepareClientFolder(tarken::printer_app::RuntimeFolder());
   AppContext context;
   std::vector<pappl_pr_driver_t>& drivers = tarken::printer_app::CopierDrivers();
-  return papplMainloop(argc, argv, TARKEN_VERSION, tarken::printer_app::FooterHtml(), static_cast<int>(drivers.size()),
-                       drivers.data(), nullptr, tarken::printer_app::CopierDriverCallback, nullptr, nullptr, nullptr,
-                       nullptr, &context);
+  return papplMainloop(argc, argv, TARKEN_VERSION, kFooter, static_cast<int>(drivers.size()), drivers.data(), nullptr,
+                       tarken::printer_app::CopierDriverCallback, nullptr, nullptr, nullptr, nullptr, &context);
 }

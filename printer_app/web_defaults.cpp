@@ -166,8 +166,8 @@ void ShowPage(pappl_client_t* client, const PageData& page, const IppOptions& ip
 }
 
 // Checks the form and stores it; the page's status line, which names every bad value.
-std::string Store(pappl_client_t* client, const PageData& page, const IppOptions& ipp, int count,
-                  cups_option_t* form, std::map<std::string, std::string>& values) {
+std::string Store(pappl_client_t* client, const PageData& page, const IppOptions& ipp, int count, cups_option_t* form,
+                  std::map<std::string, std::string>& values) {
   if (!papplClientIsValidForm(client, count, form)) return "Invalid form submission.";
   std::string errors;
   const auto bad = [&](const std::string& line) { errors += (errors.empty() ? "" : "\n") + line; };
@@ -187,7 +187,8 @@ std::string Store(pappl_client_t* client, const PageData& page, const IppOptions
     const char* value = cupsGetOption(name, count, form);
     if (attribute == nullptr || value == nullptr) continue;
     const std::vector<PageChoice> choices = StandardChoices(*attribute);
-    if (std::none_of(choices.begin(), choices.end(), [&](const PageChoice& choice) { return choice.keyword == value; })) {
+    if (std::none_of(choices.begin(), choices.end(),
+                     [&](const PageChoice& choice) { return choice.keyword == value; })) {
       std::string list;
       for (const PageChoice& choice : choices) list += (list.empty() ? "" : ", ") + choice.keyword;
       bad(std::string(name) + ": " + value + " is not one of its choices (" + name + " takes " + list + ")");
@@ -202,9 +203,7 @@ std::string Store(pappl_client_t* client, const PageData& page, const IppOptions
   for (const auto& [name, value] : wanted) (ipp.FindVendor(name) != nullptr ? vendor : standard)[name] = value;
   try {
     options::JobOptions defaults;
-    page.context->host().Run([&] {
-      defaults = page.context->Printer(ipp.option_model().model()).defaults();
-    });
+    page.context->host().Run([&] { defaults = page.context->Printer(ipp.option_model().model()).defaults(); });
     const options::JobOptions record = ipp.JobRecord(defaults, vendor, {}, standard, "");
     options::RequireConstraintsHeld(ipp.option_model(), record, "these defaults break the option rules:");
   } catch (const options::OptionError& error) {
@@ -227,7 +226,8 @@ std::string Store(pappl_client_t* client, const PageData& page, const IppOptions
   std::strncpy(data.media_default.type, wanted["media-type"].c_str(), sizeof data.media_default.type - 1);
   cups_option_t* vendor_options = nullptr;
   int vendor_count = 0;
-  for (const auto& [name, value] : vendor) vendor_count = cupsAddOption(name.c_str(), value.c_str(), vendor_count, &vendor_options);
+  for (const auto& [name, value] : vendor)
+    vendor_count = cupsAddOption(name.c_str(), value.c_str(), vendor_count, &vendor_options);
   const bool stored = papplPrinterSetDriverDefaults(page.printer, &data, vendor_count, vendor_options);
   cupsFreeOptions(vendor_count, vendor_options);
   if (!stored) return "The printer did not take the defaults; nothing was saved.";
