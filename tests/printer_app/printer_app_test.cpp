@@ -300,10 +300,11 @@ TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOpt
 // The screenshot lands in the build's screenshots/ folder (docs/screenshots keeps one).
 TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
   const std::string screenshot = app_.folder() + "/printer-app-options.png";
-  const ProgramResult browsed = test_support::RunProgram(
-      "/usr/bin/python3",
-      {TestFile("web_page.py"), app_.WebUrl("", Administrator()), kPrinter, "press-profile", "custom2", screenshot}, {},
-      {{"HOME", app_.folder() + "/home"}});
+  const ProgramResult browsed =
+      test_support::RunProgram("/usr/bin/python3",
+                               {TestFile("web_page.py"), "options", app_.WebUrl("", Administrator()), kPrinter,
+                                "press-profile", "custom2", screenshot},
+                               {}, {{"HOME", app_.folder() + "/home"}});
   ASSERT_EQ(browsed.exit_code, 0) << browsed.out << browsed.err << app_.Log();
   const std::string label = tarken::printer_app::IppOptions(kModel).FindVendor("press-profile")->option->label;
   EXPECT_THAT(browsed.out, HasSubstr("under the label '" + label + ":'"));
@@ -317,6 +318,30 @@ TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
   std::string expected;
   for (const std::string& line : ExpectedTicket({"PressProfile=Custom2"})) expected += line + "\n";
   EXPECT_EQ(TicketValue(NextReceived(), "PressProfile"), TicketValue(expected, "PressProfile"));
+}
+
+// In headless Chromium without Avahi or D-Bus: Add Printer makes the printer, and a form that a page
+// of another origin posts with the browser's login is refused.
+TEST_F(PrinterAppTest, InTheBrowserAddPrinterWorksAndAForeignPostIsRefused) {
+  const auto browse = [&](const std::vector<std::string>& words) {
+    std::vector<std::string> arguments = {TestFile("web_page.py")};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    return test_support::RunProgram("/usr/bin/python3", arguments, {}, {{"HOME", app_.folder() + "/home"}});
+  };
+  // The page takes a host without a port: the copier's raw port, 9100.
+  const ProgramResult added =
+      browse({"add-printer", app_.WebUrl("", Administrator()), "webcopier", "tarken-copier-10", "127.0.0.1"});
+  ASSERT_EQ(added.exit_code, 0) << added.out << added.err << app_.Log();
+  const ProgramResult attributes =
+      app_.Ipptool("webcopier", {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"});
+  EXPECT_EQ(attributes.exit_code, 0) << attributes.out << app_.Log();
+  EXPECT_THAT(app_.Log(), HasSubstr("Printer 'webcopier'"));
+
+  const ProgramResult foreign =
+      browse({"foreign-post", app_.WebUrl("", Administrator()), kPrinter, "press-profile", "custom1"});
+  ASSERT_EQ(foreign.exit_code, 0) << foreign.out << foreign.err;
+  EXPECT_THAT(foreign.out, HasSubstr("Forbidden")) << foreign.out;
+  EXPECT_THAT(app_.Log(), HasSubstr("Refused a form posted from another site"));
 }
 
 // SIGTERM ends the application by itself, with its printers saved for the next start.
