@@ -5,13 +5,14 @@
 // it, a job that names both in conflict (finishings=staple with uncollated copies) is refused. A
 // PDF document becomes PostScript first (pdf_to_postscript.h), raster pages too
 // (raster_postscript.h); the plug-in then writes the job through the host, on the host's thread,
-// into a file beside the job's document, with the ticket at the end of the header as the filter
-// puts it (a document that already holds a whole ticket keeps it; ticket lines that are no whole
-// ticket stay as its text and the job's own ticket follows them: host/document_ticket.h). The file
-// then goes to the printer's device, the one PAPPL opened for the job, on one connection of its own
-// (copier_devices.h), and the copier is asked for the copies: one copy of the pages, with
-// `/NumCopies` set before the first page, so that the copier collates and staples each set. The
-// job's files are removed when it ends, whatever happened.
+// into a file in the spool folder, with the ticket at the end of the header as the filter puts it
+// (a document that already holds a whole ticket keeps it; ticket lines that are no whole ticket
+// stay as its text and the job's own ticket follows them: host/document_ticket.h). In the job's
+// turn (job_order.h) the file goes to the printer's device on one connection of its own
+// (copier_devices.h; the device that PAPPL opens for a job connects to nothing until written to,
+// and is not), and the copier is asked for the copies: one copy of the pages, with `/NumCopies` set
+// before the first page, so that the copier collates and staples each set. The job's files are
+// removed when it ends, whatever happened.
 //
 // PAPPL 1.3.1 lets an application see a job's attributes only once the job runs, so values are
 // checked here, before anything is printed: a job with a vendor value that its model does not take
