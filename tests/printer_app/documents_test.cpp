@@ -45,12 +45,13 @@ std::string RenderErrors(const std::string& folder, const std::string& document)
   return rendered.out + rendered.err;
 }
 
-// A PWG raster document of `pages` pages of the media at the resolution, in "sgray_8" or
-// "srgb_8": a grey band across each page on white.
-void WritePwgRaster(const std::string& path, const char* media, const char* type, int dpi, int pages) {
+// A PWG raster document (or an Apple raster one) of `pages` pages of the media at the resolution,
+// in "sgray_8" or "srgb_8": a grey band across each page on white.
+void WritePwgRaster(const std::string& path, const char* media, const char* type, int dpi, int pages,
+                    cups_mode_t mode = CUPS_RASTER_WRITE_PWG) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ASSERT_GE(fd, 0);
-  cups_raster_t* raster = cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
+  cups_raster_t* raster = cupsRasterOpen(fd, mode);
   cups_page_header2_t header;
   pwg_media_t* size = pwgMediaForPWG(media);
   ASSERT_NE(size, nullptr) << media;
@@ -84,11 +85,13 @@ class PrinterAppDocumentsTest : public ::testing::Test {
   std::size_t received_ = 0;
 };
 
-// PWG raster (two letter pages), JPEG and PNG reach the copier as PostScript with the ticket at
-// the end of the header, one %%Page a page at the raster's own size, and Ghostscript renders it.
+// PWG raster (two letter pages), Apple raster (an A4 page), JPEG and PNG reach the copier as
+// PostScript with the ticket at the end of the header, one %%Page a page at the raster's own size,
+// and Ghostscript renders it.
 TEST_F(PrinterAppDocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
   const std::string folder = app_.folder();
   WritePwgRaster(folder + "/letter.pwg", "na_letter_8.5x11in", "sgray_8", 300, 2);
+  WritePwgRaster(folder + "/a4.urf", "iso_a4_210x297mm", "srgb_8", 300, 1, CUPS_RASTER_WRITE_APPLE);
   for (const char* device : {"jpeg", "png16m"}) {
     const ProgramResult made = test_support::RunProgram(
         "/usr/bin/gs",
@@ -104,6 +107,7 @@ TEST_F(PrinterAppDocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
     std::size_t pages;
   };
   const Case cases[] = {{"pwg-raster", folder + "/letter.pwg", "image/pwg-raster", 2},
+                        {"apple-raster", folder + "/a4.urf", "image/urf", 1},
                         {"jpeg", folder + "/page.jpg", "image/jpeg", 1},
                         {"png", folder + "/page.png", "image/png", 1}};
   for (const Case& c : cases) {
@@ -116,8 +120,11 @@ TEST_F(PrinterAppDocumentsTest, RasterAndImagesArriveAsPostScriptThatRenders) {
     EXPECT_LT(received.find("%%TARKEN: "), received.find("%%Page: 1 1"));
     EXPECT_EQ(Count(received, "\n%%Page: "), c.pages);
     EXPECT_EQ(RenderErrors(folder, received), "");
-    if (c.pages == 2) {
+    if (std::string(c.name) == "pwg-raster") {
       EXPECT_THAT(received, HasSubstr("%%PageBoundingBox: 0 0 612 792"));
+    }
+    if (std::string(c.name) == "apple-raster") {
+      EXPECT_THAT(received, HasSubstr("%%PageBoundingBox: 0 0 595 842"));
     }
   }
 }
