@@ -52,9 +52,13 @@ void PrepareServerFolder(const std::string& folder, std::optional<gid_t> admin_g
 }
 
 void PrepareClientFolder(const std::string& folder) {
-  ::setenv("TMPDIR", folder.c_str(), 1);
+  // A folder that someone else made in its place holds no server of this user's.
+  struct stat status {};
+  const bool own_folder =
+      ::lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid();
+  if (own_folder) ::setenv("TMPDIR", folder.c_str(), 1);
   const bool service_runs = ::access(SharedSocketPath(kServiceFolder).c_str(), F_OK) == 0;
-  const bool own_runs = ::access(SharedSocketPath(folder).c_str(), F_OK) == 0;
+  const bool own_runs = own_folder && ::access(SharedSocketPath(folder).c_str(), F_OK) == 0;
   ::setenv("SNAP_COMMON", own_runs || !service_runs ? folder.c_str() : kServiceFolder, 1);
 }
 

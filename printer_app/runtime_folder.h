@@ -33,8 +33,8 @@ std::string PapplSocketPath(const std::string& folder);
 // Makes the folder (0700, or 0750 to the group), and points PAPPL's server socket into it. Throws
 // std::runtime_error naming the folder when it cannot be made private.
 void PrepareServerFolder(const std::string& folder, std::optional<gid_t> admin_group);
-// Points PAPPL's sub-commands at the folder's sockets: their user's own server first, else the
-// packaged service's (/run/tarken-printer-app) when it runs.
+// Points PAPPL's sub-commands at the folder's sockets: their user's own server first (when the
+// folder is the user's), else the packaged service's (/run/tarken-printer-app) when it runs.
 void PrepareClientFolder(const std::string& folder);
 // Gives a socket in the folder its mode: 0600, or 0660 to the group.
 void RestrictSocket(const std::string& path, std::optional<gid_t> admin_group);
