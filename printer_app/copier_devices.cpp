@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "platform/posix_io.h"
 
@@ -77,6 +78,9 @@ struct DeviceState {
   DeviceTarget target;
   platform::FileDescriptor fd;
   pappl_job_t* job = nullptr;
+  // A write of the job failed. PAPPL's device buffers what it is given and drops the error of a
+  // write that its flush makes, so the job's end asks here.
+  bool failed = false;
 };
 
 DeviceState& StateOf(pappl_device_t* device) { return *static_cast<DeviceState*>(papplDeviceGetData(device)); }
@@ -102,17 +106,9 @@ bool WaitFor(pappl_device_t* device, int fd, short events) {
   }
 }
 
-bool ConnectSocket(pappl_device_t* device, DeviceState& state) {
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  const std::string port = std::to_string(state.target.port > 0 ? state.target.port : kDefaultSocketPort);
-  if (const int error = ::getaddrinfo(state.target.host.c_str(), port.c_str(), &hints, &found); error != 0) {
-    papplDeviceError(device, "Cannot find the copier %s: %s", state.target.host.c_str(), ::gai_strerror(error));
-    return false;
-  }
-  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
-  for (const addrinfo* address = found; address != nullptr; address = address->ai_next) {
+// One try at each of the copier's addresses.
+bool TryConnect(pappl_device_t* device, const addrinfo* addresses, DeviceState& state) {
+  for (const addrinfo* address = addresses; address != nullptr; address = address->ai_next) {
     platform::FileDescriptor fd(::socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (fd.get() < 0) continue;
     if (::connect(fd.get(), address->ai_addr, address->ai_addrlen) != 0 && errno != EINPROGRESS) continue;
@@ -123,8 +119,31 @@ bool ConnectSocket(pappl_device_t* device, DeviceState& state) {
     state.fd = std::move(fd);
     return true;
   }
-  papplDeviceError(device, "Cannot connect to the copier %s:%s.", state.target.host.c_str(), port.c_str());
   return false;
+}
+
+// Connects, trying again each second while the copier refuses (it may be restarting), until the
+// device timeout or the job's cancellation.
+bool ConnectSocket(pappl_device_t* device, DeviceState& state) {
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(state.target.port > 0 ? state.target.port : kDefaultSocketPort);
+  if (const int error = ::getaddrinfo(state.target.host.c_str(), port.c_str(), &hints, &found); error != 0) {
+    papplDeviceError(device, "Cannot find the copier %s: %s", state.target.host.c_str(), ::gai_strerror(error));
+    return false;
+  }
+  const std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> addresses(found, ::freeaddrinfo);
+  const auto give_up = Clock::now() + Settings().timeout;
+  while (!TryConnect(device, found, state)) {
+    if (Cancelled(state) || Clock::now() > give_up) {
+      papplDeviceError(device, "Cannot connect to the copier %s:%s within %lld seconds.", state.target.host.c_str(),
+                       port.c_str(), static_cast<long long>(Settings().timeout.count()));
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
+  }
+  return true;
 }
 
 bool OpenFile(pappl_device_t* device, DeviceState& state) {
@@ -165,10 +184,16 @@ void CloseDevice(pappl_device_t* device) { delete &StateOf(device); }
 
 ssize_t ReadDevice(pappl_device_t*, void*, std::size_t) { return 0; }
 
+ssize_t Written(DeviceState& state, ssize_t result) {
+  if (result < 0) state.failed = true;
+  return result;
+}
+
 ssize_t WriteDevice(pappl_device_t* device, const void* buffer, std::size_t bytes) {
   DeviceState& state = StateOf(device);
+  if (state.failed) return -1;
   if (state.fd.get() < 0 && !(state.target.scheme == "socket" ? ConnectSocket(device, state) : OpenFile(device, state)))
-    return -1;
+    return Written(state, -1);
   const char* data = static_cast<const char*>(buffer);
   std::size_t left = bytes;
   while (left > 0) {
@@ -181,9 +206,9 @@ ssize_t WriteDevice(pappl_device_t* device, const void* buffer, std::size_t byte
     if (count < 0 && errno == EINTR) continue;
     if (count < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
       papplDeviceError(device, "The device failed: %s", std::strerror(errno));
-      return -1;
+      return Written(state, -1);
     }
-    if (!WaitFor(device, state.fd.get(), POLLOUT)) return -1;
+    if (!WaitFor(device, state.fd.get(), POLLOUT)) return Written(state, -1);
   }
   return static_cast<ssize_t>(bytes);
 }
@@ -210,11 +235,16 @@ std::string WhyNotADevice(const std::string& device_uri) {
   return {};
 }
 
-void BeginDeviceJob(pappl_device_t* device, pappl_job_t* job) { StateOf(device).job = job; }
+void BeginDeviceJob(pappl_device_t* device, pappl_job_t* job) {
+  DeviceState& state = StateOf(device);
+  state.job = job;
+  state.failed = false;
+}
 
 bool EndDeviceJob(pappl_device_t* device) {
+  papplDeviceFlush(device);
   DeviceState& state = StateOf(device);
-  bool whole = true;
+  bool whole = !state.failed;
   if (state.fd.get() >= 0 && state.target.scheme == "socket") {
     // The copier has the whole job once it ends the connection after our end of it.
     ::shutdown(state.fd.get(), SHUT_WR);

@@ -140,6 +140,30 @@ TEST_F(PrinterAppStuckDeviceTest, CancelAndSigtermEndAJobStuckOnTheCopier) {
   EXPECT_EQ(app_.Stop(std::chrono::seconds(20)), 0) << app_.Log();
 }
 
+class PrinterAppLateDeviceTest : public PrinterAppDeviceTest {
+ protected:
+  PrinterAppLateDeviceTest() : PrinterAppDeviceTest({"device-timeout=3"}) {}
+};
+
+// A copier that refuses connections (it restarts) gets the job once it listens within the device
+// timeout; one that never does fails the job with the cause, within the timeout.
+TEST_F(PrinterAppLateDeviceTest, ACopierThatComesUpLateGetsTheJobAndOneThatNeverDoesFailsIt) {
+  const int port = cups_test::FreePort();
+  ASSERT_EQ(app_.TryAddPrinter(kPrinter, kModel, "socket://127.0.0.1:" + std::to_string(port)).exit_code, 0);
+  const std::string path = Write("late.ps", Document("late"));
+  {
+    const int job = Submit(path);
+    ASSERT_GT(job, 0);
+    JobSink copier(JobSink::Mode::kSideBySide, port);
+    EXPECT_TRUE(WaitForState(job, "9")) << app_.Log();
+    EXPECT_EQ(Title(copier.Received(1).front()), "late");
+  }
+  const int job = Submit(path);
+  ASSERT_GT(job, 0);
+  EXPECT_TRUE(WaitForState(job, "8")) << app_.Log();
+  EXPECT_THAT(app_.Log(), HasSubstr("Cannot connect to the copier 127.0.0.1:" + std::to_string(port)));
+}
+
 class PrinterAppKilledServerTest : public PrinterAppDeviceTest {
  protected:
   PrinterAppKilledServerTest() { app_.AddPrinter(kPrinter, kModel, JobSink::Mode::kNeverReads); }

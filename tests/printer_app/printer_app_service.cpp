@@ -40,11 +40,12 @@ std::string LeakSuppressions() { return "suppressions=" + TestFile("lsan.supp");
 
 }  // namespace
 
-JobSink::JobSink(Mode mode) : mode_(mode) {
+JobSink::JobSink(Mode mode, int port) : mode_(mode) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(port));
   socklen_t size = sizeof address;
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listener_, mode == Mode::kOneAtATime ? 1 : 128) != 0 ||

@@ -29,7 +29,8 @@ namespace printer_app_test {
 class JobSink {
  public:
   enum class Mode { kSideBySide, kOneAtATime, kNeverReads };
-  explicit JobSink(Mode mode = Mode::kSideBySide);
+  // On the port given, else on a free one.
+  explicit JobSink(Mode mode = Mode::kSideBySide, int port = 0);
   ~JobSink();
   JobSink(const JobSink&) = delete;
   JobSink& operator=(const JobSink&) = delete;
