@@ -6,20 +6,15 @@
 // warning, any other at the debug level.
 #pragma once
 
+#include <pappl/pappl.h>
+
 #include <array>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <utility>
-
-#include <pappl/pappl.h>
-
-#include <atomic>
 
 #include "host/in_memory_printer.h"
 #include "options/job_options.h"

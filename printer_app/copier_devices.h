@@ -6,7 +6,8 @@
 //                         made at the job's first byte and closed at its end (the copier reads a
 //                         job to the end of its connection); PAPPL keeps a device open between
 //                         back-to-back jobs, which would run them together on one connection. A
-//                         copier that cannot be reached within the device timeout fails the job.
+//                         copier that refuses is tried again each second; one that cannot be
+//                         reached within the device timeout fails the job.
 //   file:///PATH          only inside the folder that the administrator names (server option
 //                         file-device-folder; none by default, and then no file device): a
 //                         folder PATH gets one new file for each job (p<printer>-j<job>.ps), a file
