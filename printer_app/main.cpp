@@ -46,8 +46,22 @@ using tarken::printer_app::AppContext;
 
 constexpr const char* kName = "tarken-printer-app";
 constexpr int kDefaultPort = 8631;
-// Every web page's footer; PAPPL 1.3.1's pages crash without one.
-constexpr const char* kFooter = "tarken printer application for the copiers";
+// Every web page's footer (PAPPL 1.3.1's pages crash without one). On the Add Printer page it says
+// why no device is listed: the application's devices are named, never discovered (copier_devices.h).
+constexpr const char* kFooter =
+    "tarken printer application for the copiers"
+    "<script>\n"
+    "if (location.pathname == '/addprinter') {\n"
+    "  var device = document.getElementById('device_uri');\n"
+    "  if (device) {\n"
+    "    var note = document.createElement('p');\n"
+    "    note.id = 'no-discovery';\n"
+    "    note.textContent = 'No printers are discovered on the network: choose Network Printer and enter the '\n"
+    "        + 'copier\\'s host name or address (its raw port, 9100).';\n"
+    "    device.closest('table').before(note);\n"
+    "  }\n"
+    "}\n"
+    "</script>";
 // PAPPL runs each job on a thread of its own, many at once when jobs come back to back; with an
 // allocator arena for each of them the resident memory crept up with every burst of jobs. Two
 // arenas keep it flat, and cost nothing that shows: the jobs take turns on the host's thread.

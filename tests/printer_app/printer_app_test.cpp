@@ -332,6 +332,7 @@ TEST_F(PrinterAppTest, InTheBrowserAddPrinterWorksAndAForeignPostIsRefused) {
   const ProgramResult added =
       browse({"add-printer", app_.WebUrl("", Administrator()), "webcopier", "tarken-copier-10", "127.0.0.1"});
   ASSERT_EQ(added.exit_code, 0) << added.out << added.err << app_.Log();
+  EXPECT_THAT(added.out, HasSubstr("No printers are discovered on the network"));
   const ProgramResult attributes =
       app_.Ipptool("webcopier", {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"});
   EXPECT_EQ(attributes.exit_code, 0) << attributes.out << app_.Log();

@@ -66,6 +66,7 @@ def options_form(driver, base_url, printer, attribute, value, screenshot):
 def add_printer(driver, base_url, printer, driver_name, host):
     driver.get(f"{base_url}/addprinter")
     name = WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.find_element(By.NAME, "printer_name"))
+    print(f"note: {driver.find_element(By.ID, 'no-discovery').text}")
     name.send_keys(printer)
     Select(driver.find_element(By.NAME, "driver_name")).select_by_value(driver_name)
     Select(driver.find_element(By.NAME, "device_uri")).select_by_value("socket")
