@@ -45,35 +45,6 @@ host::InMemoryPrinter& AppContext::Printer(int model) {
   return *printer;
 }
 
-void AppContext::JobClaim::Finish(bool printed) {
-  {
-    const std::lock_guard lock(mutex_);
-    done_ = true;
-    printed_ = printed;
-  }
-  finished_.notify_all();
-}
-
-bool AppContext::JobClaim::Wait() {
-  std::unique_lock lock(mutex_);
-  finished_.wait(lock, [this] { return done_; });
-  return printed_;
-}
-
-AppContext::ClaimResult AppContext::Claim(int printer_id, int job_id) {
-  const std::lock_guard lock(claims_mutex_);
-  const std::pair<int, int> key(printer_id, job_id);
-  if (const auto found = claims_.find(key); found != claims_.end()) return {found->second, false};
-  auto claim = std::make_shared<JobClaim>();
-  claims_.emplace(key, claim);
-  claim_order_.push_back(key);
-  if (claim_order_.size() > kKeptClaims) {
-    claims_.erase(claim_order_.front());
-    claim_order_.pop_front();
-  }
-  return {claim, true};
-}
-
 std::string DriverName(int model) { return std::string(kDriverPrefix) + std::to_string(model); }
 
 int ModelOfDriver(const char* driver_name) {

@@ -6,25 +6,22 @@
 // warning, any other at the debug level.
 #pragma once
 
-#include <array>
-#include <condition_variable>
-#include <deque>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <optional>
-#include <string>
-#include <utility>
-
 #include <pappl/pappl.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "host/in_memory_printer.h"
 #include "options/job_options.h"
 #include "platform/message_box.h"
 #include "printer_app/host_thread.h"
 #include "printer_app/ipp_options.h"
+#include "printer_app/job_order.h"
 
 namespace tarken::printer_app {
 
@@ -42,33 +39,25 @@ class AppContext {
   // The printer of the model, made on first use. Only on the host's thread.
   host::InMemoryPrinter& Printer(int model);
   HostThread& host() { return host_; }
-  // The system whose log takes the message boxes.
-  void SetSystem(pappl_system_t* system) { boxes_.system = system; }
+  // The system whose log takes the message boxes, and its spool folder, where the jobs' own files
+  // go (saved_state.h removes what a kill leaves of them).
+  void SetSystem(pappl_system_t* system, std::string spool_folder) {
+    boxes_.system = system;
+    spool_folder_ = std::move(spool_folder);
+  }
+  const std::string& spool_folder() const { return spool_folder_; }
+  // What asks for the state to be saved (saved_state.h): a job that starts to print is saved as
+  // printing, which PAPPL does not save by itself, so that a kill leaves it for the next start.
+  void SetSaveRequest(std::function<void()> request) { save_request_ = std::move(request); }
+  void RequestSave() const {
+    if (save_request_) save_request_();
+  }
+  // Whether the printers are announced over DNS-SD: not when only this machine reaches the server.
+  void SetAnnounces(bool announces) { announces_ = announces; }
+  bool announces() const { return announces_; }
 
-  // PAPPL 1.3.1 starts a printer's jobs on threads of their own without waiting until the one
-  // before has marked itself as printing: jobs that arrive close together print side by side, and
-  // a job may be started twice. So each job prints through a device of its own (job_printing.cpp),
-  // the host's thread takes their host work one at a time, and the first start of a job claims it
-  // (by printer and job id) and prints it. A later start must leave the job alone until the first
-  // has finished (PAPPL removes the job's document when any start ends), then answer as it did:
-  // Claim gives it the first start's claim, whose Wait does that. Claims are kept for the last
-  // kKeptClaims jobs.
-  class JobClaim {
-   public:
-    void Finish(bool printed);
-    bool Wait();
-
-   private:
-    std::mutex mutex_;
-    std::condition_variable finished_;
-    bool done_ = false;
-    bool printed_ = false;
-  };
-  struct ClaimResult {
-    std::shared_ptr<JobClaim> claim;
-    bool first;
-  };
-  ClaimResult Claim(int printer_id, int job_id);
+  // Which start of a job prints it, and when it may use the device (job_order.h).
+  JobTurns& turns() { return turns_; }
 
  private:
   struct LoggedMessageBoxes final : platform::MessageBoxPresenter {
@@ -76,13 +65,13 @@ class AppContext {
     std::atomic<pappl_system_t*> system{nullptr};
   };
 
-  static constexpr std::size_t kKeptClaims = 1024;
-  std::mutex claims_mutex_;
-  std::map<std::pair<int, int>, std::shared_ptr<JobClaim>> claims_;
-  std::deque<std::pair<int, int>> claim_order_;
+  JobTurns turns_;
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
+  std::string spool_folder_;
+  bool announces_ = true;
+  std::function<void()> save_request_;
   // Installed and taken out on the host's thread, where the plug-in shows its boxes.
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;

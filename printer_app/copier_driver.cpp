@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "printer_app/copier_driver.h"
 
+#include <array>
 #include <cstring>
 #include <deque>
 #include <sstream>
 
 #include "host/printer_description.h"
+#include "printer_app/copier_devices.h"
 #include "printer_app/job_printing.h"
+#include "printer_app/web_defaults.h"
 
 namespace tarken::printer_app {
 namespace {
 
 static_assert(kMaxVendorAttributes == PAPPL_MAX_VENDOR);
 
-constexpr int kResolution = 600;
+// Raster pages are asked for at 300 dpi (a 600 dpi colour page is four times the data and prints
+// no sharper on paper); 600 dpi is offered too.
+constexpr int kResolutions[] = {300, 600};
 constexpr int kMargin = 423;  // hundredths of a millimetre: the 12 points that the copier leaves free
 
 struct MediaSize {
@@ -43,22 +48,22 @@ bool PrintPostScript(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* devi
   return PrintCopierJob(ContextOf(job), job, device, DocumentKind::kPostScript);
 }
 
+// The finishing templates that CUPS's driverless queues read (finishings-col-database; PAPPL
+// 1.3.1 publishes only finishing-col-database, which CUPS does not read).
+void AddFinishingTemplates(ipp_t* attributes) {
+  ipp_t* none = ippNew();
+  ippAddString(none, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "finishing-template", nullptr, "none");
+  ipp_t* staple = ippNew();
+  ippAddString(staple, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "finishing-template", nullptr, "staple");
+  ipp_attribute_t* database = ippAddCollection(attributes, IPP_TAG_PRINTER, "finishings-col-database", none);
+  ippSetCollection(attributes, &database, 1, staple);
+  ippDelete(none);
+  ippDelete(staple);
+}
+
 // The copier has no panel that the application reaches: a request to identify it is logged.
 void Identify(pappl_printer_t* printer, pappl_identify_actions_t, const char* message) {
   papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "Identify-Printer: %s", message != nullptr ? message : "");
-}
-
-bool RefuseRaster(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t*) {
-  papplJobSetReasons(job, PAPPL_JREASON_DOCUMENT_FORMAT_ERROR, PAPPL_JREASON_NONE);
-  papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "raster documents are not printed: send PDF or PostScript");
-  papplJobSetMessage(job, "raster documents are not printed: send PDF or PostScript");
-  return false;
-}
-bool RefuseRasterPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device, unsigned) {
-  return RefuseRaster(job, options, device);
-}
-bool RefuseRasterLine(pappl_job_t*, pappl_pr_options_t*, pappl_device_t*, unsigned, const unsigned char*) {
-  return false;
 }
 
 int IndexOf(const std::vector<IppKeyword>& keywords, const std::string& keyword) {
@@ -122,6 +127,7 @@ ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaul
   // The copier renders as its own colour settings say; IPP Everywhere wants the attribute named.
   ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
   ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
+  if (data.finishings != PAPPL_FINISHINGS_NONE) AddFinishingTemplates(attributes);
   data.num_vendor = 0;
   for (const VendorAttribute& attribute : ipp.vendor()) {
     data.vendor[data.num_vendor++] = attribute.name.c_str();
@@ -171,21 +177,28 @@ std::vector<pappl_pr_driver_t>& CopierDrivers() {
   return drivers;
 }
 
-bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*, const char*,
+bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const char* device_uri, const char*,
                           pappl_pr_driver_data_t* data, ipp_t** driver_attributes, void* context_data) {
   const int model = ModelOfDriver(driver_name);
   if (model == 0) return false;
+  // A printer being added must name a device it may have; one loaded from the state keeps its
+  // device, and its jobs say why they cannot reach it.
+  if (const std::string why = WhyNotADevice(device_uri != nullptr ? device_uri : "");
+      !why.empty() && papplSystemIsRunning(system)) {
+    papplLog(system, PAPPL_LOGLEVEL_ERROR, "The printer is not added: %s", why.c_str());
+    return false;
+  }
   AppContext& context = *static_cast<AppContext*>(context_data);
   const IppOptions& ipp = context.Options(model);
   const options::JobOptions defaults = ModelDefaults(ipp.option_model());
 
   data->extension = &context;
   data->printfile_cb = PrintPostScript;
-  data->rstartjob_cb = RefuseRaster;
-  data->rendjob_cb = RefuseRaster;
-  data->rstartpage_cb = RefuseRasterPage;
-  data->rendpage_cb = RefuseRasterPage;
-  data->rwriteline_cb = RefuseRasterLine;
+  data->rstartjob_cb = StartRasterJob;
+  data->rendjob_cb = EndRasterJob;
+  data->rstartpage_cb = StartRasterPage;
+  data->rendpage_cb = EndRasterPage;
+  data->rwriteline_cb = WriteRasterLine;
   data->identify_cb = Identify;
   data->identify_supported = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
   data->identify_default = PAPPL_IDENTIFY_ACTIONS_DISPLAY;
@@ -195,11 +208,10 @@ bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*,
   data->ppm = 30;
   data->ppm_color = 30;
   data->kind = PAPPL_KIND_DOCUMENT;
-  // PAPPL wants raster types and a resolution even from a driver that refuses raster.
   data->raster_types = PAPPL_PWG_RASTER_TYPE_BLACK_8 | PAPPL_PWG_RASTER_TYPE_SGRAY_8 | PAPPL_PWG_RASTER_TYPE_SRGB_8;
-  data->num_resolution = 1;
-  data->x_resolution[0] = data->y_resolution[0] = kResolution;
-  data->x_default = data->y_default = kResolution;
+  data->num_resolution = static_cast<int>(std::size(kResolutions));
+  for (int i = 0; i < data->num_resolution; ++i) data->x_resolution[i] = data->y_resolution[i] = kResolutions[i];
+  data->x_default = data->y_default = kResolutions[0];
   FillMedia(*data);
   FillStandard(ipp, defaults, *data);
   data->media_ready[0] = data->media_default;
@@ -211,7 +223,21 @@ bool CopierDriverCallback(pappl_system_t*, const char* driver_name, const char*,
   return true;
 }
 
-void SetUpPrinter(pappl_printer_t* printer, void*) { papplPrinterSetMaxCompletedJobs(printer, kKeptCompletedJobs); }
+void SetUpPrinter(pappl_printer_t* printer, void* data) {
+  papplPrinterSetMaxCompletedJobs(printer, kKeptCompletedJobs);
+  InstallDefaultsPage(printer, *static_cast<AppContext*>(data));
+  // Anyone may print (server_access.h): no print group, whatever a state file says.
+  papplPrinterSetPrintGroup(printer, nullptr);
+  // A server that only this machine reaches announces nothing; PAPPL 1.3.1 announces printers only
+  // as the system starts, so one added later is announced here.
+  if (!static_cast<const AppContext*>(data)->announces()) {
+    papplPrinterSetDNSSDName(printer, nullptr);
+  } else if (papplSystemIsRunning(papplPrinterGetSystem(printer))) {
+    std::array<char, 256> name{};
+    papplPrinterGetDNSSDName(printer, name.data(), name.size());
+    papplPrinterSetDNSSDName(printer, name[0] != '\0' ? name.data() : papplPrinterGetName(printer));
+  }
+}
 
 bool CleanJobs(pappl_system_t* system, void*) {
   papplSystemCleanJobs(system);
@@ -220,6 +246,10 @@ bool CleanJobs(pappl_system_t* system, void*) {
 
 bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data) {
   return PrintCopierJob(*static_cast<AppContext*>(data), job, device, DocumentKind::kPdf);
+}
+
+bool PrintPostScriptDocument(pappl_job_t* job, pappl_device_t* device, void* data) {
+  return PrintCopierJob(*static_cast<AppContext*>(data), job, device, DocumentKind::kPostScript);
 }
 
 }  // namespace tarken::printer_app

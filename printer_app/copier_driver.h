@@ -2,11 +2,11 @@
 // The printer application's drivers: one for each copier model, named "tarken-copier-N". A
 // printer made with one of them offers its model's options as IPP attributes (ipp_options.h):
 // the standard ones in PAPPL's driver data, the vendor ones as NAME-supported and NAME-default
-// driver attributes, which PAPPL's web page shows as choices (with the labels of web_labels.h) and
+// driver attributes, which the web page shows as choices (web_defaults.h) and
 // Set-Printer-Attributes stores.
 //
-// It prints PostScript (as it came) and PDF (turned into PostScript); raster is refused, and PAPPL's
-// raster callbacks, which it requires, only say so.
+// It prints PostScript (as it came), PDF (turned into PostScript), and PWG raster, Apple raster,
+// JPEG and PNG, whose pages PAPPL hands to the raster callbacks (job_printing.h).
 #pragma once
 
 #include <pappl/pappl.h>
@@ -37,7 +37,9 @@ void SetUpPrinter(pappl_printer_t* printer, void* data);
 // The timer callback that forgets completed jobs beyond the limits.
 bool CleanJobs(pappl_system_t* system, void* data);
 
-// The PDF filter of the system; `data` is the AppContext.
+// The PDF and PostScript filters of the system; `data` is the AppContext. PostScript goes through a
+// filter too, not PAPPL's "raw" path, which counts one impression more than the job has.
 bool PrintPdf(pappl_job_t* job, pappl_device_t* device, void* data);
+bool PrintPostScriptDocument(pappl_job_t* job, pappl_device_t* device, void* data);
 
 }  // namespace tarken::printer_app

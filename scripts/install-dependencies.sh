@@ -17,7 +17,7 @@ packages=(
   desktop-file-utils appstream
   cups-core-drivers cups-filters ghostscript poppler-utils
   cups
-  libpappl-dev chromium chromium-driver python3-selenium
+  libpappl-dev libpam0g-dev zlib1g-dev curl chromium chromium-driver python3-selenium
   zsh fish
   iproute2
 )

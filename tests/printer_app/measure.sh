@@ -26,14 +26,14 @@ cleanup() {
 trap cleanup EXIT
 
 port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-export HOME="$work/home" TMPDIR="$work"
+export HOME="$work/home" TMPDIR="$work" RUNTIME_DIRECTORY="$work/run"
 mkdir -p "$HOME" "$work/out"
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$pid/status"; }
 
 started=$(now_ms)
 "$app" server -o server-port="$port" -o state-directory="$work/state" -o log-file="$work/log" -o log-level=info \
-  2>"$work/messages" &
+  -o file-device-folder="$work/out" 2>"$work/messages" &
 pid=$!
 until (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do sleep 0.002; done
 ready=$(now_ms)

@@ -29,13 +29,6 @@ using ::testing::HasSubstr;
 constexpr const char* kPrinter = "copier";
 constexpr int kModel = 10;
 
-std::string UserName() {
-  const passwd* entry = ::getpwuid(::geteuid());
-  return entry != nullptr ? entry->pw_name : "";
-}
-
-std::string Example(const std::string& name) { return std::string(TARKEN_SOURCE_DIR) + "/examples/" + name; }
-
 // The document without its ticket lines.
 std::string WithoutTicket(const std::string& document) {
   std::string rest;
@@ -145,46 +138,9 @@ TEST_F(PrinterAppTest, PostScriptAndPdfJobsCarryOneTicketForTheirAttributes) {
   EXPECT_THAT(pdf_job, HasSubstr("%%Page: 2 2"));
 }
 
-// An ipptool test that prints `file` as `format` with the job attribute lines, waits until the job
-// ends and shows how it ended.
-std::string EndedJobTest(const std::string& job_name, const std::string& format, const std::string& attributes) {
-  return R"({
-	NAME "Print-Job"
-	OPERATION Print-Job
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	ATTR name requesting-user-name $user
-	ATTR name job-name )" +
-         job_name + R"(
-	ATTR mimeMediaType document-format )" +
-         format + "\n" + (attributes.empty() ? "" : "\tGROUP job-attributes-tag\n\t" + attributes + "\n") +
-         R"(	FILE $filename
-	STATUS successful-ok
-	EXPECT job-id
-}
-{
-	NAME "Wait for the job to end"
-	OPERATION Get-Job-Attributes
-	DELAY "0,0.05"
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	ATTR integer job-id $job-id
-	STATUS successful-ok
-	EXPECT job-state WITH-VALUE >6 REPEAT-NO-MATCH REPEAT-LIMIT 400
-	DISPLAY job-state
-	DISPLAY job-state-reasons
-	DISPLAY job-state-message
-}
-)";
-}
-
-// A job with a vendor value that its model does not take, with the password, or in raster is
-// aborted before anything prints, and says why in its state; so is a job under a bad default.
-TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
+// A job with a vendor value that its model does not take, or with the password, is aborted before
+// anything prints, and says why in its state; so is a job under a bad default.
+TEST_F(PrinterAppTest, BadValuesAndThePasswordAbortTheJobBeforeItPrints) {
   struct Case {
     const char* job;
     std::string file;
@@ -200,8 +156,6 @@ TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
        "errors-detected"},
       {"password", Example("letter.ps"), "application/postscript", "ATTR text password secret",
        "password is never taken from a job", "errors-detected"},
-      {"raster", TestFile("page.pwg"), "image/pwg-raster", "", "raster documents are not printed",
-       "document-format-error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.job);
@@ -230,7 +184,7 @@ TEST_F(PrinterAppTest, BadValuesThePasswordAndRasterAbortTheJobBeforeItPrints) {
 	STATUS successful-ok
 }
 )";
-  ASSERT_EQ(app_.Ipptool(kPrinter, {set}).exit_code, 0);
+  ASSERT_EQ(app_.Ipptool(kPrinter, {set}, Administrator()).exit_code, 0);
   const std::string test = app_.folder() + "/after.test";
   std::ofstream(test) << EndedJobTest("after-bad-default", "application/postscript", "");
   const ProgramResult ended = app_.Ipptool(kPrinter, {"-v", "-f", Example("letter.ps"), test});
@@ -254,7 +208,7 @@ TEST_F(PrinterAppTest, PrinterDefaultsReachTheNextJob) {
 	STATUS successful-ok
 }
 )";
-  ASSERT_EQ(app_.Ipptool(kPrinter, {tests}).exit_code, 0) << app_.Log();
+  ASSERT_EQ(app_.Ipptool(kPrinter, {tests}, Administrator()).exit_code, 0) << app_.Log();
   ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=plain"}).exit_code, 0) << app_.Log();
   const std::string plain = NextReceived();
   const std::vector<std::string> custom = ExpectedTicket({"PressProfile=Custom3"});
@@ -302,7 +256,8 @@ TEST_F(PrinterAppTest, HundredJobsFromTenParallelClientsArriveWhole) {
 }
 
 // A driverless queue of a private print server (lpadmin -m everywhere) sends the application PDF
-// with only the standard attributes: they make the ticket's colour model and duplex.
+// with only the standard attributes: they make the ticket's colour model and duplex. JPEG and PNG
+// print through it too, and it offers the staple.
 TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOptions) {
   cups_test::PrintService service;
   const ProgramResult added = service.Run(
@@ -316,6 +271,28 @@ TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOpt
   EXPECT_EQ(TicketValue(received, "Duplex"), "LongEdgeBinding");
   EXPECT_EQ(TicketLines(received),
             ExpectedTicket({"ColorModel=Gray", "Duplex=LongEdgeBinding", "DocOwner=" + UserName()}));
+
+  // Images print through the same queue, as PostScript with the ticket.
+  for (const char* device : {"jpeg", "png16m"}) {
+    SCOPED_TRACE(device);
+    const std::string image = app_.folder() + "/page." + (std::string(device) == "jpeg" ? "jpg" : "png");
+    ASSERT_EQ(test_support::RunProgram(
+                  "/usr/bin/gs",
+                  {"-q", "-dSAFER", "-sDEVICE=" + std::string(device), "-r30", "-o", image, Example("letter.ps")}, {})
+                  .exit_code,
+              0);
+    const int image_job = service.Submit("driverless", {image});
+    EXPECT_EQ(service.WaitForJob(image_job, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
+    const std::string printed = NextReceived();
+    EXPECT_EQ(printed.find("%!PS-Adobe-3.0"), 0U);
+    EXPECT_NE(TicketValue(printed, "ColorModel"), "(missing)");
+  }
+  // The queue passes the staple: CUPS reads the finishing templates from finishings-col-database.
+  const int stapled = service.Submit("driverless", {"-o", "finishings=4", TestFile("letter.pdf")});
+  EXPECT_EQ(service.WaitForJob(stapled, std::chrono::seconds(60)), IPP_JSTATE_COMPLETED) << service.ErrorLog();
+  const std::string with_staple = NextReceived();
+  EXPECT_NE(TicketValue(with_staple, "StaplePosition"), TicketValue(received, "StaplePosition"));
+  EXPECT_EQ(TicketValue(with_staple, "Collate"), "on");
 }
 
 // The web page in headless Chromium, driven through Selenium as a user does: it loads, shows the
@@ -323,9 +300,11 @@ TEST_F(PrinterAppTest, ADriverlessQueueOfThePrintServicePrintsWithTheStandardOpt
 // The screenshot lands in the build's screenshots/ folder (docs/screenshots keeps one).
 TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
   const std::string screenshot = app_.folder() + "/printer-app-options.png";
-  const ProgramResult browsed = test_support::RunProgram(
-      "/usr/bin/python3", {TestFile("web_page.py"), app_.WebUrl(""), kPrinter, "press-profile", "custom2", screenshot},
-      {}, {{"HOME", app_.folder() + "/home"}});
+  const ProgramResult browsed =
+      test_support::RunProgram("/usr/bin/python3",
+                               {TestFile("web_page.py"), "options", app_.WebUrl("", Administrator()), kPrinter,
+                                "press-profile", "custom2", screenshot},
+                               {}, {{"HOME", app_.folder() + "/home"}});
   ASSERT_EQ(browsed.exit_code, 0) << browsed.out << browsed.err << app_.Log();
   const std::string label = tarken::printer_app::IppOptions(kModel).FindVendor("press-profile")->option->label;
   EXPECT_THAT(browsed.out, HasSubstr("under the label '" + label + ":'"));
@@ -341,10 +320,38 @@ TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
   EXPECT_EQ(TicketValue(NextReceived(), "PressProfile"), TicketValue(expected, "PressProfile"));
 }
 
+// In headless Chromium without Avahi or D-Bus: Add Printer makes the printer, and a form that a page
+// of another origin posts with the browser's login is refused.
+TEST_F(PrinterAppTest, InTheBrowserAddPrinterWorksAndAForeignPostIsRefused) {
+  const auto browse = [&](const std::vector<std::string>& words) {
+    std::vector<std::string> arguments = {TestFile("web_page.py")};
+    arguments.insert(arguments.end(), words.begin(), words.end());
+    return test_support::RunProgram("/usr/bin/python3", arguments, {}, {{"HOME", app_.folder() + "/home"}});
+  };
+  // The page takes a host without a port: the copier's raw port, 9100.
+  const ProgramResult added =
+      browse({"add-printer", app_.WebUrl("", Administrator()), "webcopier", "tarken-copier-10", "127.0.0.1"});
+  ASSERT_EQ(added.exit_code, 0) << added.out << added.err << app_.Log();
+  EXPECT_THAT(added.out, HasSubstr("No printers are discovered on the network"));
+  const ProgramResult attributes =
+      app_.Ipptool("webcopier", {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"});
+  EXPECT_EQ(attributes.exit_code, 0) << attributes.out << app_.Log();
+  EXPECT_THAT(app_.Log(), HasSubstr("Printer 'webcopier'"));
+
+  const ProgramResult foreign =
+      browse({"foreign-post", app_.WebUrl("", Administrator()), kPrinter, "press-profile", "custom1"});
+  ASSERT_EQ(foreign.exit_code, 0) << foreign.out << foreign.err;
+  EXPECT_THAT(foreign.out, HasSubstr("Forbidden")) << foreign.out;
+  EXPECT_THAT(app_.Log(), HasSubstr("Refused a form posted from another site"));
+}
+
 // SIGTERM ends the application by itself, with its printers saved for the next start.
 TEST_F(PrinterAppTest, StopsCleanlyOnSigtermAndKeepsItsPrinters) {
   EXPECT_EQ(app_.Stop(), 0) << app_.Log();
-  EXPECT_THAT(test_support::ReadFile(app_.folder() + "/state/tarken-printer-app.state"), HasSubstr(kPrinter));
+  const std::string state = test_support::ReadFile(app_.folder() + "/state/tarken-printer-app.state");
+  EXPECT_THAT(state, HasSubstr(kPrinter));
+  // Listening on localhost alone, it announces nothing over DNS-SD.
+  EXPECT_THAT(state, ::testing::Not(HasSubstr("DNSSDName")));
 }
 
 }  // namespace
