@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 
 #include "cups/job_option_rules.h"
 #include "cups/job_option_string.h"
 #include "cups/ppd_keywords.h"
+#include "frontend/failure_report.h"
 #include "host/print_job.h"
 #include "host/printer.h"
 #include "host/printer_keywords.h"
@@ -30,7 +30,7 @@ constexpr const char* kPrinterName = "print service queue";
 class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
  public:
   int Present(HWND, const char* text, const char* caption, UINT) override {
-    std::fprintf(stderr, "DEBUG: %s: %s\n", caption, text);
+    frontend::WriteMessage("DEBUG: ", std::string(caption) + ": " + text, true);
     return IDOK;
   }
 };
@@ -99,18 +99,22 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
 }
 
 void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std::sig_atomic_t* cancelled) {
-  PrinterDescriptionFacts description;
-  if (ppd_path != nullptr && *ppd_path != '\0') {
-    description = ReadPrinterDescription(ppd_path);
-    // A queue's description always names its model; without one the job would print as the wrong
-    // copier's.
-    if (!description.model) {
-      throw FilterError(std::string("the printer description ") + ppd_path +
-                        " has no usable *cupsModelNumber (a copier model from 1 to 11); make the queue again with "
-                        "tarken queue add");
-    }
+  // The print service names the queue's description in $PPD; a job without one would print with
+  // another copier's options, so it does not print.
+  if (ppd_path == nullptr || *ppd_path == '\0') {
+    throw FilterError(
+        "no printer description: $PPD names none, and the filter prints only for a queue with a "
+        "tarken printer description (tarken queue add makes one)");
   }
-  const int model = description.model.value_or(host::DefaultModelDescription().model);
+  const PrinterDescriptionFacts description = ReadPrinterDescription(ppd_path);
+  // A queue's description always names its model; without one the job would print as the wrong
+  // copier's.
+  if (!description.model) {
+    throw FilterError(std::string("the printer description ") + ppd_path +
+                      " has no usable *cupsModelNumber (a copier model from 1 to 11); make the queue again with "
+                      "tarken queue add");
+  }
+  const int model = *description.model;
   if (host::FindModelDescription(model) == nullptr) {
     throw FilterError("the printer description names copier model " + std::to_string(model) +
                       ", which this filter does not serve (1 to 11)");
@@ -123,7 +127,7 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   host::Printer printer(*store, kPrinterName);
   options::JobOptions record = printer.LoadOptions();
   for (const std::string& settled : SettleJobOptions(model, description.defaults, job, record)) {
-    std::fprintf(stderr, "NOTICE: set %s\n", settled.c_str());
+    frontend::WriteMessage("NOTICE: ", "set " + settled, true);
   }
   printer.StoreOptions(record);
 
@@ -140,12 +144,12 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   request.title = job.title;
   request.keep_existing_ticket = true;
   request.cancelled = cancelled;
-  request.page_started = [](unsigned page) { std::fprintf(stderr, "PAGE: %u 1\n", page); };
+  request.page_started = [](unsigned page) { frontend::WriteMessage("PAGE: ", std::to_string(page) + " 1"); };
   const host::PrintedJob printed = host::PrintDocument(printer.session(), request);
   if (!printed.ticket_not_kept.empty()) {
-    std::fprintf(stderr, "WARNING: %s: the job got its own ticket\n", printed.ticket_not_kept.c_str());
+    frontend::WriteMessage("WARNING: ", printed.ticket_not_kept + ": the job got its own ticket", true);
   }
-  std::fprintf(stderr, "INFO: %u page(s) with the job ticket\n", printed.pages);
+  frontend::WriteMessage("INFO: ", std::to_string(printed.pages) + " page(s) with the job ticket");
 }
 
 }  // namespace tarken::cups

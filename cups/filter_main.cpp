@@ -12,7 +12,10 @@
 // the job stops at its next read. Its failures are reported as tarken reports them
 // (frontend/failure_report.h), with the print service's prefix and exit status.
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +23,7 @@
 #include <exception>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "cups/filter_job.h"
 #include "frontend/failure_report.h"
@@ -60,6 +64,18 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
+// Waits, a while at most, until the print service has read everything written to standard error.
+// It reads a filter's status lines and learns of its end separately; a filter that ends before its
+// reason is read leaves the job with "Filter failed" instead of the reason.
+void WaitUntilReportIsRead() {
+  constexpr auto kLongestWait = std::chrono::seconds(2);
+  const auto give_up = std::chrono::steady_clock::now() + kLongestWait;
+  int unread = 0;
+  while (::ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0 && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
 int main(int argc, char** argv) {
   std::setvbuf(stderr, nullptr, _IONBF, 0);
   HandleSignals();
@@ -71,5 +87,7 @@ int main(int argc, char** argv) {
   } catch (const std::exception& error) {
     status = frontend::ReportFailure(error, kReport);
   }
-  return frontend::StatusAfterOutput(status, output, kReport);
+  status = frontend::StatusAfterOutput(status, output, kReport);
+  if (status != frontend::kExitSuccess) WaitUntilReportIsRead();
+  return status;
 }

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,6 @@ TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
 TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJobPrints) {
   const int bad = service_.Submit(kQueue, {"-o", "ColorModel=Purple", WriteDocument("bad.ps", Document("Bad"))});
   EXPECT_EQ(service_.WaitForJob(bad), IPP_JSTATE_STOPPED);
-  // The reason always reaches the server's log; the job's status line ("lpstat -l") shows it only when
-  // the server read the filter's last line before it saw the filter end, which a loaded machine may
-  // reverse ("Filter failed").
   EXPECT_NE(service_.ErrorLog().find("ColorModel has no choice 'Purple'"), std::string::npos) << service_.ErrorLog();
   const int secret = service_.Submit(kQueue, {"-o", "Password=secret", WriteDocument("p.ps", Document("P"))});
   EXPECT_EQ(service_.WaitForJob(secret), IPP_JSTATE_STOPPED);
@@ -162,6 +160,36 @@ TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJo
   EXPECT_EQ(OneTicket(service_.Received(1)[0]), TicketFor({{"DocOwner", UserName()}}));
   const ProgramResult queue = service_.Run("lpstat", {"-p", kQueue});
   EXPECT_NE(queue.out.find("enabled"), std::string::npos) << queue.out;
+}
+
+// Many jobs stopped at once, each with another filter of its job writing beside it (pstops; for PDF
+// pdftopdf and pdftops too): the job's status line ("lpstat -l") is the filter's reason for every
+// one, never another filter's line nor "Filter failed".
+TEST_F(PrintServiceTest, ABadOptionOnALoadedMachineShowsTheFiltersReasonForEachJob) {
+  const std::string postscript = WriteDocument("bad.ps", Document("Bad"));
+  const std::string pdf = folder_.path() + "/bad.pdf";
+  ASSERT_EQ(
+      test_support::RunProgram(cups_test::SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                                                "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, postscript})
+          .exit_code,
+      0);
+  constexpr int kJobs = 20;
+  std::vector<std::future<int>> submitted;
+  for (int i = 0; i < kJobs; ++i) {
+    submitted.push_back(std::async(std::launch::async, [&, i] {
+      return service_.Submit(kQueue, {"-o", "ColorModel=Purple", i % 4 == 0 ? pdf : postscript});
+    }));
+  }
+  for (std::future<int>& job : submitted) EXPECT_EQ(service_.WaitForJob(job.get()), IPP_JSTATE_STOPPED);
+  const ProgramResult listed = service_.Run("lpstat", {"-l", "-o", kQueue});
+  std::istringstream lines(listed.out);
+  int reasons = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Status:") == std::string::npos) continue;
+    EXPECT_NE(line.find("Status: ColorModel has no choice 'Purple' (choices: Gray CMYK)"), std::string::npos) << line;
+    ++reasons;
+  }
+  EXPECT_EQ(reasons, kJobs) << listed.out;
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {

@@ -5,11 +5,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -233,6 +236,62 @@ TEST_F(FilterTest, TerminatingTheFilterStopsTheJob) {
   ASSERT_TRUE(WIFEXITED(status)) << "the signal only sets a flag";
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_NE(err.find("ERROR: the print job was cancelled"), std::string::npos) << err;
+}
+
+// What the filter writes to standard error, one message per write: standard error is a socket
+// that keeps the bounds of each write.
+std::vector<std::string> ReportWrites(const std::string& ppd, const std::string& options, const std::string& input) {
+  int errors[2];
+  EXPECT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, errors), 0);
+  test_support::TemporaryFolder folder;
+  const std::string document = folder.path() + "/document.ps";
+  std::ofstream(document, std::ios::binary) << input;
+  const pid_t filter = ::fork();
+  if (filter == 0) {
+    ::dup2(errors[1], 2);
+    ::close(errors[0]);
+    const int out = ::open("/dev/null", O_WRONLY);
+    ::dup2(out, 1);
+    ::setenv("PPD", ppd.c_str(), 1);
+    ::execl(kFilter.c_str(), kFilter.c_str(), "6", "ann", "t", "1", options.c_str(), document.c_str(), nullptr);
+    _exit(127);
+  }
+  ::close(errors[1]);
+  std::vector<std::string> writes;
+  char message[65536];
+  for (ssize_t got; (got = ::recv(errors[0], message, sizeof message, 0)) > 0;) writes.emplace_back(message, got);
+  ::close(errors[0]);
+  int status = 0;
+  ::waitpid(filter, &status, 0);
+  return writes;
+}
+
+// The print service reads the status lines of every filter of a job from one pipe: a line written
+// in pieces could be cut by another filter's line. Each line, and each message of several lines,
+// goes in one write, every line with its prefix.
+TEST_F(FilterTest, EveryReportLineIsOneWriteWithItsPrefix) {
+  const std::string two_bad_options = "ColorModel=Purple Gamma=9";
+  const std::string settled = "StaplePosition=StapleOnePortrait";
+  for (const std::string& options : {two_bad_options, settled}) {
+    SCOPED_TRACE(options);
+    const std::vector<std::string> writes = ReportWrites(ppd_, options, kDocument);
+    ASSERT_FALSE(writes.empty());
+    for (const std::string& write : writes) {
+      EXPECT_TRUE(write.ends_with('\n')) << "[" << write << "]";
+      std::istringstream lines(write);
+      for (std::string line; std::getline(lines, line);) {
+        EXPECT_TRUE(line.starts_with("ERROR: ") || line.starts_with("PAGE: ") || line.starts_with("INFO: ") ||
+                    line.starts_with("NOTICE: ") || line.starts_with("DEBUG: "))
+            << "[" << write << "]";
+      }
+    }
+  }
+  const std::vector<std::string> refused = ReportWrites(ppd_, two_bad_options, kDocument);
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(refused[0].find("ERROR: ColorModel has no choice 'Purple'"), 0u) << refused[0];
+  EXPECT_NE(refused[0].find("\nERROR: Gamma has no choice '9'"), std::string::npos) << refused[0];
+  const std::vector<std::string> printed = ReportWrites(ppd_, settled, kDocument);
+  EXPECT_NE(std::find(printed.begin(), printed.end(), "PAGE: 2 1\n"), printed.end());
 }
 
 TEST(FilterVersion, VersionIsTheProjectsVersionAndNotAJob) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,40 @@ TEST_F(FilterTicketTest, ADescriptionWithoutAUsableModelNumberStopsTheJob) {
     EXPECT_NE(run.err.find("ERROR: the printer description " + ppd_ + " has no usable *cupsModelNumber"),
               std::string::npos)
         << run.err;
+  }
+}
+
+// A job whose queue's description is missing, unreadable or no description at all stops, naming
+// the cause, however large or endless what $PPD names is.
+TEST_F(FilterTicketTest, NoDescriptionOrAnUnreadableOneStopsTheJob) {
+  const std::string long_line = folder_.path() + "/long-line.ppd";
+  std::ofstream(long_line) << "*PPD-Adobe: \"4.3\"\n*Title: \"" << std::string(5000, 'x') << "\"\n";
+  const std::string large = folder_.path() + "/large.ppd";
+  std::ofstream(large) << tarken::cups::PrinterDescriptionText(10) << std::string(2 << 20, '*');
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> environment;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"no $PPD", {}, "ERROR: no printer description: $PPD names none"},
+      {"an empty $PPD", {{"PPD", ""}}, "ERROR: no printer description: $PPD names none"},
+      {"a missing file",
+       {{"PPD", "/nonexistent/queue.ppd"}},
+       "ERROR: cannot read the printer description /nonexistent/queue.ppd: No such file or directory"},
+      {"a folder", {{"PPD", folder_.path()}}, "ERROR: cannot read the printer description " + folder_.path() + ": "},
+      {"an endless device",
+       {{"PPD", "/dev/zero"}},
+       "ERROR: cannot read the printer description /dev/zero: it is larger than a printer description can be"},
+      {"a file too large", {{"PPD", large}}, "it is larger than a printer description can be (1048576 bytes)"},
+      {"a line too long", {{"PPD", long_line}}, "line 2 is longer than a printer description's line can be"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ProgramResult run = RunProgram(kFilter, {"7", "ann", "Memo", "1", ""}, kHeader + kBody, c.environment);
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
   }
 }
 
