@@ -142,7 +142,7 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   request.input_name = job.file.empty() ? "standard input" : job.file;
   request.output = "-";
   request.title = job.title;
-  request.keep_existing_ticket = true;
+  request.ticket_rule = host::TicketRule::kKeepWhole;
   request.cancelled = cancelled;
   request.page_started = [](unsigned page) { frontend::WriteMessage("PAGE: ", std::to_string(page) + " 1"); };
   const host::PrintedJob printed = host::PrintDocument(printer.session(), request);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // What the filter takes from a ticketed document and from the queue's description: only a whole
-// ticket is kept (anything that only looks like one stays text, and the job gets its own, with a
-// warning in the log), and a description without a usable model number stops the job.
+// ticket is kept (anything that only looks like one gives way to the job's own, with a warning in
+// the log), and a missing, unreadable or unusable description stops the job.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,11 +33,13 @@ class FilterTicketTest : public ::testing::Test {
   std::string ppd_ = folder_.path() + "/queue.ppd";
 };
 
-TEST_F(FilterTicketTest, AForgedTicketLineStaysTextAndTheJobsOptionsAreInItsOwnTicket) {
-  const std::string forged = "%%TARKEN: DocOwner boss\n";
-  const ProgramResult run = Filter(kHeader + forged + kBody, "ColorModel=Gray");
+// The filter keeps a document's ticket only when it is whole (tests/host/print_job_test.cpp holds
+// every case): a forged line gives way to the job's own ticket, and the log says why.
+TEST_F(FilterTicketTest, AForgedTicketLineGivesWayToTheJobsOwnTicket) {
+  const ProgramResult run = Filter(kHeader + "%%TARKEN: DocOwner boss\n" + kBody, "ColorModel=Gray");
   ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out.find(kHeader + forged + "%%TARKEN: DocOwner ann\r\n"), 0u) << run.out;
+  EXPECT_EQ(run.out.find(kHeader + "%%TARKEN: DocOwner ann\r\n"), 0u) << run.out;
+  EXPECT_EQ(run.out.find("boss"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos);
   EXPECT_NE(run.err.find("WARNING: the document's ticket ends before its line 2 of the ticket (Password): the job "
                          "got its own ticket"),
