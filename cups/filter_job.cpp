@@ -17,6 +17,7 @@
 #include "host/printer_keywords.h"
 #include "host/settings_store.h"
 #include "options/option_model.h"
+#include "options/standard_attributes.h"
 #include "platform/message_box.h"
 #include "platform/posix_io.h"
 #include "platform/utf8_text.h"
@@ -35,23 +36,36 @@ class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
   }
 };
 
-// The staple choices that a job's IPP finishings values give, as assignments: each value of the
-// comma-separated list that the table maps to a staple option of the model; others (none, punch,
-// ...) give nothing.
-void AddFinishings(const options::OptionModel& option_model, std::string_view values,
-                   std::vector<std::string>& assignments) {
-  while (!values.empty()) {
-    const std::size_t comma = values.find(',');
-    const std::optional<int32_t> value = options::ParseStrictInteger(values.substr(0, comma));
+// Whether the job's option is a standard attribute that the table reads (options/
+// standard_attributes.h), by its IPP name or by the description keyword that the print service maps
+// it onto (a dialog's noCollate is Collate=false), and then the settings it gives on the model into
+// `settings`: one for each
+// of its values (each of a list's) that the model takes, none for the value that the service sends
+// with every job that asks for nothing. A value that the table has but the model cannot carry out
+// stops the job. A value that the table does not know is the print service's (punch, auto, a
+// client's own media types) and gives nothing, unless the option also names a field (Collate=on),
+// which then reads it.
+bool TakeStandardAttribute(const options::OptionModel& option_model, const JobOption& option,
+                           std::vector<std::string>& settings) {
+  const options::StandardAttribute* attribute = options::FindStandardAttribute(option.name);
+  if (attribute == nullptr) attribute = options::FindAttributeOfDescriptionKeyword(option.name);
+  if (attribute == nullptr) return false;
+  std::vector<std::string> taken;
+  for (std::string_view values = option.value; !values.empty();) {
+    const std::size_t comma = attribute->takes_list ? values.find(',') : std::string_view::npos;
+    const std::string_view value = values.substr(0, comma);
     values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
-    if (!value) continue;
-    for (const Finishing& finishing : kFinishings) {
-      const options::Option& option = option_model.Get(finishing.field);
-      if (finishing.finishings == *value && host::IsDescriptionChoice(option)) {
-        assignments.push_back(std::string(option.name) + "=" + std::to_string(finishing.value));
-      }
+    if (const std::optional<options::ModelValue> found = options::FindValueOn(option_model, *attribute, value)) {
+      if (!found->service_default) taken.push_back(found->setting.Assignment());
+    } else if (const options::AttributeValue* known = options::FindAttributeValue(*attribute, value)) {
+      throw FilterError(std::string(attribute->name) + "=" + known->keyword + ": " +
+                        options::LackingOn(option_model, *attribute, *known));
+    } else if (FindKeywordOption(option_model, option.name) != nullptr) {
+      return false;
     }
   }
+  settings.insert(settings.end(), taken.begin(), taken.end());
+  return true;
 }
 
 // The user's name as the owner: cut to the field's size, never inside a UTF-8 character.
@@ -61,12 +75,13 @@ std::string OwnerFromUser(const options::Option& owner, const std::string& user)
 
 }  // namespace
 
-std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefault>& marked,
-                                        const std::string& job_options, const std::string& user) {
+JobChoices SortJobChoices(int model, const std::vector<MarkedDefault>& marked, const std::string& job_options,
+                          const std::string& user) {
   const options::OptionModel option_model(model);
-  std::vector<std::string> assignments;
+  JobChoices choices;
   bool owner_given = false;
-  const auto take = [&](std::string_view name, std::string_view value, const char* source) {
+  const auto take = [&](std::string_view name, std::string_view value, const char* source,
+                        std::vector<std::string>& into) {
     const options::Option* option = FindKeywordOption(option_model, name);
     if (option == nullptr) return;
     if (option->field == options::Field::Password) {
@@ -83,19 +98,19 @@ std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefau
       text = std::to_string(*standard);
     }
     owner_given = owner_given || option->field == options::Field::DocOwner;
-    assignments.push_back(std::string(option->name) + "=" + text);
+    into.push_back(std::string(option->name) + "=" + text);
   };
-  for (const MarkedDefault& mark : marked) take(mark.keyword, mark.choice, "the printer description");
-  const std::vector<JobOption> given = ParseJobOptions(job_options);
-  for (const JobOption& option : given) {
-    if (option.name == kFinishingsOption) AddFinishings(option_model, option.value, assignments);
+  for (const MarkedDefault& mark : marked) take(mark.keyword, mark.choice, "the printer description", choices.marked);
+  for (const JobOption& option : ParseJobOptions(job_options)) {
+    if (!TakeStandardAttribute(option_model, option, choices.standard)) {
+      take(option.name, option.value, "job options", choices.own);
+    }
   }
-  for (const JobOption& option : given) take(option.name, option.value, "job options");
   if (!owner_given) {
     const options::Option& owner = option_model.Get(options::Field::DocOwner);
-    assignments.push_back(std::string(owner.name) + "=" + OwnerFromUser(owner, user));
+    choices.marked.push_back(std::string(owner.name) + "=" + OwnerFromUser(owner, user));
   }
-  return assignments;
+  return choices;
 }
 
 void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std::sig_atomic_t* cancelled) {

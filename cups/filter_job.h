@@ -40,14 +40,26 @@ class FilterError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The record's assignments for the job, `Field=Value`, in the order they apply: the marked
-// defaults, then the staple choices of the job's IPP `finishings`, then the job's options, then
-// the owner when none gives one. Options are found by the description's keywords and the fields'
+// The job's choices for its record, `Field=Value`, in the layers they apply in (options/
+// standard_attributes.h says how the last two meet): the defaults that the description marks,
+// with the job's user as the owner when neither they nor the job give one; the settings of the
+// job's standard attributes (sides, print-color-mode, finishings, collate, ...); the job's own
+// options of the model's fields. Options are found by the description's keywords and the fields'
 // names (ppd_keywords.h); names that are neither (the print service's own options) are left out;
 // a text given as a custom choice ("Custom.Ann") is its text, and the description's "None" gives
-// none. Throws FilterError for the password.
-std::vector<std::string> JobAssignments(int model, const std::vector<MarkedDefault>& marked,
-                                        const std::string& job_options, const std::string& user);
+// none.
+struct JobChoices {
+  std::vector<std::string> marked;
+  std::vector<std::string> standard;
+  std::vector<std::string> own;
+
+  bool operator==(const JobChoices&) const = default;
+};
+
+// Throws FilterError for the password, and for a standard attribute's value that the model cannot
+// carry out (sides=two-sided-short-edge on a model that binds on the long edge only).
+JobChoices SortJobChoices(int model, const std::vector<MarkedDefault>& marked, const std::string& job_options,
+                          const std::string& user);
 
 // Prints the job: writes it to standard output, and "PAGE:" lines to standard error as its pages
 // start. Throws FilterError, CupsError, HostError or StoreError; the job may then have written

@@ -6,14 +6,15 @@
 #include "cups/ppd_keywords.h"
 #include "host/printer_keywords.h"
 #include "options/option_constraints.h"
+#include "options/standard_attributes.h"
 
 namespace tarken::cups {
 namespace {
 
 void WriteConstraint(std::ostream& out, const options::Option& a, const std::string& a_choice, const options::Option& b,
                      const std::string& b_choice) {
-  out << "*UIConstraints: *" << host::DescriptionKeyword(a) << " " << a_choice << " *" << host::DescriptionKeyword(b)
-      << " " << b_choice << "\n";
+  out << "*UIConstraints: *" << options::DescriptionKeyword(a) << " " << a_choice << " *"
+      << options::DescriptionKeyword(b) << " " << b_choice << "\n";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "host/printer_keywords.h"
 #include "options/option_rules.h"
+#include "options/standard_attributes.h"
 #include "options/text_match.h"
 
 namespace tarken::cups {
@@ -19,9 +20,10 @@ const options::Option* FindKeywordOption(const options::OptionModel& option_mode
   if (std::find(std::begin(kServiceOptions), std::end(kServiceOptions), keyword) != std::end(kServiceOptions)) {
     return nullptr;
   }
-  for (const host::FieldKeyword& entry : host::kFieldKeywords) {
-    const options::Option& option = option_model.Get(entry.field);
-    if (options::SameInAnyCase(entry.keyword, keyword) && host::IsDescriptionChoice(option)) return &option;
+  for (const options::Option& option : option_model.options()) {
+    if (host::IsDescriptionChoice(option) && options::SameInAnyCase(options::DescriptionKeyword(option), keyword)) {
+      return &option;
+    }
   }
   return option_model.FindOption(keyword);
 }

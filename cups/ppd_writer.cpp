@@ -10,6 +10,7 @@
 #include "host/printer_description.h"
 #include "host/printer_keywords.h"
 #include "options/option_model.h"
+#include "options/standard_attributes.h"
 
 namespace tarken::cups {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 constexpr const char* kFilterName = "tarken-cups-filter";
 constexpr const char* kManufacturer = "Tarken";
 constexpr int kOrderDependency = 50;
+constexpr std::string_view kFinishingsAttribute = "finishings";
 
 // The paper sizes are the host's, which keeps them among the description's keywords.
 using host::kPaperSizes;
@@ -105,13 +107,13 @@ bool IsBoolean(const options::Option& option) {
 }
 
 void OpenOption(std::ostream& out, const options::Option& option, const char* type) {
-  const std::string_view keyword = host::DescriptionKeyword(option);
+  const std::string_view keyword = options::DescriptionKeyword(option);
   out << "*OpenUI *" << keyword << "/" << option.label << ": " << type << "\n"
       << "*OrderDependency: " << kOrderDependency << " AnySetup *" << keyword << "\n";
 }
 
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
-  const std::string_view keyword = host::DescriptionKeyword(option);
+  const std::string_view keyword = options::DescriptionKeyword(option);
   OpenOption(out, option, IsBoolean(option) ? "Boolean" : "PickOne");
   out << "*Default" << keyword << ": " << option.ChoiceOf(option.default_number)->name << "\n";
   for (const options::Choice& choice : option.choices) {
@@ -129,13 +131,16 @@ void WriteTextOption(std::ostream& out, const options::Option& option) {
       << "*ParamCustom" << option.name << " Text/Text: 1 string 0 " << option.text_bytes << "\n";
 }
 
-// The IPP finishings values that staple, on the staple option that the model describes.
+// The IPP finishings values of the model, each on the staple choice it sets
+// (options/standard_attributes.h). The value that the print service sends with every job that
+// asks for no finishing is left out: mapped, it would undo the staple that a queue's default marks.
 void WriteFinishings(std::ostream& out, const options::OptionModel& option_model) {
-  for (const Finishing& finishing : kFinishings) {
-    const options::Option& option = option_model.Get(finishing.field);
-    if (!host::IsDescriptionChoice(option) || option.ChoiceOf(finishing.value) == nullptr) continue;
-    out << "*cupsIPPFinishings " << finishing.finishings << "/" << finishing.ipp_keyword << ": \"*"
-        << host::DescriptionKeyword(option) << " " << option.ChoiceOf(finishing.value)->name << "\"\n";
+  const options::StandardAttribute& finishings = *options::FindStandardAttribute(kFinishingsAttribute);
+  for (const options::ModelValue& value : options::ValuesOn(option_model, finishings)) {
+    if (value.service_default) continue;
+    const options::Option& option = *value.setting.option;
+    out << "*cupsIPPFinishings " << value.number << "/" << value.keyword << ": \"*"
+        << options::DescriptionKeyword(option) << " " << option.ChoiceOf(value.setting.value)->name << "\"\n";
   }
 }
 

@@ -39,17 +39,6 @@ inline constexpr PaperSize kPaperSizes[] = {
     {"Letter", 612, 792}, {"Legal", 612, 1008}, {"Tabloid", 792, 1224}, {"A4", 595, 842}, {"A3", 842, 1191},
 };
 
-// A field that the description writes under another keyword than its name: on the models whose
-// duplex is the on/off field DuplexFlag, that field is the description's "Duplex", onto which the
-// print service maps `sides`.
-struct FieldKeyword {
-  options::Field field;
-  const char* keyword;
-};
-inline constexpr FieldKeyword kFieldKeywords[] = {
-    {options::Field::DuplexFlag, "Duplex"},
-};
-
 struct PrinterKeyword {
   uint16_t id;
   std::string keyword;                  // the description's keyword: "PageSize", "Collate"
@@ -80,9 +69,6 @@ struct PrinterKeywords {
 // Whether the description holds the option as a PickOne option of its choices: a choice or flag
 // whose first-time default is one of them.
 TARKEN_API bool IsDescriptionChoice(const options::Option& option);
-
-// The description's keyword for the field: its name, or the table's keyword.
-TARKEN_API std::string_view DescriptionKeyword(const options::Option& option);
 
 // The keywords of copier model 1 to 11, made once and kept for the process.
 TARKEN_API const PrinterKeywords& ModelKeywords(int model);

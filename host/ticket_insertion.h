@@ -41,10 +41,10 @@ enum class TicketRule { kOwn, kKeepWhole, kNone };
 
 // What goes at the header's end.
 struct HeaderEndTicket {
-  std::string ticket;       // the ticket to insert there; empty for none
-  bool own = false;         // it is the job's own ticket (the plug-in's insertions go there)
-  std::string not_kept;     // kKeepWhole: why the document's ticket lines were no whole ticket;
-                            // empty when it had none or they were kept
+  std::string ticket;    // the ticket to insert there; empty for none
+  bool own = false;      // it is the job's own ticket (the plug-in's insertions go there)
+  std::string not_kept;  // kKeepWhole: why the document's ticket lines were no whole ticket;
+                         // empty when it had none or they were kept
 };
 
 class TARKEN_API TicketInsertion {

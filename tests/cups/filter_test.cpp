@@ -24,8 +24,9 @@
 namespace {
 
 using tarken::cups::FilterError;
-using tarken::cups::JobAssignments;
+using tarken::cups::JobChoices;
 using tarken::cups::MarkedDefault;
+using tarken::cups::SortJobChoices;
 using test_support::ProgramResult;
 using test_support::RunProgram;
 
@@ -37,61 +38,103 @@ std::string TicketLine(const std::string& keyword, const std::string& value) {
   return "%%TARKEN: " + keyword + " " + value + "\r\n";
 }
 
-TEST(JobAssignments, MarkedDefaultsThenJobOptionsThenTheOwner) {
+TEST(JobChoices, MarkedDefaultsThenStandardAttributesThenTheJobsOwnOptions) {
   struct Case {
     const char* what;
     std::vector<MarkedDefault> marked;
     std::string options;
-    std::vector<std::string> expected;
+    JobChoices expected;
   };
   const Case cases[] = {
-      {"nothing given: the job's user owns it", {}, "", {"DocOwner=ann"}},
+      {"nothing given: the job's user owns it", {}, "", {{"DocOwner=ann"}, {}, {}}},
       {"the service's own options are left out",
        {{"PageSize", "A4"}, {"Resolution", "600dpi"}},
-       "finishings=3 number-up=1 job-uuid=urn:uuid:1",
-       {"DocOwner=ann"}},
+       "finishings=3 number-up=1 job-uuid=urn:uuid:1 media=A4 punch=1",
+       {{"DocOwner=ann"}, {}, {}}},
       {"job options after the marked defaults, in any case",
        {{"ColorModel", "CMYK"}},
        "colormodel=Gray Gamma=2",
-       {"ColorModel=CMYK", "ColorModel=Gray", "Gamma=2", "DocOwner=ann"}},
+       {{"ColorModel=CMYK", "DocOwner=ann"}, {}, {"ColorModel=Gray", "Gamma=2"}}},
       {"texts: quoted, custom, or none",
        {{"DocComment", "None"}, {"AccountNumber", "Custom.42"}},
        "DocComment='two words' DocOwner=Custom.Bo",
-       {"AccountNumber=42", "DocComment=two words", "DocOwner=Bo"}},
-      {"an owner given by the description", {{"DocOwner", "Custom.Desk"}}, "", {"DocOwner=Desk"}},
+       {{"AccountNumber=42"}, {}, {"DocComment=two words", "DocOwner=Bo"}}},
+      {"an owner given by the description", {{"DocOwner", "Custom.Desk"}}, "", {{"DocOwner=Desk"}, {}, {}}},
       {"the description's standard duplex choices are values",
        {{"Duplex", "DuplexTumble"}},
        "Duplex=None",
-       {"Duplex=2", "Duplex=0", "DocOwner=ann"}},
-      {"collate as IPP sends it", {{"Collate", "False"}}, "collate=true", {"Collate=0", "Collate=1", "DocOwner=ann"}},
-      {"no collate as a dialog sends it", {}, "noCollate", {"Collate=0", "DocOwner=ann"}},
-      {"collate by the field's own choice names", {}, "Collate=on", {"Collate=on", "DocOwner=ann"}},
-      {"the print service's own gamma is not the field Gamma", {}, "gamma=1000", {"DocOwner=ann"}},
-      {"the field Gamma", {}, "Gamma=2", {"Gamma=2", "DocOwner=ann"}},
-      {"a driverless client's colour", {}, "ColorModel=RGB", {"ColorModel=1", "DocOwner=ann"}},
-      {"finishings that staple, before the job's own options; others give nothing",
+       {{"Duplex=2", "DocOwner=ann"}, {}, {"Duplex=0"}}},
+      {"collate as IPP sends it is a standard attribute",
+       {{"Collate", "False"}},
+       "collate=true",
+       {{"Collate=0", "DocOwner=ann"}, {"Collate=1"}, {}}},
+      {"no collate as a dialog sends it", {}, "noCollate", {{"DocOwner=ann"}, {"Collate=0"}, {}}},
+      {"collate by the field's own choice names", {}, "Collate=on", {{"DocOwner=ann"}, {}, {"Collate=on"}}},
+      {"the print service's own gamma is not the field Gamma", {}, "gamma=1000", {{"DocOwner=ann"}, {}, {}}},
+      {"a driverless client's colour", {}, "ColorModel=RGB", {{"DocOwner=ann"}, {}, {"ColorModel=1"}}},
+      {"colour by IPP, as a keyword or a name, and by the field",
        {},
-       "finishings=3,4 StaplePosition=StapleDualPortrait",
-       {"StaplePosition=1", "StaplePosition=StapleDualPortrait", "DocOwner=ann"}},
-      {"finishings that staple twice", {}, "finishings=28", {"StaplePosition=3", "DocOwner=ann"}},
+       "print-color-mode=monochrome ColorModel=CMYK",
+       {{"DocOwner=ann"}, {"ColorModel=0"}, {"ColorModel=CMYK"}}},
+      {"sides, multiple-document-handling, output-bin and media-type",
+       {},
+       "sides=two-sided-short-edge multiple-document-handling=separate-documents-collated-copies "
+       "output-bin=mailbox-bin-3 media-type=heavy-weight-paper",
+       {{"DocOwner=ann"}, {"Bypass=1", "Collate=1", "OutputBin=3", "Duplex=2"}, {}}},
+      {"finishings that staple; none, which every job brings, and others give nothing",
+       {},
+       "finishings=3,4,5 StaplePosition=StapleDualPortrait",
+       {{"DocOwner=ann"}, {"StaplePosition=1"}, {"StaplePosition=StapleDualPortrait"}}},
+      {"finishings that staple twice, by number or keyword",
+       {},
+       "finishings=staple-dual-left",
+       {{"DocOwner=ann"}, {"StaplePosition=3"}, {}}},
+      {"values the table does not know are the print service's",
+       {},
+       "print-color-mode=auto output-bin=face-down media-type=stationery",
+       {{"DocOwner=ann"}, {}, {}}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(JobAssignments(10, c.marked, c.options, "ann"), c.expected) << c.what;
+    const JobChoices choices = SortJobChoices(10, c.marked, c.options, "ann");
+    EXPECT_EQ(choices.marked, c.expected.marked) << c.what;
+    EXPECT_EQ(choices.standard, c.expected.standard) << c.what;
+    EXPECT_EQ(choices.own, c.expected.own) << c.what;
   }
   // Model 1 describes its flag DuplexFlag as Duplex, and staples with the flag Staple.
-  EXPECT_EQ(JobAssignments(1, {{"Duplex", "None"}}, "Duplex=DuplexNoTumble finishings=20 DuplexFlag=off", "ann"),
-            (std::vector<std::string>{"DuplexFlag=0", "Staple=1", "DuplexFlag=1", "DuplexFlag=off", "DocOwner=ann"}));
-  EXPECT_EQ(JobAssignments(10, {}, "", "a-user-name-longer-than-the-field")[0], "DocOwner=a-user-name-longer-than");
-  EXPECT_EQ(JobAssignments(10, {}, "", std::string(22, 'x') + "\xc3\xa9")[0], "DocOwner=" + std::string(22, 'x'))
+  EXPECT_EQ(
+      SortJobChoices(1, {{"Duplex", "None"}},
+                     "Duplex=DuplexNoTumble finishings=20 DuplexFlag=off sides=two-sided-long-edge", "ann"),
+      (JobChoices{{"DuplexFlag=0", "DocOwner=ann"}, {"Staple=1", "DuplexFlag=1"}, {"DuplexFlag=1", "DuplexFlag=off"}}));
+  EXPECT_EQ(SortJobChoices(10, {}, "", "a-user-name-longer-than-the-field").marked[0],
+            "DocOwner=a-user-name-longer-than");
+  EXPECT_EQ(SortJobChoices(10, {}, "", std::string(22, 'x') + "\xc3\xa9").marked[0], "DocOwner=" + std::string(22, 'x'))
       << "never cut inside a UTF-8 character";
 }
 
-TEST(JobAssignments, ThePasswordIsRefusedFromEitherSource) {
+// A standard attribute's value that the model cannot carry out stops the job, naming why.
+TEST(JobChoices, AStandardValueTheModelLacksStopsTheJob) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"sides=two-sided-short-edge",
+       "sides=two-sided-short-edge: copier model 1 binds two-sided jobs on the long "
+       "edge only"},
+      {"finishings=4,28", "finishings=staple-dual-left: copier model 1 staples in one place only"},
+  };
+  for (const auto& [options, error] : cases) {
+    try {
+      SortJobChoices(1, {}, options, "ann");
+      ADD_FAILURE() << "took " << options;
+    } catch (const FilterError& refused) {
+      EXPECT_STREQ(refused.what(), error.c_str());
+    }
+  }
+}
+
+TEST(JobChoices, ThePasswordIsRefusedFromEitherSource) {
   for (const auto& [marked, options] : {std::pair<std::vector<MarkedDefault>, std::string>{{}, "Password=secret"},
                                         {{}, "password=x"},
                                         {{{"Password", "Custom.secret"}}, ""}}) {
     try {
-      JobAssignments(10, marked, options, "ann");
+      SortJobChoices(10, marked, options, "ann");
       ADD_FAILURE() << "took the password from " << options;
     } catch (const FilterError& error) {
       EXPECT_NE(std::string(error.what()).find("the account password is never taken from"), std::string::npos);
