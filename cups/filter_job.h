@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // One job of the print service through the copiers' filter: the job's option record is made from
 // the model's first-time defaults, then the defaults that the queue's printer description marks,
-// then the job's own options; the plug-in runs with that record through the host, in memory (no
-// settings store, no files), and the document goes to standard output with the job ticket where
-// `tarken print` puts it. A document that already carries a ticket (one that `tarken print
-// --queue` sent) passes through with it and gets no second one.
+// then the job's standard attributes and own options (JobChoices); the plug-in runs with that
+// record through the host, in memory (no settings store, no files), and the document goes to
+// standard output with the job ticket where `tarken print` puts it (host/ticket_insertion.h). A
+// document that already carries a whole ticket (one that `tarken print --queue` sent) keeps it and
+// gets no second one.
 //
-// The filter is the last of the print service's chain, after pstops (or pdftops): the document
-// it gets already holds every copy the job asks for, collated or not, so it makes none of its
-// own (the printer description's *cupsManualCopies says why) and ignores the copies argument.
-// Job options that are not fields of the model (the service's own: media, sides, number-up,
-// gamma, ...) are the chain's business and are left alone; a bad value for a field stops the job.
+// The filter is the last of the print service's chain, after pstops (or pdftops): the document it
+// gets is one copy, which asks the device for the job's copies (the printer description's
+// *cupsManualCopies says why), so it makes none of its own and ignores the copies argument. Job
+// options that are not fields of the model (the service's own: media, number-up, gamma, ...) are
+// the chain's business and are left alone; a bad value for a field stops the job.
 //
 // The account password is never taken from a job option or the printer description: the print
 // service shows job options to other users and logs them. Such a job is refused.

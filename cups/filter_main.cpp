@@ -5,9 +5,9 @@
 //   tarken-cups-filter --version
 //
 // The document comes from the file or standard input, the job goes to standard output; the queue's
-// printer description is $PPD. The copies argument is ignored: the chain before the filter made
-// the copies (filter_job.h). Progress and errors go to standard error, unbuffered, as "PAGE:",
-// "INFO:" and "ERROR:" lines. A failed job exits with status 1, so that the print service stops it
+// printer description is $PPD. The copies argument is ignored: the device makes the copies that
+// the document asks for (filter_job.h). Progress and errors go to standard error as "PAGE:",
+// "INFO:" and "ERROR:" lines, each in one write. A failed job exits with status 1, so that the print service stops it
 // instead of printing a wrong one. SIGTERM, the service's way to cancel a job, only sets a flag:
 // the job stops at its next read. Its failures are reported as tarken reports them
 // (frontend/failure_report.h), with the print service's prefix and exit status.

@@ -67,12 +67,14 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description)
       << "*cupsVersion: 2.4\n"
       << "*cupsModelNumber: " << description.model
       << "\n"
-      // Copies are made once, by the print service's chain: with manual copies pstops (pdftopdf
-      // for PDF) repeats the whole document, each copy collated, with a blank back after the odd
-      // last page of a duplexed copy, and the backend asks the printer for one copy. The filter
-      // after it finds every copy in its input, puts the ticket once into the header of the whole
-      // job and makes no copies of its own (copies made in both gave each page N x N times).
-      << "*cupsManualCopies: True\n"
+      // The copier makes the copies: the job's ticket asks it to collate and staple each set
+      // (Collate, StaplePosition), which it can only do when it gets one set and the number of
+      // copies, not the pages of every copy one after the other. So the chain makes no copies:
+      // pstops and pdftops write one copy and ask the device for the rest in the PostScript
+      // (/NumCopies, #copies), and the filter after them makes none either. With copies made by
+      // the chain, two stapled copies came out as one stack of pages 1,1,2,2,3,3 under one staple,
+      // and a second copy of some documents (ps2write's, images) broke.
+      << "*cupsManualCopies: False\n"
       // What CUPS's converters and pstops produce: PDF (pdftopdf, pdftops), text, images and
       // PostScript all reach the filter through the service's own chain.
       << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName << "\"\n";

@@ -25,8 +25,8 @@ constexpr AttributeValue kSides[] = {
 constexpr AttributeTarget kGray[] = {{F::ColorModel, 0}};
 constexpr AttributeTarget kColour[] = {{F::ColorModel, 1}};
 constexpr AttributeValue kColorModes[] = {
-    {"monochrome", 0, kGray},        {"process-monochrome", 0, kGray}, {"auto-monochrome", 0, kGray},
-    {"bi-level", 0, kGray},          {"color", 0, kColour},
+    {"monochrome", 0, kGray}, {"process-monochrome", 0, kGray}, {"auto-monochrome", 0, kGray}, {"bi-level", 0, kGray},
+    {"color", 0, kColour},
 };
 
 // A model staples with one of two fields: the on/off Staple, or model 10's StaplePosition.

@@ -116,8 +116,7 @@ std::optional<ModelValue> FindValueOn(const OptionModel& option_model, const Sta
                                       std::string_view value);
 
 // Why the model has no setting for the attribute's value: "copier model N ...".
-std::string LackingOn(const OptionModel& option_model, const StandardAttribute& attribute,
-                      const AttributeValue& value);
+std::string LackingOn(const OptionModel& option_model, const StandardAttribute& attribute, const AttributeValue& value);
 
 // The printer description's keyword for the option: the keyword of the standard attribute that
 // sets the field, where the print service maps it onto one and the option has choices; else the

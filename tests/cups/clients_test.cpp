@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Real clients of the print service: a Qt application that prints through QPrinter, and a client
-// machine's own print server that adds the shared queue driverlessly (`lpadmin -m everywhere`),
-// as desktops do. Each job reaches the copier with one ticket and the options the client asked.
+// machine's own print server that adds the shared queue driverlessly (`lpadmin -m everywhere`), as
+// desktops do, or raw. Each job reaches the copier with one ticket and the options the client
+// asked.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -53,14 +54,17 @@ TEST_F(ClientsTest, AQtApplicationPrintsDuplexWithTheCopiesItAsksForAndOneTicket
   const std::string document = service_->Received(before + 1).at(before);
   const std::string ticket = OneTicket(document);
   EXPECT_NE(ticket.find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos) << ticket;
-  // One page, two copies, each copy's page with its blank back: the copies are made once.
-  EXPECT_EQ(cups_test::PageCount(document), 4) << document.substr(0, 4000);
-  EXPECT_EQ(service_->ReceivedAttributes(before).find("IPP_COPIES="), std::string::npos);
+  // One page, and the two copies asked of the copier, which makes them.
+  EXPECT_EQ(cups_test::PageCount(document), 1) << document.substr(0, 4000);
+  EXPECT_EQ(cups_test::CopiesAsked(document), 2) << document.substr(0, 4000);
   EXPECT_EQ(cups_test::RenderingError(document), "");
   service_->WaitUntilIdle();
 }
 
-TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
+// A client machine's driverless queue (`-m everywhere`) and raw queue send the job on to the shared
+// queue: two stapled copies reach the copier as one set with two copies asked, so that it staples
+// each.
+TEST_F(ClientsTest, ClientQueuesPrintThroughTheSharedQueueAndTheCopierMakesTheCopies) {
   test_support::TemporaryFolder folder;
   const std::string pdf = folder.path() + "/page.pdf";
   const ProgramResult made = test_support::RunProgram(
@@ -73,13 +77,30 @@ TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
       "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
   const ProgramResult added = client.Run("lpadmin", {"-p", "office", "-E", "-v", shared, "-m", "everywhere"});
   ASSERT_EQ(added.exit_code, 0) << added.err << client.ErrorLog();
-  const std::size_t before = service_->ReceivedCount();
-  const ProgramResult sent = client.Run("lp", {"-d", "office", "-o", "sides=two-sided-long-edge", pdf});
-  ASSERT_EQ(sent.exit_code, 0) << sent.err;
-  const std::string document = service_->Received(before + 1).at(before);
-  EXPECT_NE(OneTicket(document).find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos);
-  EXPECT_EQ(cups_test::RenderingError(document), "");
-  service_->WaitUntilIdle();
+  ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-E", "-v", shared}).exit_code, 0);
+  const std::vector<std::string> jobs[] = {
+      {"-d", "office", "-o", "sides=two-sided-long-edge", pdf},
+      {"-d", "office", "-n", "2", "-o", "finishings=4", pdf},
+      {"-d", "raw", "-n", "2", "-o", "finishings=4", pdf},
+  };
+  for (const std::vector<std::string>& job : jobs) {
+    SCOPED_TRACE(job[1] + " " + job[3]);
+    const std::size_t before = service_->ReceivedCount();
+    const ProgramResult sent = client.Run("lp", job);
+    ASSERT_EQ(sent.exit_code, 0) << sent.err;
+    const std::string document = service_->Received(before + 1).at(before);
+    const std::string ticket = OneTicket(document);
+    if (job[3] == "sides=two-sided-long-edge") {
+      EXPECT_NE(ticket.find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos) << ticket;
+    } else {
+      EXPECT_NE(ticket.find("%%TARKEN: StaplePosition StapleOnePortrait\r\n"), std::string::npos) << ticket;
+      EXPECT_NE(ticket.find("%%TARKEN: Collate on\r\n"), std::string::npos) << ticket;
+      EXPECT_EQ(cups_test::PageCount(document), 1);
+      EXPECT_EQ(cups_test::CopiesAsked(document), 2);
+    }
+    EXPECT_EQ(cups_test::RenderingError(document), "");
+    service_->WaitUntilIdle();
+  }
 }
 
 // The colour trap: the print service maps a job's IPP print-color-mode onto ColorModel, and a job

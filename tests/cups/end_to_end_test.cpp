@@ -217,6 +217,30 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   EXPECT_NE(local.out.find("%%TARKEN: Gamma 3\r\n"), std::string::npos);
 }
 
+// tarken print -n N asks the copier for the copies, as lp does, for PostScript that tarken ticketed
+// and for a document that the server's chain converts: it gets one set and the number of copies.
+TEST_F(PrintServiceTest, PrintWithCopiesAsksTheCopierForThem) {
+  const std::string postscript = WriteDocument("copies.ps", Document("Copies"));
+  const std::string pdf = folder_.path() + "/copies.pdf";
+  ASSERT_EQ(
+      test_support::RunProgram(cups_test::SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
+                                                                "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, postscript})
+          .exit_code,
+      0);
+  for (const std::string& file : {postscript, pdf}) {
+    SCOPED_TRACE(file);
+    const std::size_t before = service_.ReceivedCount();
+    const ProgramResult queued = Tarken({"print", "--queue", kQueue, "-n", "3", "-o", "collate=true", file});
+    ASSERT_EQ(queued.exit_code, 0) << queued.err;
+    const int job = std::stoi(queued.out.substr(std::string("request id is copier-").size()));
+    EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const std::string received = service_.Received(before + 1)[before];
+    EXPECT_EQ(cups_test::PageCount(received), 2);
+    EXPECT_EQ(cups_test::CopiesAsked(received), 3);
+    EXPECT_NE(cups_test::FindTickets(received).tickets.at(0).find("%%TARKEN: Collate on"), std::string::npos);
+  }
+}
+
 TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {
   const std::string first = Document("First"), second = Document("Second") + "% the second one is longer\n";
   const std::string first_file = WriteDocument("first.ps", first), second_file = WriteDocument("second.ps", second);

@@ -56,7 +56,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
     EXPECT_NE(text.find("*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 "
                         "tarken-cups-filter\"\n"),
               std::string::npos);
-    EXPECT_NE(text.find("*cupsManualCopies: True\n"), std::string::npos) << "the chain makes the copies";
+    EXPECT_NE(text.find("*cupsManualCopies: False\n"), std::string::npos) << "the copier makes the copies";
     EXPECT_EQ(text.find("Password"), std::string::npos) << "the password is never a job option";
 
     // Every marked default of a field, read back as the filter reads it, gives the field's

@@ -69,6 +69,15 @@ int PageCount(const std::string& document) {
   return pages;
 }
 
+int CopiesAsked(const std::string& document) {
+  int copies = 1;
+  const std::regex feature(R"(%RBIBeginNonPPDFeature: \*NumCopies ([0-9]+))");
+  for (auto it = std::sregex_iterator(document.begin(), document.end(), feature); it != std::sregex_iterator(); ++it) {
+    copies = std::stoi((*it)[1]);
+  }
+  return copies;
+}
+
 std::vector<std::string> ShownTexts(const std::string& document) {
   std::vector<std::string> texts;
   const std::regex shown(R"(\((One|Two|Three)\) show)");

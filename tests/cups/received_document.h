@@ -23,6 +23,10 @@ std::string AsCopiedByPstops(const std::string& ticket);
 // The number of "%%Page:" comments.
 int PageCount(const std::string& document);
 
+// How many copies the document asks the device for: the count of the last "*NumCopies N" feature
+// that the print service's chain writes into it (pstops, pdftops), else 1.
+int CopiesAsked(const std::string& document);
+
 // The texts that the test documents show, "(One) show" and the like, in the order they stand.
 std::vector<std::string> ShownTexts(const std::string& document);
 

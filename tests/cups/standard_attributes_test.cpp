@@ -55,7 +55,8 @@ std::vector<Probe> ProbesOn(const OptionModel& option_model) {
     } else if (attribute.kind == AttributeKind::kModelChoices) {
       std::set<std::string> every_model;
       for (int model = 1; model <= options::kModelCount; ++model) {
-        for (const ModelValue& value : options::ValuesOn(OptionModel(model), attribute)) every_model.insert(value.keyword);
+        for (const ModelValue& value : options::ValuesOn(OptionModel(model), attribute))
+          every_model.insert(value.keyword);
       }
       values.assign(every_model.begin(), every_model.end());
       values.push_back("no-such-value");
@@ -146,9 +147,9 @@ TEST(StandardAttributes, PrintsOptionsSetWhatTheTableSaysOnEveryModel) {
                                                              "print", "--output", "-", "-o", option, document});
   };
   for (int model = 1; model <= options::kModelCount; ++model) {
-    ASSERT_EQ(test_support::RunProgram(test_support::TarkenPath(), {"--store", store, "printers", "add",
-                                                                    "M" + std::to_string(model), "--model",
-                                                                    std::to_string(model)})
+    ASSERT_EQ(test_support::RunProgram(
+                  test_support::TarkenPath(),
+                  {"--store", store, "printers", "add", "M" + std::to_string(model), "--model", std::to_string(model)})
                   .exit_code,
               0);
     const OptionModel option_model(model);
