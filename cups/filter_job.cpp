@@ -8,6 +8,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cups/filter_job_documents.h"
 #include "cups/job_option_rules.h"
 #include "cups/job_option_string.h"
 #include "cups/ppd_keywords.h"
@@ -157,14 +158,22 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   request.input_name = job.file.empty() ? "standard input" : job.file;
   request.output = "-";
   request.title = job.title;
-  request.ticket_rule = host::TicketRule::kKeepWhole;
+  // The job's first document carries its ticket, and the later ones none.
+  const DocumentClaim claim = ClaimJobTicket(ParseJobOptions(job.options), job.temporary_folder.c_str());
+  if (!claim.problem.empty()) {
+    frontend::WriteMessage("WARNING: ", claim.problem + ": every document of the job carries the ticket", true);
+  }
+  const bool first = claim.document == JobDocument::kFirst;
+  request.ticket_rule = first ? host::TicketRule::kKeepWhole : host::TicketRule::kNone;
   request.cancelled = cancelled;
   request.page_started = [](unsigned page) { frontend::WriteMessage("PAGE: ", std::to_string(page) + " 1"); };
   const host::PrintedJob printed = host::PrintDocument(printer.session(), request);
   if (!printed.ticket_not_kept.empty()) {
     frontend::WriteMessage("WARNING: ", printed.ticket_not_kept + ": the job got its own ticket", true);
   }
-  frontend::WriteMessage("INFO: ", std::to_string(printed.pages) + " page(s) with the job ticket");
+  frontend::WriteMessage(
+      "INFO: ", std::to_string(printed.pages) +
+                    (first ? " page(s) with the job ticket" : " page(s); the job's ticket is in its first document"));
 }
 
 }  // namespace tarken::cups

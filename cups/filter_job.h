@@ -3,9 +3,9 @@
 // the model's first-time defaults, then the defaults that the queue's printer description marks,
 // then the job's standard attributes and own options (JobChoices); the plug-in runs with that
 // record through the host, in memory (no settings store, no files), and the document goes to
-// standard output with the job ticket where `tarken print` puts it (host/ticket_insertion.h). A
-// document that already carries a whole ticket (one that `tarken print --queue` sent) keeps it and
-// gets no second one.
+// standard output with the job ticket where `tarken print` puts it (host/ticket_insertion.h), in
+// the job's first document only (filter_job_documents.h). A document that already carries a whole
+// ticket (one that `tarken print --queue` sent) keeps it and gets no second one.
 //
 // The filter is the last of the print service's chain, after pstops (or pdftops): the document it
 // gets is one copy, which asks the device for the job's copies (the printer description's
@@ -33,6 +33,9 @@ struct FilterJob {
   std::string title;
   std::string options;  // the job's options, as cupsParseOptions reads them
   std::string file;     // empty: the document comes on standard input
+  // The print service's folder for temporary files ($TMPDIR), where the job's first document
+  // leaves its mark (filter_job_documents.h); empty for none.
+  std::string temporary_folder;
 };
 
 // A job that must not print: a bad or refused option, a document that cannot be read.

@@ -57,7 +57,13 @@ int Run(int argc, char** argv) {
   if (argc < 6 || argc > 7) {
     throw frontend::UsageError(std::string("usage: ") + argv[0] + " job-id user title copies options [file]");
   }
-  const tarken::cups::FilterJob job{argv[1], argv[2], argv[3], argv[5], argc == 7 ? argv[6] : ""};
+  const char* temporary_folder = std::getenv("TMPDIR");
+  const tarken::cups::FilterJob job{argv[1],
+                                    argv[2],
+                                    argv[3],
+                                    argv[5],
+                                    argc == 7 ? argv[6] : "",
+                                    temporary_folder == nullptr ? "" : temporary_folder};
   tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
   return frontend::kExitSuccess;
 }

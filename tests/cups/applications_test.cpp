@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -254,15 +255,35 @@ TEST_F(ApplicationsTest, TheStandardOptionsOfDialogsReachTheTicketOrAreLeftToThe
   }
 }
 
-TEST_F(ApplicationsTest, ABannerPagePrintsBeforeTheDocument) {
-  const std::size_t before = service_->ReceivedCount();
-  const int job = service_->Submit(kQueue, {"-o", "job-sheets=standard", Write("three.ps", kThreePages)});
-  EXPECT_EQ(service_->WaitForJob(job), IPP_JSTATE_COMPLETED) << service_->ErrorLog();
-  const std::vector<std::string> received = service_->Received(before + 1);
-  std::string all;
-  for (std::size_t i = before; i < received.size(); ++i) all += received[i];
-  EXPECT_GE(cups_test::PageCount(all), 4) << "the banner and the three pages";
-  EXPECT_EQ(cups_test::ShownTexts(all), (std::vector<std::string>{"One", "Two", "Three"}));
+// The print service runs the chain once for each document of a job (each banner page, each file)
+// and the copier gets them one after the other as one job: the ticket stands once, in the first
+// document's header.
+TEST_F(ApplicationsTest, BannerPagesAndMultiFileJobsCarryTheTicketOnce) {
+  const std::string three = Write("three.ps", kThreePages);
+  struct Case {
+    std::vector<std::string> arguments;
+    int least_pages;
+  };
+  const Case cases[] = {
+      {{"-o", "job-sheets=standard", three}, 4},
+      {{"-o", "job-sheets=standard,standard", three}, 5},
+      {{three, Write("notes.txt", "First line of a note\n")}, 4},
+      {{"-o", "job-sheets=standard", "-n", "2", "-o", "finishings=4", three, three}, 7},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& word : c.arguments) what += word.substr(word.rfind('/') + 1) + " ";
+    SCOPED_TRACE(what);
+    const std::string document = Print(kQueue, c.arguments);
+    const TicketPlacement placement = FindTickets(document);
+    EXPECT_EQ(placement.tickets.size(), 1u) << document.substr(0, 4000);
+    EXPECT_TRUE(placement.at_end_of_header) << "in the first document's header";
+    EXPECT_GE(cups_test::PageCount(document), c.least_pages) << "the banners and the documents' pages";
+    const std::vector<std::string> shown = cups_test::ShownTexts(document);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::min<std::size_t>(3, shown.size())),
+              (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(cups_test::RenderingError(document), "");
+  }
 }
 
 TEST_F(ApplicationsTest, TheDriverListOffersTheElevenModelsAndLpadminInstallsOne) {

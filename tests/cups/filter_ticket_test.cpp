@@ -4,11 +4,15 @@
 // the log), and a missing, unreadable or unusable description stops the job.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "cups/filter_job_documents.h"
 #include "cups/ppd_writer.h"
 #include "tests/support/run_program.h"
 
@@ -74,6 +78,77 @@ TEST_F(FilterTicketTest, ADescriptionWithoutAUsableModelNumberStopsTheJob) {
               std::string::npos)
         << run.err;
   }
+}
+
+// The print service runs the filter once for each document of a job (banner pages, the files of
+// a multi-file job): the first document of a run of the job carries the ticket and the later ones
+// none, not even lines they bring; a job that runs again carries it again.
+TEST_F(FilterTicketTest, OnlyTheJobsFirstDocumentCarriesItsTicket) {
+  const std::string marks = folder_.path() + "/tmp";
+  std::filesystem::create_directory(marks);
+  const std::string job = "job-uuid=urn:uuid:0fee43ff-c400-35f5-6265-3f7353c1ef46 time-at-processing=1799071767";
+  const auto run = [&](const std::string& options, const std::string& document, const std::string& folder) {
+    return RunProgram(kFilter, {"7", "ann", "Memo", "1", options}, document, {{"PPD", ppd_}, {"TMPDIR", folder}});
+  };
+  const ProgramResult first = run(job + " ColorModel=Gray", kHeader + kBody, marks);
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_NE(first.out.find("%%TARKEN: ColorModel Gray\r\n"), std::string::npos) << first.out;
+  for (const std::string& document : {kHeader + kBody, kHeader + "%%TARKEN: DocOwner boss\n" + kBody}) {
+    const ProgramResult later = run(job + " ColorModel=Gray", document, marks);
+    ASSERT_EQ(later.exit_code, 0) << later.err;
+    EXPECT_EQ(later.out, kHeader + kBody);
+    EXPECT_NE(later.err.find("INFO: 1 page(s); the job's ticket is in its first document"), std::string::npos)
+        << later.err;
+  }
+  const ProgramResult again = run(job.substr(0, job.size() - 1) + "8", kHeader + kBody, marks);
+  EXPECT_NE(again.out.find("%%TARKEN: "), std::string::npos) << "a new run of the job";
+  // Where the documents cannot be told apart, each one carries the ticket: none goes without.
+  const std::string unmarkable = folder_.path() + "/none";
+  for (const auto& [options, folder] :
+       {std::pair{job, std::string()}, std::pair{std::string("time-at-processing=5"), marks},
+        std::pair{std::string("job-uuid=urn:uuid:1 time-at-processing=5"), unmarkable}}) {
+    SCOPED_TRACE(options + " in " + folder);
+    for (int i = 0; i < 2; ++i)
+      EXPECT_NE(run(options, kHeader + kBody, folder).out.find("%%TARKEN: "), std::string::npos);
+  }
+  EXPECT_NE(run("job-uuid=urn:uuid:1 time-at-processing=5", kHeader + kBody, unmarkable)
+                .err.find("WARNING: cannot mark the job's first document in " + unmarkable),
+            std::string::npos);
+  // A mark's name holds only the digits of the job's UUID and time, whatever the options hold.
+  const std::string climbing = "job-uuid=urn:uuid:ab/../../cd time-at-processing=1/../2";
+  EXPECT_NE(run(climbing, kHeader + kBody, marks).out.find("%%TARKEN: "), std::string::npos);
+  EXPECT_EQ(run(climbing, kHeader + kBody, marks).out, kHeader + kBody);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder_.path())) {
+    names.push_back(std::filesystem::relative(entry.path(), folder_.path()).string());
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "queue.ppd", "tmp", "tmp/tarken-ticket-0fee43ff-c400-35f5-6265-3f7353c1ef46-1799071767",
+                "tmp/tarken-ticket-0fee43ff-c400-35f5-6265-3f7353c1ef46-1799071768", "tmp/tarken-ticket-abcd-12"}))
+      << "marks only in the folder, named only by the job's digits";
+}
+
+// A first document removes the marks that are older than a day, and no other file.
+TEST_F(FilterTicketTest, AFirstDocumentRemovesMarksOlderThanADay) {
+  const std::string marks = folder_.path();
+  const auto make = [&](const std::string& name, int age_seconds) {
+    const std::string path = marks + "/" + name;
+    std::ofstream(path) << "";
+    const auto time = std::filesystem::file_time_type::clock::now() - std::chrono::seconds(age_seconds);
+    std::filesystem::last_write_time(path, time);
+  };
+  make("tarken-ticket-1-1", 2 * tarken::cups::kMarkLifetimeSeconds);
+  make("tarken-ticket-2-2", 60);
+  make("other-file", 2 * tarken::cups::kMarkLifetimeSeconds);
+  const ProgramResult first = RunProgram(kFilter, {"7", "ann", "Memo", "1", "job-uuid=3 time-at-processing=3"},
+                                         kHeader + kBody, {{"PPD", ppd_}, {"TMPDIR", marks}});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_FALSE(std::filesystem::exists(marks + "/tarken-ticket-1-1"));
+  EXPECT_TRUE(std::filesystem::exists(marks + "/tarken-ticket-2-2"));
+  EXPECT_TRUE(std::filesystem::exists(marks + "/other-file"));
+  EXPECT_TRUE(std::filesystem::exists(marks + "/tarken-ticket-3-3"));
 }
 
 // A job whose queue's description is missing, unreadable or no description at all stops, naming
