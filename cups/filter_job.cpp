@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "cups/filter_job.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "cups/filter_document.h"
 #include "cups/filter_job_documents.h"
 #include "cups/job_option_rules.h"
 #include "cups/job_option_string.h"
@@ -20,13 +17,13 @@
 #include "options/option_model.h"
 #include "options/standard_attributes.h"
 #include "platform/message_box.h"
-#include "platform/posix_io.h"
 #include "platform/utf8_text.h"
 
 namespace tarken::cups {
 namespace {
 
 constexpr const char* kPrinterName = "print service queue";
+constexpr std::string_view kColourModeAttribute = "print-color-mode";
 
 // The plug-in's message boxes go to the print service's log, never to a user who is not there.
 class LoggedMessageBoxes final : public platform::MessageBoxPresenter {
@@ -67,6 +64,16 @@ bool TakeStandardAttribute(const options::OptionModel& option_model, const JobOp
   }
   settings.insert(settings.end(), taken.begin(), taken.end());
   return true;
+}
+
+// The print-color-mode that gives the record's colour model (options/standard_attributes.h).
+std::string ColourMode(const options::OptionModel& option_model, const options::JobOptions& record) {
+  const uint16_t colour = options::Word(record, options::Field::ColorModel);
+  for (const options::ModelValue& value :
+       options::ValuesOn(option_model, *options::FindStandardAttribute(kColourModeAttribute))) {
+    if (value.setting.value == colour) return value.keyword;
+  }
+  return {};
 }
 
 // The user's name as the owner: cut to the field's size, never inside a UTF-8 character.
@@ -147,15 +154,12 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   }
   printer.StoreOptions(record);
 
-  // A named document is opened for the job; standard input stays open.
-  platform::FileDescriptor opened_document;
-  if (!job.file.empty()) {
-    opened_document.reset(::open(job.file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (opened_document.get() < 0) throw FilterError("cannot read " + job.file + ": " + std::strerror(errno));
-  }
+  // A PDF becomes PostScript through the print service's pdftops, with the record's colour.
+  FilterDocument document(job, cancelled);
+  if (document.is_pdf()) document.ConvertPdf(job, ColourMode(options::OptionModel(model), record));
   host::PrintRequest request;
-  request.input = job.file.empty() ? STDIN_FILENO : opened_document.get();
-  request.input_name = job.file.empty() ? "standard input" : job.file;
+  request.input = document.fd();
+  request.input_name = document.name();
   request.output = "-";
   request.title = job.title;
   // The job's first document carries its ticket, and the later ones none.
@@ -167,7 +171,15 @@ void RunFilterJob(const FilterJob& job, const char* ppd_path, const volatile std
   request.ticket_rule = first ? host::TicketRule::kKeepWhole : host::TicketRule::kNone;
   request.cancelled = cancelled;
   request.page_started = [](unsigned page) { frontend::WriteMessage("PAGE: ", std::to_string(page) + " 1"); };
-  const host::PrintedJob printed = host::PrintDocument(printer.session(), request);
+  // A conversion that failed is the cause of whatever the print met.
+  host::PrintedJob printed;
+  try {
+    printed = host::PrintDocument(printer.session(), request);
+  } catch (const std::exception&) {
+    if (const std::string failed = document.EndConversion(true); !failed.empty()) throw FilterError(failed);
+    throw;
+  }
+  if (const std::string failed = document.EndConversion(false); !failed.empty()) throw FilterError(failed);
   if (!printed.ticket_not_kept.empty()) {
     frontend::WriteMessage("WARNING: ", printed.ticket_not_kept + ": the job got its own ticket", true);
   }

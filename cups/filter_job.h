@@ -31,6 +31,7 @@ struct FilterJob {
   std::string job_id;
   std::string user;
   std::string title;
+  std::string copies;   // the copies the job asks of the device, which the chain writes into it
   std::string options;  // the job's options, as cupsParseOptions reads them
   std::string file;     // empty: the document comes on standard input
   // The print service's folder for temporary files ($TMPDIR), where the job's first document

@@ -68,8 +68,8 @@ DocumentClaim ClaimJobTicket(const std::vector<JobOption>& options, const char* 
     return {};
   }
   if (errno == EEXIST) return {JobDocument::kLater, {}};
-  return {JobDocument::kFirst, "cannot mark the job's first document in " + std::string(temporary_folder) + ": " +
-                                   std::strerror(errno)};
+  return {JobDocument::kFirst,
+          "cannot mark the job's first document in " + std::string(temporary_folder) + ": " + std::strerror(errno)};
 }
 
 }  // namespace tarken::cups

@@ -5,8 +5,8 @@
 //   tarken-cups-filter --version
 //
 // The document comes from the file or standard input, the job goes to standard output; the queue's
-// printer description is $PPD. The copies argument is ignored: the device makes the copies that
-// the document asks for (filter_job.h). Progress and errors go to standard error as "PAGE:",
+// printer description is $PPD. The filter makes no copies: the device makes the copies that the
+// document asks for (filter_job.h). Progress and errors go to standard error as "PAGE:",
 // "INFO:" and "ERROR:" lines, each in one write. A failed job exits with status 1, so that the print service stops it
 // instead of printing a wrong one. SIGTERM, the service's way to cancel a job, only sets a flag:
 // the job stops at its next read. Its failures are reported as tarken reports them
@@ -58,12 +58,14 @@ int Run(int argc, char** argv) {
     throw frontend::UsageError(std::string("usage: ") + argv[0] + " job-id user title copies options [file]");
   }
   const char* temporary_folder = std::getenv("TMPDIR");
-  const tarken::cups::FilterJob job{argv[1],
-                                    argv[2],
-                                    argv[3],
-                                    argv[5],
-                                    argc == 7 ? argv[6] : "",
-                                    temporary_folder == nullptr ? "" : temporary_folder};
+  tarken::cups::FilterJob job;
+  job.job_id = argv[1];
+  job.user = argv[2];
+  job.title = argv[3];
+  job.copies = argv[4];
+  job.options = argv[5];
+  if (argc == 7) job.file = argv[6];
+  if (temporary_folder != nullptr) job.temporary_folder = temporary_folder;
   tarken::cups::RunFilterJob(job, std::getenv("PPD"), &cancelled);
   return frontend::kExitSuccess;
 }

@@ -18,6 +18,7 @@ namespace {
 // By name: the print service finds it in its own filter folder, so one description serves any
 // installation.
 constexpr const char* kFilterName = "tarken-cups-filter";
+constexpr int kPdfFilterCost = 99;
 constexpr const char* kManufacturer = "Tarken";
 constexpr int kOrderDependency = 50;
 constexpr std::string_view kFinishingsAttribute = "finishings";
@@ -75,9 +76,15 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description)
       // the chain, two stapled copies came out as one stack of pages 1,1,2,2,3,3 under one staple,
       // and a second copy of some documents (ps2write's, images) broke.
       << "*cupsManualCopies: False\n"
-      // What CUPS's converters and pstops produce: PDF (pdftopdf, pdftops), text, images and
-      // PostScript all reach the filter through the service's own chain.
-      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName << "\"\n";
+      // What CUPS's converters produce: PostScript after pstops, and PDF after pdftopdf (PDF, and
+      // the text and images that the chain turns into PDF), which the filter turns into PostScript
+      // with the service's own pdftops, telling it the job's colour (filter_document.h). The PDF
+      // way costs just less than pdftopdf, pdftops and the filter (66 + 100), so that PDF takes
+      // it, and more than nothing, so that PostScript keeps to pstops (66) rather than becoming
+      // PDF first (gstopdf, 0, then pdftopdf).
+      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName << "\"\n"
+      << "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-postscript " << kPdfFilterCost << " "
+      << kFilterName << "\"\n";
 }
 
 void WritePaperSizes(std::ostream& out) {

@@ -103,6 +103,68 @@ TEST_F(ClientsTest, ClientQueuesPrintThroughTheSharedQueueAndTheCopierMakesTheCo
   }
 }
 
+// The job's own colour wins over the queue's defaults whichever name carries it, the job's ColorModel
+// over a print-color-mode beside it (which lp also brings from the queue's default), and the pages
+// that the chain renders are in the ticket's colour: grey exactly when the ticket says Gray.
+TEST_F(ClientsTest, TheTicketsColourIsThePagesColourWhicheverNameTheJobGivesIt) {
+  test_support::TemporaryFolder folder;
+  const std::string pdf = folder.path() + "/red.pdf";
+  ASSERT_EQ(test_support::RunProgram(
+                cups_test::SystemProgram("gs"),
+                {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
+                "%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n")
+                .exit_code,
+            0);
+  // A job whose print-color-mode is an IPP name, as GTK sends it, which the server maps onto nothing.
+  const std::string named = folder.path() + "/named.test";
+  std::ofstream(named)
+      << "{\n OPERATION Print-Job\n GROUP operation-attributes-tag\n"
+         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+         " ATTR uri printer-uri $uri\n ATTR name requesting-user-name tester\n"
+         " ATTR mimeMediaType document-format application/pdf\n GROUP job-attributes-tag\n"
+         " ATTR name print-color-mode monochrome\n FILE $filename\n STATUS successful-ok\n}\n";
+  const std::string queue_uri =
+      "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  struct Case {
+    std::vector<std::string> queue_defaults;  // lpadmin -p copier ...
+    std::string program;
+    std::vector<std::string> arguments;
+    const char* colour_model;
+  };
+  const Case cases[] = {
+      {{"-o", "ColorModel=Gray"}, "lp", {"-d", kQueue, "-o", "print-color-mode=color", pdf}, "CMYK"},
+      {{"-o", "ColorModel=Gray"}, "lp", {"-d", kQueue, pdf}, "Gray"},
+      {{"-o", "ColorModel=CMYK", "-o", "print-color-mode-default=monochrome"},
+       "lp",
+       {"-d", kQueue, "-o", "ColorModel=CMYK", pdf},
+       "CMYK"},
+      {{"-o", "ColorModel=CMYK", "-o", "print-color-mode-default=color"},
+       "ipptool",
+       {"-f", pdf, queue_uri, named},
+       "Gray"},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& word : c.arguments) what += word.substr(word.rfind('/') + 1) + " ";
+    SCOPED_TRACE(what);
+    service_->WaitUntilIdle();
+    std::vector<std::string> defaults = {"-p", kQueue};
+    defaults.insert(defaults.end(), c.queue_defaults.begin(), c.queue_defaults.end());
+    ASSERT_EQ(service_->Run("lpadmin", defaults).exit_code, 0);
+    const std::size_t before = service_->ReceivedCount();
+    const ProgramResult sent = service_->Run(c.program, c.arguments);
+    ASSERT_EQ(sent.exit_code, 0) << sent.out << sent.err;
+    const std::string document = service_->Received(before + 1).at(before);
+    EXPECT_NE(OneTicket(document).find(std::string("%%TARKEN: ColorModel ") + c.colour_model + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(cups_test::PrintsInColour(document), std::string(c.colour_model) == "CMYK");
+  }
+  service_->WaitUntilIdle();
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=CMYK", "-o", "print-color-mode-default=color"})
+                .exit_code,
+            0);
+}
+
 // The colour trap: the print service maps a job's IPP print-color-mode onto ColorModel, and a job
 // without one takes the queue's print-color-mode-default. `lpadmin -o ColorModel=Gray` sets that
 // default to monochrome and setting ColorModel back does not reset it; a raw client queue (no

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -19,6 +20,8 @@
 
 #include "cups/filter_job.h"
 #include "cups/ppd_writer.h"
+#include "tests/cups/print_service.h"
+#include "tests/cups/received_document.h"
 #include "tests/support/run_program.h"
 
 namespace {
@@ -244,41 +247,56 @@ TEST_F(FilterTest, OutputThatCannotBeWrittenIsReportedOnce) {
   }
 }
 
+// SIGTERM stops the job at the filter's next read, also while the print service's pdftops converts
+// a PDF for it, which is then stopped too: nothing is left reading the job's document.
 TEST_F(FilterTest, TerminatingTheFilterStopsTheJob) {
-  int input[2];
-  int errors[2];
-  ASSERT_EQ(::pipe(input), 0);
-  ASSERT_EQ(::pipe(errors), 0);
-  const pid_t filter = ::fork();
-  if (filter == 0) {
-    ::dup2(input[0], 0);
-    ::dup2(errors[1], 2);
+  ::signal(SIGPIPE, SIG_IGN);
+  const std::string server_bin = cups_test::SystemServerBin();
+  const std::pair<std::string, std::string> starts[] = {
+      {"%!PS\n%%EndComments\n%%Page: 1 1\n", "PAGE: 1 1\n"},
+      {"%PDF-1.4\n", "DEBUG: pdftops"},
+  };
+  for (const auto& [start, started] : starts) {
+    SCOPED_TRACE(start);
+    int input[2];
+    int errors[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(errors), 0);
+    const pid_t filter = ::fork();
+    if (filter == 0) {
+      ::dup2(input[0], 0);
+      ::dup2(errors[1], 2);
+      ::close(input[0]);
+      ::close(input[1]);
+      ::close(errors[0]);
+      ::close(errors[1]);
+      const int out = ::open("/dev/null", O_WRONLY);
+      ::dup2(out, 1);
+      ::setenv("PPD", ppd_.c_str(), 1);
+      ::setenv("CUPS_SERVERBIN", server_bin.c_str(), 1);
+      ::execl(kFilter.c_str(), kFilter.c_str(), "5", "ann", "t", "1", "", nullptr);
+      _exit(127);
+    }
+    ::close(input[0]);
+    ::close(errors[1]);
+    // The document's start is in; the filter, or its converter, now waits for the rest.
+    ASSERT_EQ(::write(input[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
+    char byte = 0;
+    std::string err;
+    while (err.find(started) == std::string::npos && ::read(errors[0], &byte, 1) == 1) err += byte;
+    ASSERT_NE(err.find(started), std::string::npos) << err;
+    ::kill(filter, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(filter, &status, 0), filter);
+    while (::read(errors[0], &byte, 1) == 1) err += byte;
+    ASSERT_TRUE(WIFEXITED(status)) << "the signal only sets a flag";
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_NE(err.find("ERROR: the print job was cancelled"), std::string::npos) << err;
+    EXPECT_EQ(::write(input[1], "x", 1), -1) << "no one reads the document any more";
+    EXPECT_EQ(errno, EPIPE);
     ::close(input[1]);
     ::close(errors[0]);
-    const int out = ::open("/dev/null", O_WRONLY);
-    ::dup2(out, 1);
-    ::setenv("PPD", ppd_.c_str(), 1);
-    ::execl(kFilter.c_str(), kFilter.c_str(), "5", "ann", "t", "1", "", nullptr);
-    _exit(127);
   }
-  ::close(input[0]);
-  ::close(errors[1]);
-  // The document's start is in; the filter now waits for the rest.
-  const std::string start = "%!PS\n%%EndComments\n%%Page: 1 1\n";
-  ASSERT_EQ(::write(input[1], start.data(), start.size()), static_cast<ssize_t>(start.size()));
-  char byte = 0;
-  std::string err;
-  while (err.find("PAGE: 1 1\n") == std::string::npos && ::read(errors[0], &byte, 1) == 1) err += byte;
-  ASSERT_NE(err.find("PAGE: 1 1\n"), std::string::npos) << err;
-  ::kill(filter, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(::waitpid(filter, &status, 0), filter);
-  while (::read(errors[0], &byte, 1) == 1) err += byte;
-  ::close(input[1]);
-  ::close(errors[0]);
-  ASSERT_TRUE(WIFEXITED(status)) << "the signal only sets a flag";
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  EXPECT_NE(err.find("ERROR: the print job was cancelled"), std::string::npos) << err;
 }
 
 // What the filter writes to standard error, one message per write: standard error is a socket
@@ -335,6 +353,52 @@ TEST_F(FilterTest, EveryReportLineIsOneWriteWithItsPrefix) {
   EXPECT_NE(refused[0].find("\nERROR: Gamma has no choice '9'"), std::string::npos) << refused[0];
   const std::vector<std::string> printed = ReportWrites(ppd_, settled, kDocument);
   EXPECT_NE(std::find(printed.begin(), printed.end(), "PAGE: 2 1\n"), printed.end());
+}
+
+// A PDF (what the print service's pdftopdf hands on for PDF, text and images) becomes PostScript
+// through the service's own pdftops, with the copies asked of the device and the pages in the
+// colour of the ticket: the job's own ColorModel over the print-color-mode that the service brings
+// from the queue's defaults, and a print-color-mode given for the job over the queue's ColorModel.
+TEST_F(FilterTest, APdfPrintsThroughThePrintServicesPdftopsInTheTicketsColour) {
+  const std::string pdf = folder_.path() + "/red.pdf";
+  ASSERT_EQ(RunProgram(cups_test::SystemProgram("gs"),
+                       {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
+                       "%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n")
+                .exit_code,
+            0);
+  const std::string red = test_support::ReadFile(pdf);
+  const std::map<std::string, std::string> environment = {{"PPD", ppd_},
+                                                          {"CUPS_SERVERBIN", cups_test::SystemServerBin()}};
+  struct Case {
+    std::string options;
+    std::string colour_model;
+  };
+  const Case cases[] = {
+      {"", "CMYK"},
+      {"print-color-mode=monochrome", "Gray"},
+      {"print-color-mode=color ColorModel=Gray", "Gray"},
+      {"ColorModel=CMYK print-color-mode=monochrome", "CMYK"},
+  };
+  for (const Case& c : cases) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(c.options + (named ? ", the file named" : ", on standard input"));
+      std::vector<std::string> arguments = {"8", "ann", "Red", "2", c.options};
+      if (named) arguments.push_back(pdf);
+      const ProgramResult run = RunProgram(kFilter, arguments, named ? "" : red, environment);
+      ASSERT_EQ(run.exit_code, 0) << run.err;
+      EXPECT_NE(run.out.find(TicketLine("ColorModel", c.colour_model)), std::string::npos) << run.out.substr(0, 3000);
+      EXPECT_EQ(cups_test::PrintsInColour(run.out), c.colour_model == "CMYK");
+      EXPECT_EQ(cups_test::PageCount(run.out), 1);
+      EXPECT_EQ(cups_test::CopiesAsked(run.out), 2);
+    }
+  }
+  const ProgramResult damaged = RunProgram(kFilter, {"8", "ann", "Bad", "1", ""}, "%PDF-1.4\ngarbage\n", environment);
+  EXPECT_EQ(damaged.exit_code, 1);
+  EXPECT_EQ(damaged.out, "");
+  EXPECT_NE(damaged.err.find("ERROR: the print service's pdftops exited with status 1 while it converted standard "
+                             "input"),
+            std::string::npos)
+      << damaged.err;
 }
 
 TEST(FilterVersion, VersionIsTheProjectsVersionAndNotAJob) {

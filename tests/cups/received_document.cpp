@@ -87,6 +87,19 @@ std::vector<std::string> ShownTexts(const std::string& document) {
   return texts;
 }
 
+bool PrintsInColour(const std::string& document) {
+  const test_support::ProgramResult coverage = test_support::RunProgram(
+      SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=inkcov", "-sOutputFile=-", "-"},
+      document);
+  std::istringstream pages(coverage.out);
+  for (std::string page; std::getline(pages, page);) {
+    std::istringstream inks(page);
+    double cyan = 0, magenta = 0, yellow = 0;
+    if (inks >> cyan >> magenta >> yellow && (cyan > 0 || magenta > 0 || yellow > 0)) return true;
+  }
+  return false;
+}
+
 std::string RenderingError(const std::string& document) {
   const test_support::ProgramResult rendered = test_support::RunProgram(
       SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "-"}, document);

@@ -30,6 +30,10 @@ int CopiesAsked(const std::string& document);
 // The texts that the test documents show, "(One) show" and the like, in the order they stand.
 std::vector<std::string> ShownTexts(const std::string& document);
 
+// Whether Ghostscript finds colour ink (cyan, magenta or yellow) on any page of the document, as
+// against black only.
+bool PrintsInColour(const std::string& document);
+
 // Ghostscript's complaint when it cannot render the document on its null device; empty when it
 // renders without error.
 std::string RenderingError(const std::string& document);
