@@ -26,7 +26,7 @@ constexpr std::string_view kPdfStart = "%PDF";
 // Where the print service keeps its programs when it does not say ($CUPS_SERVERBIN).
 constexpr const char* kDefaultServerBin = "/usr/lib/cups";
 // How long a converter that is stopped may take to end before it is killed.
-constexpr auto kStopGrace = std::chrono::seconds(1);
+constexpr std::chrono::milliseconds kStopGrace(1000);
 
 // The first bytes of what the descriptor reads next, as many as `wanted` when the document has them,
 // without taking any: read at the file's offset, or copied from a pipe (tee). Empty when it can be
@@ -73,20 +73,25 @@ bool WaitFor(pid_t process, int& status) {
   }
 }
 
+// Whether the process ends within `time`; then `status` says how.
+bool EndsWithin(pid_t process, int& status, std::chrono::milliseconds time) {
+  const auto give_up = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    const pid_t ended = ::waitpid(process, &status, WNOHANG);
+    if (ended == process || (ended < 0 && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Stops the process: SIGTERM, and SIGKILL when it has not ended within kStopGrace (pdftops ignores
 // SIGTERM while it copies its input); waits for it.
 void Stop(pid_t process) {
   ::kill(process, SIGTERM);
   int status = 0;
-  const auto give_up = std::chrono::steady_clock::now() + kStopGrace;
-  while (::waitpid(process, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > give_up) {
-      ::kill(process, SIGKILL);
-      WaitFor(process, status);
-      return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  if (EndsWithin(process, status, kStopGrace)) return;
+  ::kill(process, SIGKILL);
+  WaitFor(process, status);
 }
 
 }  // namespace
@@ -121,7 +126,8 @@ void FilterDocument::ConvertPdf(const FilterJob& job, std::string_view print_col
   argv.push_back(nullptr);
 
   int output[2];
-  if (::pipe2(output, O_CLOEXEC) != 0) throw FilterError(std::string("cannot convert the PDF: ") + std::strerror(errno));
+  if (::pipe2(output, O_CLOEXEC) != 0)
+    throw FilterError(std::string("cannot convert the PDF: ") + std::strerror(errno));
   platform::FileDescriptor read_end(output[0]);
   const platform::FileDescriptor write_end(output[1]);
   posix_spawn_file_actions_t actions;
@@ -143,13 +149,18 @@ std::string FilterDocument::EndConversion(bool print_failed) {
   converted_.reset();
   const pid_t converter = std::exchange(converter_, -1);
   int status = 0;
-  if (print_failed && ::waitpid(converter, &status, WNOHANG) == 0) {
-    // Still converting a document that no one reads: stopped, and its end is none of its doing.
-    Stop(converter);
-    return {};
-  }
   if (!print_failed && !WaitFor(converter, status)) {
     return "the print service's pdftops could not be waited for while it converted " + name_;
+  }
+  if (print_failed) {
+    // A converter that failed ends by itself, and its failure is the cause; one that still
+    // converts a document that no one reads is stopped, and its end is none of its doing, as is an
+    // end for want of a reader.
+    if (!EndsWithin(converter, status, kStopGrace)) {
+      Stop(converter);
+      return {};
+    }
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE) return {};
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
   const std::string how = WIFSIGNALED(status) ? "was ended by signal " + std::to_string(WTERMSIG(status))

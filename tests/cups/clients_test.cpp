@@ -66,12 +66,9 @@ TEST_F(ClientsTest, AQtApplicationPrintsDuplexWithTheCopiesItAsksForAndOneTicket
 // each.
 TEST_F(ClientsTest, ClientQueuesPrintThroughTheSharedQueueAndTheCopierMakesTheCopies) {
   test_support::TemporaryFolder folder;
-  const std::string pdf = folder.path() + "/page.pdf";
-  const ProgramResult made = test_support::RunProgram(
-      cups_test::SystemProgram("gs"),
-      {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
-      "%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (Shared) show showpage\n");
-  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string pdf =
+      cups_test::WritePdf("%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (Shared) show showpage\n",
+                          folder.path() + "/page.pdf");
   const cups_test::ClientServer client(*service_);
   const std::string shared =
       "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
@@ -108,13 +105,8 @@ TEST_F(ClientsTest, ClientQueuesPrintThroughTheSharedQueueAndTheCopierMakesTheCo
 // that the chain renders are in the ticket's colour: grey exactly when the ticket says Gray.
 TEST_F(ClientsTest, TheTicketsColourIsThePagesColourWhicheverNameTheJobGivesIt) {
   test_support::TemporaryFolder folder;
-  const std::string pdf = folder.path() + "/red.pdf";
-  ASSERT_EQ(test_support::RunProgram(
-                cups_test::SystemProgram("gs"),
-                {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
-                "%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n")
-                .exit_code,
-            0);
+  const std::string pdf =
+      cups_test::WritePdf("%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n", folder.path() + "/red.pdf");
   // A job whose print-color-mode is an IPP name, as GTK sends it, which the server maps onto nothing.
   const std::string named = folder.path() + "/named.test";
   std::ofstream(named)

@@ -167,12 +167,7 @@ TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJo
 // one, never another filter's line nor "Filter failed".
 TEST_F(PrintServiceTest, ABadOptionOnALoadedMachineShowsTheFiltersReasonForEachJob) {
   const std::string postscript = WriteDocument("bad.ps", Document("Bad"));
-  const std::string pdf = folder_.path() + "/bad.pdf";
-  ASSERT_EQ(
-      test_support::RunProgram(cups_test::SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
-                                                                "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, postscript})
-          .exit_code,
-      0);
+  const std::string pdf = cups_test::WritePdf(test_support::ReadFile(postscript), folder_.path() + "/bad.pdf");
   constexpr int kJobs = 20;
   std::vector<std::future<int>> submitted;
   for (int i = 0; i < kJobs; ++i) {
@@ -221,12 +216,7 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
 // and for a document that the server's chain converts: it gets one set and the number of copies.
 TEST_F(PrintServiceTest, PrintWithCopiesAsksTheCopierForThem) {
   const std::string postscript = WriteDocument("copies.ps", Document("Copies"));
-  const std::string pdf = folder_.path() + "/copies.pdf";
-  ASSERT_EQ(
-      test_support::RunProgram(cups_test::SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE",
-                                                                "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, postscript})
-          .exit_code,
-      0);
+  const std::string pdf = cups_test::WritePdf(test_support::ReadFile(postscript), folder_.path() + "/copies.pdf");
   for (const std::string& file : {postscript, pdf}) {
     SCOPED_TRACE(file);
     const std::size_t before = service_.ReceivedCount();

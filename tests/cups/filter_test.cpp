@@ -360,12 +360,8 @@ TEST_F(FilterTest, EveryReportLineIsOneWriteWithItsPrefix) {
 // colour of the ticket: the job's own ColorModel over the print-color-mode that the service brings
 // from the queue's defaults, and a print-color-mode given for the job over the queue's ColorModel.
 TEST_F(FilterTest, APdfPrintsThroughThePrintServicesPdftopsInTheTicketsColour) {
-  const std::string pdf = folder_.path() + "/red.pdf";
-  ASSERT_EQ(RunProgram(cups_test::SystemProgram("gs"),
-                       {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
-                       "%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n")
-                .exit_code,
-            0);
+  const std::string pdf =
+      cups_test::WritePdf("%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n", folder_.path() + "/red.pdf");
   const std::string red = test_support::ReadFile(pdf);
   const std::map<std::string, std::string> environment = {{"PPD", ppd_},
                                                           {"CUPS_SERVERBIN", cups_test::SystemServerBin()}};

@@ -3,6 +3,7 @@
 
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "tests/cups/print_service.h"
@@ -30,6 +31,14 @@ std::vector<std::string> Lines(const std::string& document) {
 }
 
 }  // namespace
+
+std::string WritePdf(const std::string& postscript, const std::string& path) {
+  const test_support::ProgramResult made = test_support::RunProgram(
+      SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + path, "-"},
+      postscript);
+  if (made.exit_code != 0) throw std::runtime_error("gs could not write " + path + ": " + made.err);
+  return path;
+}
 
 TicketPlacement FindTickets(const std::string& document) {
   TicketPlacement placement;

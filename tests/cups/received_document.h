@@ -8,6 +8,10 @@
 
 namespace cups_test {
 
+// Writes the PostScript program `postscript` as a PDF file at `path`, with Ghostscript, and returns
+// the path; throws std::runtime_error when it cannot.
+std::string WritePdf(const std::string& postscript, const std::string& path);
+
 // The runs of consecutive "%%TARKEN: " lines of a document (lines end in CR, LF or CR LF).
 struct TicketPlacement {
   std::vector<std::string> tickets;  // each run, its lines' bytes as they stand, line ends included
