@@ -23,6 +23,17 @@
 // The marking functions belong to libcups's PPD interface, which it marks deprecated.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 
+// libcups 2.4.2 keeps, and never frees, parts of the cache that cupsMarkOptions makes for each
+// description it marks; the leak checker of the sanitizer build is told so, and of nothing else.
+// libcups keeps no frame pointers, so the stacks of allocations are unwound in full to reach the
+// cache's maker.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+  return "leak:_ppdCacheCreateWithPPD\n";
+}
+extern "C" __attribute__((visibility("default"), used)) const char* __asan_default_options() {
+  return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 using options::AttributeKind;
