@@ -388,6 +388,13 @@ TEST_F(FilterTest, APdfPrintsThroughThePrintServicesPdftopsInTheTicketsColour) {
       EXPECT_EQ(cups_test::CopiesAsked(run.out), 2);
     }
   }
+  const ProgramResult no_converter =
+      RunProgram(kFilter, {"8", "ann", "Red", "1", ""}, red, {{"PPD", ppd_}, {"CUPS_SERVERBIN", "/nonexistent"}});
+  EXPECT_EQ(no_converter.exit_code, 1);
+  EXPECT_NE(no_converter.err.find("ERROR: cannot convert the PDF with the print service's "
+                                  "/nonexistent/filter/pdftops: No such file or directory"),
+            std::string::npos)
+      << no_converter.err;
   const ProgramResult damaged = RunProgram(kFilter, {"8", "ann", "Bad", "1", ""}, "%PDF-1.4\ngarbage\n", environment);
   EXPECT_EQ(damaged.exit_code, 1);
   EXPECT_EQ(damaged.out, "");
