@@ -25,6 +25,7 @@
 #include "host/spool_location.h"
 #include "options/option_constraints.h"
 #include "options/option_model.h"
+#include "options/standard_attributes.h"
 #include "platform/posix_io.h"
 #include "printers/description_options.h"
 #include "printers/printer_opening.h"
@@ -41,8 +42,9 @@ constexpr const char* kUsage =
     "queues); one for a local printer into its spool folder.\n"
     "  -o NAME=VALUE     an option for these jobs only, over the stored ones, checked as options\n"
     "                    set checks it (also -oNAME=VALUE; repeatable); the store is not changed.\n"
-    "                    lp's options too: sides=, collate= and print-color-mode= set Duplex,\n"
-    "                    Collate and ColorModel (over the -o NAME=VALUE of those fields);\n"
+    "                    lp's options too: sides=, collate=, print-color-mode=, finishings=,\n"
+    "                    output-bin=, media-type= and multiple-document-handling= set the fields\n"
+    "                    they stand for (an -o NAME=VALUE of the field itself wins over them);\n"
     "                    media=, page-ranges= and number-up= go to a queue, and so does the\n"
     "                    queue's PageSize= (as media=; your own from lpoptions when none is given)\n"
     "  -n COPIES         the number of copies (a queue's jobs)\n"
@@ -57,33 +59,18 @@ constexpr const char* kUsage =
     "Prints the file that each job became; a job written in place prints nothing; a job sent to a\n"
     "queue prints its request id (\"request id is QUEUE-N (1 file(s))\", as lp does).\n";
 
-// lp's everyday options that set a field of the record, for local and queue jobs alike (a queue
-// gets them as job attributes too): the assignment on models whose Duplex is a choice, and on
-// those whose duplex is a flag (null: the model cannot do it).
+// A standard job attribute given with -o (options/standard_attributes.h), and its value as given.
 struct StandardOption {
-  const char* name;
-  const char* value;
-  const char* assignment;
-  const char* assignment_with_duplex_flag;
+  const options::StandardAttribute* attribute;
+  std::string value;
 };
-constexpr StandardOption kStandardOptions[] = {
-    {"sides", "one-sided", "Duplex=None", "DuplexFlag=off"},
-    {"sides", "two-sided-long-edge", "Duplex=DuplexNoTumble", "DuplexFlag=LongEdgeBinding"},
-    {"sides", "two-sided-short-edge", "Duplex=DuplexTumble", nullptr},
-    {"collate", "true", "Collate=True", "Collate=True"},
-    {"collate", "false", "Collate=False", "Collate=False"},
-    {"print-color-mode", "monochrome", "ColorModel=Gray", "ColorModel=Gray"},
-    {"print-color-mode", "color", "ColorModel=CMYK", "ColorModel=CMYK"},
-};
-// The job attributes that only a queue's chain carries out.
-constexpr std::string_view kQueueOnlyOptions[] = {"media", "page-ranges", "number-up", "copies"};
 
 struct PrintWords {
   std::vector<std::string> files;
   // The description's own options (PageSize=A4), which only a queue's jobs ask for.
   std::vector<std::pair<const tarken::printers::DescriptionOption*, std::string>> described;
   std::vector<std::string> job_options;                             // NAME=VALUE of the record, in the order given
-  std::vector<const StandardOption*> standard_options;              // lp's, applied after job_options
+  std::vector<StandardOption> standard_options;                     // lp's, which job_options win over
   std::vector<std::pair<std::string, std::string>> job_attributes;  // for a queue
   bool title_given = false;
   std::string queue;
@@ -101,30 +88,63 @@ bool TakeDescriptionOption(PrintWords& parsed, const std::string& name, const st
   return true;
 }
 
-// Sorts one -o NAME=VALUE: lp's own options into the record's fields and the job's attributes,
-// every other one into the record's.
+// The values of a standard attribute that IPP fixes, for a message.
+std::string ValuesOf(const options::StandardAttribute& attribute) {
+  std::string values;
+  for (const options::AttributeValue& value : attribute.values)
+    values += std::string(values.empty() ? "" : " ") + value.keyword;
+  return values;
+}
+
+// Sorts one -o NAME=VALUE: lp's standard attributes (options/standard_attributes.h) into the
+// record's fields and the job's attributes, every other one into the record's.
 void TakeJobOption(PrintWords& parsed, const std::string& option) {
   const std::size_t equals = option.find('=');
   const std::string name = option.substr(0, equals);
   const std::string value = equals == std::string::npos ? std::string() : option.substr(equals + 1);
   if (TakeDescriptionOption(parsed, name, value)) return;
-  bool standard = false;
-  for (const StandardOption& known : kStandardOptions) {
-    if (name != known.name) continue;
-    standard = true;
-    if (value == known.value) {
-      parsed.standard_options.push_back(&known);
-      parsed.job_attributes.emplace_back(name, value);
-      return;
-    }
-  }
-  if (standard) throw UsageError("-o " + name + " takes no value '" + value + "'");
-  if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
-    if (value.empty()) throw UsageError("-o " + name + " needs a value");
-    parsed.job_attributes.emplace_back(name, value);
+  const options::StandardAttribute* attribute = options::FindStandardAttribute(name);
+  if (attribute == nullptr) {
+    parsed.job_options.push_back(option);
     return;
   }
-  parsed.job_options.push_back(option);
+  if (value.empty()) throw UsageError("-o " + name + " needs a value");
+  if (attribute->kind == options::AttributeKind::kFixedValues && !attribute->takes_list &&
+      options::FindAttributeValue(*attribute, value) == nullptr) {
+    throw UsageError("-o " + name + " takes no value '" + value + "' (values: " + ValuesOf(*attribute) + ")");
+  }
+  if (attribute->kind != options::AttributeKind::kPrintService) parsed.standard_options.push_back({attribute, value});
+  parsed.job_attributes.emplace_back(name, value);
+}
+
+// The record's settings of the standard attributes given, on the printer's model: each value (each
+// of a list's) that the model takes; a value that it cannot carry out is refused, naming why.
+std::vector<std::string> StandardSettings(const options::OptionModel& option_model,
+                                          const std::vector<StandardOption>& given) {
+  std::vector<std::string> settings;
+  for (const StandardOption& option : given) {
+    const options::StandardAttribute& attribute = *option.attribute;
+    for (std::string_view values = option.value; !values.empty();) {
+      const std::size_t comma = attribute.takes_list ? values.find(',') : std::string_view::npos;
+      const std::string value(values.substr(0, comma));
+      values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
+      const std::string given_as = "-o " + std::string(attribute.name) + "=" + value;
+      if (const std::optional<options::ModelValue> found = options::FindValueOn(option_model, attribute, value)) {
+        settings.push_back(found->setting.Assignment());
+      } else if (const options::AttributeValue* known = options::FindAttributeValue(attribute, value)) {
+        throw UsageError(given_as + ": " + options::LackingOn(option_model, attribute, *known));
+      } else {
+        std::string values_on_model;
+        for (const options::ModelValue& each : options::ValuesOn(option_model, attribute)) {
+          values_on_model += (values_on_model.empty() ? "" : " ") + each.keyword;
+        }
+        throw UsageError(given_as + ": copier model " + std::to_string(option_model.model()) +
+                         (values_on_model.empty() ? std::string(" has no setting for it")
+                                                  : " has no such value (values: " + values_on_model + ")"));
+      }
+    }
+  }
+  return settings;
 }
 
 PrintWords ParseWords(const std::vector<std::string>& words) {
@@ -304,7 +324,8 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   if (to_queue) AddDescriptionAttributes(parsed, chosen);
   if (!to_queue && !parsed.job_attributes.empty()) {
     for (const auto& [name, value] : parsed.job_attributes) {
-      if (std::find(std::begin(kQueueOnlyOptions), std::end(kQueueOnlyOptions), name) != std::end(kQueueOnlyOptions)) {
+      const options::StandardAttribute* attribute = options::FindStandardAttribute(name);
+      if (attribute != nullptr && attribute->kind == options::AttributeKind::kPrintService) {
         throw UsageError((name == "copies" ? std::string("-n") : "-o " + name) +
                          " is carried out by the print service's chain: print to a queue for it "
                          "(a local print makes one copy of every page)");
@@ -315,22 +336,13 @@ int RunPrintCommand(const GlobalOptions& options, const std::vector<std::string>
   tarken::host::Printer& printer = *opened;
   options::JobOptions record = printer.LoadOptions();
   const options::OptionModel option_model(printer.description().model);
-  std::vector<std::string> job_options = parsed.job_options;
-  const bool duplex_is_a_flag = option_model.Get(options::Field::Duplex).kind == options::OptionKind::kNumber;
-  for (const StandardOption* standard : parsed.standard_options) {
-    const char* assignment = duplex_is_a_flag ? standard->assignment_with_duplex_flag : standard->assignment;
-    if (assignment == nullptr) {
-      throw UsageError("-o " + std::string(standard->name) + "=" + standard->value + ": copier model " +
-                       std::to_string(option_model.model()) + " binds two-sided jobs on the long edge only");
-    }
-    job_options.emplace_back(assignment);
-  }
   // The job's options go over the stored record in the session's pending layer: the tickets of
   // these jobs carry them and nothing commits them. The option rules settle or refuse them as
   // options set does, and a job whose record breaks a rule is not printed.
   std::vector<std::string> notices;
   try {
-    notices = options::ApplyAssignmentsWithConstraints(option_model, record, job_options, options::ParseMode::kChecked);
+    notices = options::ApplyJobChoices(option_model, record, StandardSettings(option_model, parsed.standard_options),
+                                       parsed.job_options);
   } catch (const options::OptionError& error) {
     throw UsageError(std::string(error.what()) + "\nnothing was printed (tarken options list shows the choices)");
   }

@@ -74,13 +74,10 @@ void Add(std::vector<JobOption>& options, std::string name, std::string value) {
 
 std::vector<JobOption> ParseJobOptions(std::string_view text) {
   std::vector<JobOption> options;
+  // A whole string in braces is read inside them; a brace at the start alone is part of a name.
+  if (text.size() >= 2 && text.front() == '{' && text.back() == '}') text = text.substr(1, text.size() - 2);
   std::size_t at = 0;
   while (at < text.size() && IsSpace(text[at])) ++at;
-  if (at < text.size() && text[at] == '{') {
-    text = text.substr(at + 1);
-    if (!text.empty() && text.back() == '}') text.remove_suffix(1);
-    at = 0;
-  }
   while (at < text.size()) {
     const std::size_t start = at;
     while (at < text.size() && !IsSpace(text[at]) && text[at] != '=') ++at;

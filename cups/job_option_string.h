@@ -8,7 +8,9 @@
 // quotes, a backslash takes the next character as it is, and braces ({...}, nested) are kept
 // with their contents; `name` alone is name=true, and `noname` alone name=false. The options come
 // in name order (in any case); a later option of a name replaces the value of the earlier, which
-// keeps its spelling. An empty name ends the options; a string in braces is read inside them.
+// keeps its spelling. An empty name ends the options. A string whose first character is `{` and
+// whose last is `}` is read inside them (a collection); a brace anywhere else, a leading one after
+// white space or one without its closing brace at the end, is part of a name or a value.
 #pragma once
 
 #include <string>

@@ -8,15 +8,16 @@
 //   standard keyword and choices, so that a print dialog's or IPP's own attribute lands on it:
 //   "Duplex" is None, DuplexNoTumble or DuplexTumble (the service maps `sides` onto it, and
 //   pstops reads it to add the blank backs of duplexed copies); "Collate" is the Boolean
-//   True/False (`collate=`, a dialog's check box, and `noCollate`). On the models whose duplex is
-//   the on/off field DuplexFlag, that field is written as "Duplex" too (its keyword in the option
-//   model). The option tables hold
+//   True/False (`collate=`, a dialog's check box, and `noCollate`). The field that such an
+//   attribute sets on the model is written under the attribute's keyword (the option model's
+//   keyword, from options/standard_attributes.h): on the models whose duplex is the on/off field
+//   DuplexFlag, that field is "Duplex". The option tables hold
 //   these keywords as the choices' standard keywords, which are their names, so lp -o,
 //   lpoptions -l and tarken use one name for each; the names that other descriptions give a
 //   choice are there too.
 // - Stapling is also reachable through IPP `finishings`: the description maps each finishings
-//   value of the table below to a staple choice (`*cupsIPPFinishings`), and the filter applies
-//   the same table to a job's `finishings`.
+//   value that staples on the model (options/standard_attributes.h) to its staple choice
+//   (`*cupsIPPFinishings`), and the filter reads a job's `finishings` from the same table.
 // - The print service's own options that meet a field's name in another case (`gamma`, for the
 //   image filters' gamma correction, against the field Gamma) are the service's, never a field's.
 #pragma once
@@ -33,25 +34,6 @@ namespace tarken::cups {
 
 inline constexpr std::string_view kNoTextChoice = "None";
 inline constexpr std::string_view kCustomChoicePrefix = "Custom.";
-
-// The IPP finishings values that staple, and the staple choice each one gives.
-struct Finishing {
-  int finishings;           // the IPP enum value
-  const char* ipp_keyword;  // its IPP keyword, the choice's text in the description
-  options::Field field;
-  uint16_t value;
-};
-inline constexpr Finishing kFinishings[] = {
-    {4, "staple", options::Field::StaplePosition, 1},
-    {20, "staple-top-left", options::Field::StaplePosition, 1},
-    {28, "staple-dual-left", options::Field::StaplePosition, 3},
-    {29, "staple-dual-top", options::Field::StaplePosition, 4},
-    {4, "staple", options::Field::Staple, 1},
-    {20, "staple-top-left", options::Field::Staple, 1},
-};
-
-// The job option that carries IPP finishings values, a comma-separated list.
-inline constexpr std::string_view kFinishingsOption = "finishings";
 
 // The print service's own options whose names equal a field's in another case.
 inline constexpr std::string_view kServiceOptions[] = {"gamma"};

@@ -10,6 +10,7 @@
 #include "host/printer_description.h"
 #include "host/printer_keywords.h"
 #include "options/option_model.h"
+#include "options/standard_attributes.h"
 
 namespace tarken::cups {
 namespace {
@@ -17,8 +18,10 @@ namespace {
 // By name: the print service finds it in its own filter folder, so one description serves any
 // installation.
 constexpr const char* kFilterName = "tarken-cups-filter";
+constexpr int kPdfFilterCost = 99;
 constexpr const char* kManufacturer = "Tarken";
 constexpr int kOrderDependency = 50;
+constexpr std::string_view kFinishingsAttribute = "finishings";
 
 // The paper sizes are the host's, which keeps them among the description's keywords.
 using host::kPaperSizes;
@@ -65,15 +68,23 @@ void WriteHeader(std::ostream& out, const host::PrinterDescription& description)
       << "*cupsVersion: 2.4\n"
       << "*cupsModelNumber: " << description.model
       << "\n"
-      // Copies are made once, by the print service's chain: with manual copies pstops (pdftopdf
-      // for PDF) repeats the whole document, each copy collated, with a blank back after the odd
-      // last page of a duplexed copy, and the backend asks the printer for one copy. The filter
-      // after it finds every copy in its input, puts the ticket once into the header of the whole
-      // job and makes no copies of its own (copies made in both gave each page N x N times).
-      << "*cupsManualCopies: True\n"
-      // What CUPS's converters and pstops produce: PDF (pdftopdf, pdftops), text, images and
-      // PostScript all reach the filter through the service's own chain.
-      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName << "\"\n";
+      // The copier makes the copies: the job's ticket asks it to collate and staple each set
+      // (Collate, StaplePosition), which it can only do when it gets one set and the number of
+      // copies, not the pages of every copy one after the other. So the chain makes no copies:
+      // pstops and pdftops write one copy and ask the device for the rest in the PostScript
+      // (/NumCopies, #copies), and the filter after them makes none either. With copies made by
+      // the chain, two stapled copies came out as one stack of pages 1,1,2,2,3,3 under one staple,
+      // and a second copy of some documents (ps2write's, images) broke.
+      << "*cupsManualCopies: False\n"
+      // What CUPS's converters produce: PostScript after pstops, and PDF after pdftopdf (PDF, and
+      // the text and images that the chain turns into PDF), which the filter turns into PostScript
+      // with the service's own pdftops, telling it the job's colour (filter_document.h). The PDF
+      // way costs just less than pdftopdf, pdftops and the filter (66 + 100), so that PDF takes
+      // it, and more than nothing, so that PostScript keeps to pstops (66) rather than becoming
+      // PDF first (gstopdf, 0, then pdftopdf).
+      << "*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 " << kFilterName << "\"\n"
+      << "*cupsFilter2: \"application/vnd.cups-pdf application/vnd.cups-postscript " << kPdfFilterCost << " "
+      << kFilterName << "\"\n";
 }
 
 void WritePaperSizes(std::ostream& out) {
@@ -105,13 +116,13 @@ bool IsBoolean(const options::Option& option) {
 }
 
 void OpenOption(std::ostream& out, const options::Option& option, const char* type) {
-  const std::string_view keyword = host::DescriptionKeyword(option);
+  const std::string_view keyword = option.keyword;
   out << "*OpenUI *" << keyword << "/" << option.label << ": " << type << "\n"
       << "*OrderDependency: " << kOrderDependency << " AnySetup *" << keyword << "\n";
 }
 
 void WriteChoiceOption(std::ostream& out, const options::Option& option) {
-  const std::string_view keyword = host::DescriptionKeyword(option);
+  const std::string_view keyword = option.keyword;
   OpenOption(out, option, IsBoolean(option) ? "Boolean" : "PickOne");
   out << "*Default" << keyword << ": " << option.ChoiceOf(option.default_number)->name << "\n";
   for (const options::Choice& choice : option.choices) {
@@ -129,13 +140,16 @@ void WriteTextOption(std::ostream& out, const options::Option& option) {
       << "*ParamCustom" << option.name << " Text/Text: 1 string 0 " << option.text_bytes << "\n";
 }
 
-// The IPP finishings values that staple, on the staple option that the model describes.
+// The IPP finishings values of the model, each on the staple choice it sets
+// (options/standard_attributes.h). The value that the print service sends with every job that
+// asks for no finishing is left out: mapped, it would undo the staple that a queue's default marks.
 void WriteFinishings(std::ostream& out, const options::OptionModel& option_model) {
-  for (const Finishing& finishing : kFinishings) {
-    const options::Option& option = option_model.Get(finishing.field);
-    if (!host::IsDescriptionChoice(option) || option.ChoiceOf(finishing.value) == nullptr) continue;
-    out << "*cupsIPPFinishings " << finishing.finishings << "/" << finishing.ipp_keyword << ": \"*"
-        << host::DescriptionKeyword(option) << " " << option.ChoiceOf(finishing.value)->name << "\"\n";
+  const options::StandardAttribute& finishings = *options::FindStandardAttribute(kFinishingsAttribute);
+  for (const options::ModelValue& value : options::ValuesOn(option_model, finishings)) {
+    if (value.service_default) continue;
+    const options::Option& option = *value.setting.option;
+    out << "*cupsIPPFinishings " << value.number << "/" << value.keyword << ": \"*" << option.keyword << " "
+        << option.ChoiceOf(value.setting.value)->name << "\"\n";
   }
 }
 

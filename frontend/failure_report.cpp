@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "frontend/failure_report.h"
 
+#include <unistd.h>
+
 #include <cstring>
-#include <iostream>
 
 #include "frontend/usage_error.h"
 #include "host/host_error.h"
 #include "host/sheet_steps.h"
 #include "host/store_error.h"
+#include "platform/posix_io.h"
 
 namespace frontend {
 namespace {
@@ -36,8 +38,21 @@ constexpr FailureKind kFailureKinds[] = {
 
 }  // namespace
 
+int WriteMessage(std::string_view prefix, std::string_view message, bool every_line) {
+  std::string text(prefix);
+  for (std::size_t start = 0;;) {
+    const std::size_t end = message.find('\n', start);
+    text += message.substr(start, end == std::string_view::npos ? end : end + 1 - start);
+    if (end == std::string_view::npos || end + 1 == message.size()) break;
+    start = end + 1;
+    if (every_line) text += prefix;
+  }
+  if (!text.ends_with('\n')) text += '\n';
+  return platform::WriteAll(STDERR_FILENO, text.data(), text.size());
+}
+
 int ReportFailure(int status, const std::string& message, const FailureReport& report) {
-  std::cerr << report.prefix << message << "\n";
+  WriteMessage(report.prefix, message, report.statuses == ExitStatuses::kPrintService);
   if (report.show) report.show(message);
   return report.statuses == ExitStatuses::kPrintService && status != kExitSuccess ? kExitFailure : status;
 }

@@ -19,7 +19,8 @@ enum class ExitStatuses {
   // 1 for a failure, 2 for bad usage or bad input (frontend/exit_codes.h).
   kCommandLine,
   // 1 for every failure: the print service stops a job whose filter exits with anything but 0,
-  // and 1 is what its filters return.
+  // and 1 is what its filters return. The print service reads each line of a filter's standard
+  // error by its prefix, so every line of a message carries the report's prefix.
   kPrintService,
 };
 
@@ -29,6 +30,12 @@ struct FailureReport {
   // Also shows the message, as written without the prefix (the window's dialog); may be empty.
   std::function<void(const std::string& message)> show;
 };
+
+// Writes the message to standard error with `prefix` before its first line, or before every line
+// when `every_line`, and a line end after it, in one write: a reader that takes the lines of many
+// writers from one pipe (the print service, which reads every filter of a job and of other jobs)
+// never finds another writer's line inside it. Returns 0 or the error number of the write.
+int WriteMessage(std::string_view prefix, std::string_view message, bool every_line = false);
 
 // Writes the error's message as its kind words it ("settings store ..." for the store's) and
 // returns the exit status for its kind: bad usage, a bad sheet step and a request that the host

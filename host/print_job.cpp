@@ -10,7 +10,6 @@
 #include "abi/oem_exports.h"
 #include "abi/spool_chain.h"
 #include "host/document_buffer.h"
-#include "host/document_ticket.h"
 #include "host/dsc_scanner.h"
 #include "platform/module.h"
 #include "platform/spooler.h"
@@ -98,39 +97,28 @@ class BufferLoan {
 class SpoolJobWriter final : public DscEvents {
  public:
   SpoolJobWriter(PluginSession& session, const PluginExports& plugin, const PrintRequest& request, WORD job)
-      : session_(session), plugin_(plugin), request_(request), job_(job) {}
+      : session_(session),
+        plugin_(plugin),
+        request_(request),
+        job_(job),
+        ticket_(request.ticket_rule),
+        write_([this](const char* bytes, std::size_t size) { Write(bytes, size); }) {}
 
-  void Data(const char* bytes, std::size_t size) override {
-    // The header from its first ticket line on, as far as a whole ticket can reach.
-    if (collecting_ticket_ && document_ticket_.size() <= kLongestTicket) {
-      document_ticket_.append(bytes, std::min(size, kLongestTicket + 1 - document_ticket_.size()));
-    }
-    for (std::size_t done = 0; done < size;) {
-      const auto piece = static_cast<WORD>(std::min(size - done, kLargestWrite));
-      if (plugin_.write(job_, bytes + done, piece) < 0) throw HostError("the print job failed" + SpoolCause());
-      done += piece;
-      bytes_ += piece;
-    }
-  }
+  void Data(const char* bytes, std::size_t size) override { ticket_.Take(bytes, size, write_); }
 
-  void HeaderTicketLine() override {
-    ++header_ticket_lines_;
-    collecting_ticket_ = true;
-  }
+  void HeaderTicketLine() override { ticket_.TicketLineStarts(); }
 
-  // A document that comes with a whole ticket keeps it when the request says so (document_ticket.h);
-  // lines that only look like one stay as they are, and the job's own ticket follows them.
+  // The ticket that the job's rule gives goes at the header's end (ticket_insertion.h), with what
+  // the plug-in inserts after it when it is the job's own.
   void HeaderEnd() override {
-    collecting_ticket_ = false;
-    const std::string ticket = Insertion(plugin_.insert_before);
+    const std::string own = Insertion(plugin_.insert_before);
     session_.ThrowIfStoreFailed();
-    if (request_.keep_existing_ticket && header_ticket_lines_ > 0) {
-      ticket_not_kept_ = WhyNotAWholeTicket(document_ticket_, header_ticket_lines_, ticket);
-      if (ticket_not_kept_.empty()) return;
-    }
-    Data(ticket.data(), ticket.size());
+    const HeaderEndTicket ticket = ticket_.HeaderEnds(own);
+    ticket_not_kept_ = ticket.not_kept;
+    Write(ticket.ticket.data(), ticket.ticket.size());
+    if (!ticket.own) return;
     const std::string after = Insertion(plugin_.insert_after);
-    Data(after.data(), after.size());
+    Write(after.data(), after.size());
     session_.ThrowIfStoreFailed();
   }
 
@@ -155,6 +143,15 @@ class SpoolJobWriter final : public DscEvents {
   uint64_t bytes() const { return bytes_; }
 
  private:
+  void Write(const char* bytes, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+      const auto piece = static_cast<WORD>(std::min(size - done, kLargestWrite));
+      if (plugin_.write(job_, bytes + done, piece) < 0) throw HostError("the print job failed" + SpoolCause());
+      done += piece;
+      bytes_ += piece;
+    }
+  }
+
   // What the plug-in inserts at the header's end through the export.
   template <typename Export>
   std::string Insertion(Export insertion) {
@@ -168,9 +165,8 @@ class SpoolJobWriter final : public DscEvents {
   const PluginExports& plugin_;
   const PrintRequest& request_;
   WORD job_;
-  unsigned header_ticket_lines_ = 0;
-  bool collecting_ticket_ = false;
-  std::string document_ticket_;
+  TicketInsertion ticket_;
+  TicketInsertion::Pass write_;
   std::string ticket_not_kept_;
   unsigned pages_ = 0;
   uint64_t bytes_ = 0;

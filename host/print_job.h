@@ -5,7 +5,9 @@
 // or a read into a page-aligned buffer; see document_buffer.h) and never held whole, so memory use
 // does not depend on its size. At the end of its header (injection point 20) the host asks the
 // plug-in what to insert, with OEMINSERTPSBEFORE and then OEMINSERTPSAFTER, and puts the answers
-// there. Every other byte passes through unchanged and in order. The job is spooled through the
+// there; the ticket lines that the document's header brings are taken out, and the job's rule says
+// which ticket stands at the header's end (host/ticket_insertion.h). Every other byte passes through
+// unchanged and in order. The job is spooled through the
 // plug-in's six spool exports, in writes of at most 32767 bytes, every piece through OEMWRITESPOOL
 // (so a chained spool library sees every byte), one spool page per page of the document (the
 // first page also holding the header and the prolog; see DscScanner). Each chunk is lent to the
@@ -26,6 +28,7 @@
 
 #include "host/host_error.h"
 #include "host/plugin_session.h"
+#include "host/ticket_insertion.h"
 #include "platform/types.h"
 
 namespace tarken::host {
@@ -41,10 +44,8 @@ struct PrintRequest {
   std::vector<std::string> chain;
   std::string spool_directory;
   std::size_t chunk_size = kPrintChunkSize;
-  // A document whose header already holds a whole job ticket (host/document_ticket.h) keeps it, and
-  // nothing is inserted: the print service's rule for jobs that come ticketed from a client. Ticket
-  // lines that are no whole ticket stay in the document as its text, and the job's ticket follows.
-  bool keep_existing_ticket = false;
+  // Which ticket the job carries, and what becomes of the document's own (host/ticket_insertion.h).
+  TicketRule ticket_rule = TicketRule::kOwn;
   // Called as each page of the job starts, with its number counted from 1.
   std::function<void(unsigned page)> page_started;
   // When it points at a value that becomes non-zero (a signal handler's flag), the job stops at
@@ -57,7 +58,7 @@ struct PrintedJob {
   unsigned pages = 0;
   uint64_t bytes = 0;     // bytes spooled, what the plug-in inserted included
   bool in_place = false;  // written into standard output, a device, a FIFO or a socket
-  // keep_existing_ticket: why the document's ticket lines were not kept as its ticket; empty when
+  // TicketRule::kKeepWhole: why the document's ticket lines were not kept as its ticket; empty when
   // it had none or they were a whole ticket.
   std::string ticket_not_kept;
 };

@@ -26,7 +26,7 @@ PrinterKeyword PaperSizeKeyword() {
 }
 
 PrinterKeyword MakeFieldKeyword(uint16_t id, const options::Option& option) {
-  PrinterKeyword keyword{id, std::string(DescriptionKeyword(option)), option.label, {}, option.field, {}};
+  PrinterKeyword keyword{id, std::string(option.keyword), option.label, {}, option.field, {}};
   for (const options::Choice& choice : option.choices) {
     keyword.options.push_back(choice.label);
     keyword.values.push_back(choice.value);
@@ -72,7 +72,7 @@ PrinterKeywords MakeKeywords(int model) {
   std::vector<PrinterKeyword> others;
   for (const options::Option& option : option_model.options()) {
     if (!IsDescriptionChoice(option)) continue;
-    if (const std::optional<uint16_t> main = MainKeywordId(DescriptionKeyword(option))) {
+    if (const std::optional<uint16_t> main = MainKeywordId(option.keyword)) {
       keywords.keywords.push_back(MakeFieldKeyword(*main, option));
     } else if (option.page != options::Page::kNone) {
       shown.push_back(MakeFieldKeyword(static_cast<uint16_t>(kFirstShownKeyword + shown.size()), option));
@@ -89,8 +89,6 @@ PrinterKeywords MakeKeywords(int model) {
 }
 
 }  // namespace
-
-std::string_view DescriptionKeyword(const options::Option& option) { return option.keyword; }
 
 bool IsDescriptionChoice(const options::Option& option) {
   return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&

@@ -70,9 +70,6 @@ struct PrinterKeywords {
 // whose first-time default is one of them.
 TARKEN_API bool IsDescriptionChoice(const options::Option& option);
 
-// The description's keyword for the field (options::Option::keyword).
-TARKEN_API std::string_view DescriptionKeyword(const options::Option& option);
-
 // The keywords of copier model 1 to 11, made once and kept for the process.
 TARKEN_API const PrinterKeywords& ModelKeywords(int model);
 

@@ -122,6 +122,19 @@ ConstraintOutcome SettleConstraints(const OptionModel& option_model, const JobOp
   return outcome;
 }
 
+std::vector<std::string> SettleFieldsThatYield(const OptionModel& option_model, JobOptions& record,
+                                               std::span<const Field> yielding) {
+  std::vector<std::string> notices;
+  for (const OptionConstraint& row : ModelConstraints(option_model.model())) {
+    if (!row.always_holds() || !row.Forces(record) || row.HeldBy(record) || !Named(yielding, row.forced_field)) {
+      continue;
+    }
+    SetWord(record, row.forced_field, row.forced_value);
+    notices.push_back(Settled(option_model, record, row.forced_field, row.field, row));
+  }
+  return notices;
+}
+
 void ThrowIfRefused(const ConstraintOutcome& outcome) {
   if (outcome.refusals.empty()) return;
   std::string message;

@@ -72,6 +72,12 @@ struct ConstraintOutcome {
 ConstraintOutcome SettleConstraints(const OptionModel& option_model, const JobOptions& before, JobOptions& after,
                                     std::span<const Field> named);
 
+// Writes the forced value of every row that the record breaks whose forced field is among
+// `yielding` (values that give way to the rules, as a print job's standard attributes do), and
+// returns a notice for each, as a settled change reads.
+std::vector<std::string> SettleFieldsThatYield(const OptionModel& option_model, JobOptions& record,
+                                               std::span<const Field> yielding);
+
 // Throws OptionError listing every refusal, one a line, when there is any.
 void ThrowIfRefused(const ConstraintOutcome& outcome);
 

@@ -5,21 +5,11 @@
 #include <cassert>
 
 #include "options/option_rules.h"
+#include "options/standard_attributes.h"
 #include "options/text_match.h"
 
 namespace options {
 namespace {
-
-// The fields whose printer description keyword is not their name, where the model describes them
-// as a choice (IsDescriptionChoice): on the models whose duplex is the on/off field DuplexFlag,
-// that field is the description's "Duplex".
-struct DescriptionKeyword {
-  Field field;
-  std::string_view keyword;
-};
-constexpr DescriptionKeyword kDescriptionKeywords[] = {
-    {Field::DuplexFlag, "Duplex"},
-};
 
 // Whether the description holds the option as a PickOne option of its choices: a choice or flag
 // whose default is one of them.
@@ -28,9 +18,11 @@ bool IsDescribedChoice(const Option& option) {
          option.ChoiceOf(option.default_number) != nullptr;
 }
 
+// A described choice that a standard attribute sets goes by the attribute's keyword (DuplexFlag is
+// the description's "Duplex"); every other option by its field's name.
 std::string_view KeywordOf(const Option& option) {
-  for (const DescriptionKeyword& entry : kDescriptionKeywords) {
-    if (entry.field == option.field && IsDescribedChoice(option)) return entry.keyword;
+  if (IsDescribedChoice(option)) {
+    if (const std::optional<std::string_view> keyword = AttributeKeywordOf(option.field)) return *keyword;
   }
   return option.name;
 }

@@ -242,7 +242,7 @@ unsigned PrintAndSend(AppContext& context, pappl_job_t* job, pappl_device_t* dev
     request.output = printed.path();
     request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";
     // A document's own ticket lines are treated as the print service's filter treats them.
-    request.keep_existing_ticket = true;
+    request.ticket_rule = host::TicketRule::kKeepWhole;
     result = context.Printer(setup.model).Print(setup.record, request);
   });
   if (!result.ticket_not_kept.empty()) {

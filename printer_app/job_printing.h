@@ -7,7 +7,7 @@
 // (raster_postscript.h); the plug-in then writes the job through the host, on the host's thread,
 // into a file in the spool folder, with the ticket at the end of the header as the filter puts it
 // (a document that already holds a whole ticket keeps it; ticket lines that are no whole ticket
-// stay as its text and the job's own ticket follows them: host/document_ticket.h). In the job's
+// are taken out and the job gets its own: host/ticket_insertion.h). In the job's
 // turn (job_order.h) the file goes to the printer's device on one connection of its own
 // (copier_devices.h; the device that PAPPL opens for a job connects to nothing until written to,
 // and is not), and the copier is asked for the copies: one copy of the pages, with `/NumCopies` set

@@ -285,7 +285,7 @@ TEST_F(PrintCommandTest, LpsOptionsSetTheTicketOrAreRefusedWithTheReason) {
   } set[] = {
       {{"-o", "sides=two-sided-long-edge"}, "%%TARKEN: Duplex LongEdgeBinding\r\n"},
       {{"-o", "sides=two-sided-short-edge"}, "%%TARKEN: Duplex ShortEdgeBinding\r\n"},
-      {{"-o", "sides=one-sided", "-o", "Duplex=DuplexTumble"}, "%%TARKEN: Duplex off\r\n"},
+      {{"-o", "sides=one-sided", "-o", "Duplex=DuplexTumble"}, "%%TARKEN: Duplex ShortEdgeBinding\r\n"},
       {{"-d", "Three", "-o", "sides=two-sided-long-edge"}, "%%TARKEN: Duplex LongEdgeBinding\r\n"},
       {{"-o", "collate=true"}, "%%TARKEN: Collate on\r\n"},
       {{"-o", "Collate=True"}, "%%TARKEN: Collate on\r\n"},

@@ -2,12 +2,14 @@
 // Printing from applications through the print service's own chain: documents of every kind that
 // a desktop sends (PDF, text, images, PostScript of several generators) reach the copier through
 // CUPS's converters and pstops, with the standard options that print dialogs and IPP send, and
-// the job ticket once at the end of the header. One print system serves every case of the suite.
+// the job ticket once at the end of the header; the copier makes the copies. One print system
+// serves every case of the suite.
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -96,6 +98,25 @@ class ApplicationsTest : public ::testing::Test {
     return placement.tickets.empty() ? std::string() : placement.tickets.front();
   }
 
+  // Prints the copy job and checks what the copier receives (CopyCase).
+  template <class Case>
+  static void CheckCopies(const Case& c) {
+    std::string what = c.file.substr(c.file.rfind('/') + 1);
+    for (const std::string& word : c.options) what += " " + word;
+    SCOPED_TRACE(what);
+    std::vector<std::string> arguments = c.options;
+    arguments.push_back(c.file);
+    const std::string document = Print(kQueue, arguments);
+    const std::string ticket = OneTicket(document);
+    for (const std::string& line : c.lines) EXPECT_NE(ticket.find(line), std::string::npos) << line << ticket;
+    EXPECT_EQ(cups_test::PageCount(document), c.sheet_sides);
+    EXPECT_EQ(cups_test::CopiesAsked(document), 2);
+    if (c.file.ends_with("three.ps")) {
+      EXPECT_EQ(cups_test::ShownTexts(document), (std::vector<std::string>{"One", "Two", "Three"}));
+    }
+    EXPECT_EQ(cups_test::RenderingError(document), "");
+  }
+
   static PrintService* service_;
   static test_support::TemporaryFolder* folder_;
   static std::string last_attributes_;
@@ -138,39 +159,71 @@ TEST_F(ApplicationsTest, DocumentsOfEveryKindArriveWithOneTicketAndRender) {
   }
 }
 
-// pstops makes the copies in the document, each one whole and collated (with copies made in the
-// document it collates whatever the job asks), with a blank back after an odd last page of each
-// duplexed copy; the printer is asked for one copy, and the ticket stands once, in the header.
-TEST_F(ApplicationsTest, ThePrintServiceMakesCopiesOnceAndTheTicketStandsOnce) {
+// A copy job as the copier receives it: one set of the pages, the copies asked of the device in the
+// PostScript, the ticket's lines, and pages that render.
+struct CopyCase {
+  std::string file;
+  std::vector<std::string> options;
+  int sheet_sides;  // of the one set
+  std::vector<std::string> lines;
+};
+
+// The copier makes the copies: it gets one set of the pages and the number of copies (the chain
+// asks for them in the PostScript), so that the ticket's Collate and staple apply to each set. A
+// staple keeps Collate on whatever the job's collate says (the Tray page's rule).
+TEST_F(ApplicationsTest, TheCopierGetsOneSetOfEveryKindOfDocumentAndStaplesEachSet) {
+  const std::string stapled = TicketLine("StaplePosition", "StapleOnePortrait"), collated = TicketLine("Collate", "on");
+  const std::string pdf = Converted(
+      "three.pdf", "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=OUT", "IN"});
+  const CopyCase cases[] = {
+      {Write("three.ps", kThreePages), {"-n", "2", "-o", "finishings=4"}, 3, {stapled, collated}},
+      {pdf, {"-n", "2", "-o", "finishings=4"}, 3, {stapled, collated}},
+      {pdf, {"-n", "2", "-o", "finishings=4", "-o", "collate=false"}, 3, {stapled, collated}},
+      {Converted("page.png", "gs",
+                 {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r30", "-dLastPage=1",
+                  "-sOutputFile=OUT", "IN"}),
+       {"-n", "2", "-o", "finishings=4"},
+       1,
+       {stapled, collated}},
+      {Write("notes.txt", "First line of a note\nSecond line\n"),
+       {"-n", "2", "-o", "finishings=4"},
+       1,
+       {stapled, collated}},
+  };
+  for (const CopyCase& c : cases) CheckCopies(c);
+}
+
+// Copies of documents that the chain could not repeat whole (ps2write's PostScript, whose second
+// copy failed in its own procedures, and images, which gained an error page) render whole, and
+// collate= is the ticket's Collate.
+TEST_F(ApplicationsTest, CollatedCopiesOfEveryDocumentRenderWhole) {
+  const std::string unstapled = TicketLine("StaplePosition", "StapleOff");
+  const CopyCase cases[] = {
+      {Converted("ps2write.ps", "gs",
+                 {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=ps2write", "-sOutputFile=OUT", "IN"}),
+       {"-n", "2", "-o", "collate=true"},
+       3,
+       {unstapled, TicketLine("Collate", "on")}},
+      {Converted("page.png", "gs",
+                 {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=png16m", "-r30", "-dLastPage=1",
+                  "-sOutputFile=OUT", "IN"}),
+       {"-n", "2", "-o", "collate=true"},
+       1,
+       {unstapled, TicketLine("Collate", "on")}},
+      {Write("three.ps", kThreePages),
+       {"-n", "2", "-o", "collate=false"},
+       3,
+       {unstapled, TicketLine("Collate", "off")}},
+  };
+  for (const CopyCase& c : cases) CheckCopies(c);
+}
+
+// Pages chosen and pages per sheet are still the chain's.
+TEST_F(ApplicationsTest, PagesChosenAndPagesPerSheetAreTheChains) {
   const std::string three = Write("three.ps", kThreePages);
-  const std::vector<std::string> twice = {"One", "Two", "Three", "One", "Two", "Three"};
-  struct Case {
-    std::vector<std::string> options;
-    std::vector<std::string> pages;
-    int sheet_sides;
-  };
-  const Case cases[] = {
-      {{"-n", "2", "-o", "collate=true"}, twice, 6},
-      {{"-n", "2", "-o", "collate=false"}, twice, 6},
-      {{"-n", "2", "-o", "noCollate"}, twice, 6},
-      {{"-n", "2", "-o", "Collate=True", "-o", "sides=two-sided-long-edge"}, twice, 8},
-      {{"-n", "2", "-o", "collate=false", "-o", "sides=two-sided-long-edge"}, twice, 8},
-      {{"-o", "page-ranges=1-2"}, {"One", "Two"}, 2},
-      {{"-o", "number-up=2"}, {"One", "Two", "Three"}, 2},
-  };
-  for (const Case& c : cases) {
-    std::string what;
-    for (const std::string& word : c.options) what += word + " ";
-    SCOPED_TRACE(what);
-    std::vector<std::string> arguments = c.options;
-    arguments.push_back(three);
-    const std::string document = Print(kQueue, arguments);
-    OneTicket(document);
-    EXPECT_EQ(cups_test::ShownTexts(document), c.pages);
-    EXPECT_EQ(cups_test::PageCount(document), c.sheet_sides);
-    EXPECT_EQ(last_attributes_.find("IPP_COPIES="), std::string::npos)
-        << "the printer makes one copy: " << last_attributes_;
-  }
+  EXPECT_EQ(cups_test::ShownTexts(Print(kQueue, {"-o", "page-ranges=1-2", three})),
+            (std::vector<std::string>{"One", "Two"}));
+  EXPECT_EQ(cups_test::PageCount(Print(kQueue, {"-o", "number-up=2", three})), 2);
 }
 
 TEST_F(ApplicationsTest, TheStandardOptionsOfDialogsReachTheTicketOrAreLeftToThePrintService) {
@@ -202,15 +255,35 @@ TEST_F(ApplicationsTest, TheStandardOptionsOfDialogsReachTheTicketOrAreLeftToThe
   }
 }
 
-TEST_F(ApplicationsTest, ABannerPagePrintsBeforeTheDocument) {
-  const std::size_t before = service_->ReceivedCount();
-  const int job = service_->Submit(kQueue, {"-o", "job-sheets=standard", Write("three.ps", kThreePages)});
-  EXPECT_EQ(service_->WaitForJob(job), IPP_JSTATE_COMPLETED) << service_->ErrorLog();
-  const std::vector<std::string> received = service_->Received(before + 1);
-  std::string all;
-  for (std::size_t i = before; i < received.size(); ++i) all += received[i];
-  EXPECT_GE(cups_test::PageCount(all), 4) << "the banner and the three pages";
-  EXPECT_EQ(cups_test::ShownTexts(all), (std::vector<std::string>{"One", "Two", "Three"}));
+// The print service runs the chain once for each document of a job (each banner page, each file)
+// and the copier gets them one after the other as one job: the ticket stands once, in the first
+// document's header.
+TEST_F(ApplicationsTest, BannerPagesAndMultiFileJobsCarryTheTicketOnce) {
+  const std::string three = Write("three.ps", kThreePages);
+  struct Case {
+    std::vector<std::string> arguments;
+    int least_pages;
+  };
+  const Case cases[] = {
+      {{"-o", "job-sheets=standard", three}, 4},
+      {{"-o", "job-sheets=standard,standard", three}, 5},
+      {{three, Write("notes.txt", "First line of a note\n")}, 4},
+      {{"-o", "job-sheets=standard", "-n", "2", "-o", "finishings=4", three, three}, 7},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& word : c.arguments) what += word.substr(word.rfind('/') + 1) + " ";
+    SCOPED_TRACE(what);
+    const std::string document = Print(kQueue, c.arguments);
+    const TicketPlacement placement = FindTickets(document);
+    EXPECT_EQ(placement.tickets.size(), 1u) << document.substr(0, 4000);
+    EXPECT_TRUE(placement.at_end_of_header) << "in the first document's header";
+    EXPECT_GE(cups_test::PageCount(document), c.least_pages) << "the banners and the documents' pages";
+    const std::vector<std::string> shown = cups_test::ShownTexts(document);
+    EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + std::min<std::size_t>(3, shown.size())),
+              (std::vector<std::string>{"One", "Two", "Three"}));
+    EXPECT_EQ(cups_test::RenderingError(document), "");
+  }
 }
 
 TEST_F(ApplicationsTest, TheDriverListOffersTheElevenModelsAndLpadminInstallsOne) {

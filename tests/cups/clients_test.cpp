@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Real clients of the print service: a Qt application that prints through QPrinter, and a client
-// machine's own print server that adds the shared queue driverlessly (`lpadmin -m everywhere`),
-// as desktops do. Each job reaches the copier with one ticket and the options the client asked.
+// machine's own print server that adds the shared queue driverlessly (`lpadmin -m everywhere`), as
+// desktops do, or raw. Each job reaches the copier with one ticket and the options the client
+// asked.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -53,33 +54,107 @@ TEST_F(ClientsTest, AQtApplicationPrintsDuplexWithTheCopiesItAsksForAndOneTicket
   const std::string document = service_->Received(before + 1).at(before);
   const std::string ticket = OneTicket(document);
   EXPECT_NE(ticket.find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos) << ticket;
-  // One page, two copies, each copy's page with its blank back: the copies are made once.
-  EXPECT_EQ(cups_test::PageCount(document), 4) << document.substr(0, 4000);
-  EXPECT_EQ(service_->ReceivedAttributes(before).find("IPP_COPIES="), std::string::npos);
+  // One page, and the two copies asked of the copier, which makes them.
+  EXPECT_EQ(cups_test::PageCount(document), 1) << document.substr(0, 4000);
+  EXPECT_EQ(cups_test::CopiesAsked(document), 2) << document.substr(0, 4000);
   EXPECT_EQ(cups_test::RenderingError(document), "");
   service_->WaitUntilIdle();
 }
 
-TEST_F(ClientsTest, ADriverlessClientPrintsAPdfThroughTheSharedQueue) {
+// A client machine's driverless queue (`-m everywhere`) and raw queue send the job on to the shared
+// queue: two stapled copies reach the copier as one set with two copies asked, so that it staples
+// each.
+TEST_F(ClientsTest, ClientQueuesPrintThroughTheSharedQueueAndTheCopierMakesTheCopies) {
   test_support::TemporaryFolder folder;
-  const std::string pdf = folder.path() + "/page.pdf";
-  const ProgramResult made = test_support::RunProgram(
-      cups_test::SystemProgram("gs"),
-      {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + pdf, "-"},
-      "%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (Shared) show showpage\n");
-  ASSERT_EQ(made.exit_code, 0) << made.err;
+  const std::string pdf =
+      cups_test::WritePdf("%!PS\n/Helvetica findfont 20 scalefont setfont 72 700 moveto (Shared) show showpage\n",
+                          folder.path() + "/page.pdf");
   const cups_test::ClientServer client(*service_);
   const std::string shared =
       "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
   const ProgramResult added = client.Run("lpadmin", {"-p", "office", "-E", "-v", shared, "-m", "everywhere"});
   ASSERT_EQ(added.exit_code, 0) << added.err << client.ErrorLog();
-  const std::size_t before = service_->ReceivedCount();
-  const ProgramResult sent = client.Run("lp", {"-d", "office", "-o", "sides=two-sided-long-edge", pdf});
-  ASSERT_EQ(sent.exit_code, 0) << sent.err;
-  const std::string document = service_->Received(before + 1).at(before);
-  EXPECT_NE(OneTicket(document).find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos);
-  EXPECT_EQ(cups_test::RenderingError(document), "");
+  ASSERT_EQ(client.Run("lpadmin", {"-p", "raw", "-E", "-v", shared}).exit_code, 0);
+  const std::vector<std::string> jobs[] = {
+      {"-d", "office", "-o", "sides=two-sided-long-edge", pdf},
+      {"-d", "office", "-n", "2", "-o", "finishings=4", pdf},
+      {"-d", "raw", "-n", "2", "-o", "finishings=4", pdf},
+  };
+  for (const std::vector<std::string>& job : jobs) {
+    SCOPED_TRACE(job[1] + " " + job[3]);
+    const std::size_t before = service_->ReceivedCount();
+    const ProgramResult sent = client.Run("lp", job);
+    ASSERT_EQ(sent.exit_code, 0) << sent.err;
+    const std::string document = service_->Received(before + 1).at(before);
+    const std::string ticket = OneTicket(document);
+    if (job[3] == "sides=two-sided-long-edge") {
+      EXPECT_NE(ticket.find("%%TARKEN: Duplex LongEdgeBinding\r\n"), std::string::npos) << ticket;
+    } else {
+      EXPECT_NE(ticket.find("%%TARKEN: StaplePosition StapleOnePortrait\r\n"), std::string::npos) << ticket;
+      EXPECT_NE(ticket.find("%%TARKEN: Collate on\r\n"), std::string::npos) << ticket;
+      EXPECT_EQ(cups_test::PageCount(document), 1);
+      EXPECT_EQ(cups_test::CopiesAsked(document), 2);
+    }
+    EXPECT_EQ(cups_test::RenderingError(document), "");
+    service_->WaitUntilIdle();
+  }
+}
+
+// The job's own colour wins over the queue's defaults whichever name carries it, the job's ColorModel
+// over a print-color-mode beside it (which lp also brings from the queue's default), and the pages
+// that the chain renders are in the ticket's colour: grey exactly when the ticket says Gray.
+TEST_F(ClientsTest, TheTicketsColourIsThePagesColourWhicheverNameTheJobGivesIt) {
+  test_support::TemporaryFolder folder;
+  const std::string pdf =
+      cups_test::WritePdf("%!PS\n1 0 0 setrgbcolor 72 72 200 200 rectfill showpage\n", folder.path() + "/red.pdf");
+  // A job whose print-color-mode is an IPP name, as GTK sends it, which the server maps onto nothing.
+  const std::string named = folder.path() + "/named.test";
+  std::ofstream(named)
+      << "{\n OPERATION Print-Job\n GROUP operation-attributes-tag\n"
+         " ATTR charset attributes-charset utf-8\n ATTR naturalLanguage attributes-natural-language en\n"
+         " ATTR uri printer-uri $uri\n ATTR name requesting-user-name tester\n"
+         " ATTR mimeMediaType document-format application/pdf\n GROUP job-attributes-tag\n"
+         " ATTR name print-color-mode monochrome\n FILE $filename\n STATUS successful-ok\n}\n";
+  const std::string queue_uri =
+      "ipp://localhost:" + service_->Environment().at("CUPS_SERVER").substr(10) + "/printers/" + kQueue;
+  struct Case {
+    std::vector<std::string> queue_defaults;  // lpadmin -p copier ...
+    std::string program;
+    std::vector<std::string> arguments;
+    const char* colour_model;
+  };
+  const Case cases[] = {
+      {{"-o", "ColorModel=Gray"}, "lp", {"-d", kQueue, "-o", "print-color-mode=color", pdf}, "CMYK"},
+      {{"-o", "ColorModel=Gray"}, "lp", {"-d", kQueue, pdf}, "Gray"},
+      {{"-o", "ColorModel=CMYK", "-o", "print-color-mode-default=monochrome"},
+       "lp",
+       {"-d", kQueue, "-o", "ColorModel=CMYK", pdf},
+       "CMYK"},
+      {{"-o", "ColorModel=CMYK", "-o", "print-color-mode-default=color"},
+       "ipptool",
+       {"-f", pdf, queue_uri, named},
+       "Gray"},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& word : c.arguments) what += word.substr(word.rfind('/') + 1) + " ";
+    SCOPED_TRACE(what);
+    service_->WaitUntilIdle();
+    std::vector<std::string> defaults = {"-p", kQueue};
+    defaults.insert(defaults.end(), c.queue_defaults.begin(), c.queue_defaults.end());
+    ASSERT_EQ(service_->Run("lpadmin", defaults).exit_code, 0);
+    const std::size_t before = service_->ReceivedCount();
+    const ProgramResult sent = service_->Run(c.program, c.arguments);
+    ASSERT_EQ(sent.exit_code, 0) << sent.out << sent.err;
+    const std::string document = service_->Received(before + 1).at(before);
+    EXPECT_NE(OneTicket(document).find(std::string("%%TARKEN: ColorModel ") + c.colour_model + "\r\n"),
+              std::string::npos);
+    EXPECT_EQ(cups_test::PrintsInColour(document), std::string(c.colour_model) == "CMYK");
+  }
   service_->WaitUntilIdle();
+  ASSERT_EQ(service_->Run("lpadmin", {"-p", kQueue, "-o", "ColorModel=CMYK", "-o", "print-color-mode-default=color"})
+                .exit_code,
+            0);
 }
 
 // The colour trap: the print service maps a job's IPP print-color-mode onto ColorModel, and a job

@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <future>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -142,9 +143,6 @@ TEST_F(PrintServiceTest, DefaultsChangedForTheQueueShowInTheNextJob) {
 TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJobPrints) {
   const int bad = service_.Submit(kQueue, {"-o", "ColorModel=Purple", WriteDocument("bad.ps", Document("Bad"))});
   EXPECT_EQ(service_.WaitForJob(bad), IPP_JSTATE_STOPPED);
-  // The reason always reaches the server's log; the job's status line ("lpstat -l") shows it only when
-  // the server read the filter's last line before it saw the filter end, which a loaded machine may
-  // reverse ("Filter failed").
   EXPECT_NE(service_.ErrorLog().find("ColorModel has no choice 'Purple'"), std::string::npos) << service_.ErrorLog();
   const int secret = service_.Submit(kQueue, {"-o", "Password=secret", WriteDocument("p.ps", Document("P"))});
   EXPECT_EQ(service_.WaitForJob(secret), IPP_JSTATE_STOPPED);
@@ -162,6 +160,31 @@ TEST_F(PrintServiceTest, ABadOptionStopsThatJobWithTheFiltersMessageAndTheNextJo
   EXPECT_EQ(OneTicket(service_.Received(1)[0]), TicketFor({{"DocOwner", UserName()}}));
   const ProgramResult queue = service_.Run("lpstat", {"-p", kQueue});
   EXPECT_NE(queue.out.find("enabled"), std::string::npos) << queue.out;
+}
+
+// Many jobs stopped at once, each with another filter of its job writing beside it (pstops; for PDF
+// pdftopdf and pdftops too): the job's status line ("lpstat -l") is the filter's reason for every
+// one, never another filter's line nor "Filter failed".
+TEST_F(PrintServiceTest, ABadOptionOnALoadedMachineShowsTheFiltersReasonForEachJob) {
+  const std::string postscript = WriteDocument("bad.ps", Document("Bad"));
+  const std::string pdf = cups_test::WritePdf(test_support::ReadFile(postscript), folder_.path() + "/bad.pdf");
+  constexpr int kJobs = 20;
+  std::vector<std::future<int>> submitted;
+  for (int i = 0; i < kJobs; ++i) {
+    submitted.push_back(std::async(std::launch::async, [&, i] {
+      return service_.Submit(kQueue, {"-o", "ColorModel=Purple", i % 4 == 0 ? pdf : postscript});
+    }));
+  }
+  for (std::future<int>& job : submitted) EXPECT_EQ(service_.WaitForJob(job.get()), IPP_JSTATE_STOPPED);
+  const ProgramResult listed = service_.Run("lpstat", {"-l", "-o", kQueue});
+  std::istringstream lines(listed.out);
+  int reasons = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Status:") == std::string::npos) continue;
+    EXPECT_NE(line.find("Status: ColorModel has no choice 'Purple' (choices: Gray CMYK)"), std::string::npos) << line;
+    ++reasons;
+  }
+  EXPECT_EQ(reasons, kJobs) << listed.out;
 }
 
 TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
@@ -187,6 +210,25 @@ TEST_F(PrintServiceTest, PrintToAQueueDeliversWhatPrintToStandardOutputWrites) {
   EXPECT_EQ(CarriedTicket(service_.Received(2)[1]), local_ticket) << "from standard input";
   EXPECT_NE(local.out.find("%%TARKEN: Password secret\r\n"), std::string::npos);
   EXPECT_NE(local.out.find("%%TARKEN: Gamma 3\r\n"), std::string::npos);
+}
+
+// tarken print -n N asks the copier for the copies, as lp does, for PostScript that tarken ticketed
+// and for a document that the server's chain converts: it gets one set and the number of copies.
+TEST_F(PrintServiceTest, PrintWithCopiesAsksTheCopierForThem) {
+  const std::string postscript = WriteDocument("copies.ps", Document("Copies"));
+  const std::string pdf = cups_test::WritePdf(test_support::ReadFile(postscript), folder_.path() + "/copies.pdf");
+  for (const std::string& file : {postscript, pdf}) {
+    SCOPED_TRACE(file);
+    const std::size_t before = service_.ReceivedCount();
+    const ProgramResult queued = Tarken({"print", "--queue", kQueue, "-n", "3", "-o", "collate=true", file});
+    ASSERT_EQ(queued.exit_code, 0) << queued.err;
+    const int job = std::stoi(queued.out.substr(std::string("request id is copier-").size()));
+    EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const std::string received = service_.Received(before + 1)[before];
+    EXPECT_EQ(cups_test::PageCount(received), 2);
+    EXPECT_EQ(cups_test::CopiesAsked(received), 3);
+    EXPECT_NE(cups_test::FindTickets(received).tickets.at(0).find("%%TARKEN: Collate on"), std::string::npos);
+  }
 }
 
 TEST_F(PrintServiceTest, TwoJobsSentAtOnceBothArriveWhole) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,32 @@ TEST(JobOptionString, ReadsAsLibcupsDoes) {
       "=value name= other",
       "unterminated='quote here",
       "brace={open",
+      // A collection is the whole string in braces; a brace anywhere else is a name's or value's.
+      "{}",
+      "{\t}",
+      "{",
+      "{bo=bn",
+      "{n n}n",
+      "{ b=a= \"ab",
+      " {\t o\"}",
+      "{,}",
+      "{}  o\\b}ab}",
+      "{ {n{\" \to} }}",
   };
   for (const std::string& text : cases) {
     EXPECT_EQ(ParseJobOptions(text), AsLibcupsReadsIt(text)) << "[" << text << "]";
+  }
+}
+
+// Strings made of the characters that the reader treats specially, in every order: the same
+// options as libcups's, always (a fixed seed, so that a difference shows again).
+TEST(JobOptionString, ReadsRandomStringsAsLibcupsDoes) {
+  std::mt19937 random(29);
+  const std::string alphabet = "ab=  {}{}'\"\\,\t\nnoNO=\r";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (std::size_t length = random() % 40; length > 0; --length) text += alphabet[random() % alphabet.size()];
+    ASSERT_EQ(ParseJobOptions(text), AsLibcupsReadsIt(text)) << "[" << text << "]";
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/cups/print_service.h"
 #include "tests/support/run_program.h"
@@ -32,19 +33,18 @@ class OptionRulesPrintServiceTest : public ::testing::Test {
   cups_test::PrintService service_;
 };
 
+// A staple position checks Collate and disables it on the Tray page: lp's Collate, in any of the
+// spellings that lp and print dialogs send, gives way to it, and the job prints collated; an option
+// that the rule refuses beside the staple (Face Up) stops the job.
 TEST_F(OptionRulesPrintServiceTest, LpsOptionsAreSettledOrTheJobIsStopped) {
   const int refused =
-      service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", "-o", "Collate=False", document_});
+      service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", "-o", "OutputFaceUp=on", document_});
   EXPECT_EQ(service_.WaitForJob(refused), IPP_JSTATE_STOPPED);
-  EXPECT_NE(service_.ErrorLog().find("StaplePosition=StapleDualPortrait and Collate=False cannot be chosen together"),
+  EXPECT_NE(service_.ErrorLog().find("StaplePosition=StapleDualPortrait and OutputFaceUp=on cannot be chosen together"),
             std::string::npos)
       << service_.ErrorLog();
   EXPECT_EQ(service_.ReceivedCount(), 0u);
 
-  const int settled = service_.Submit(kQueue, {"-o", "StaplePosition=StapleDualPortrait", document_});
-  EXPECT_EQ(service_.WaitForJob(settled), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
-  const std::string received = service_.Received(1)[0];
-  EXPECT_NE(received.find("%%TARKEN: StaplePosition StapleDualPortrait\r\n"), std::string::npos) << received;
   // The same choice made by `tarken options set` gives the same Collate line.
   test_support::TemporaryFolder store;
   const std::string path = store.path() + "/settings.db";
@@ -56,7 +56,23 @@ TEST_F(OptionRulesPrintServiceTest, LpsOptionsAreSettledOrTheJobIsStopped) {
   const std::size_t collate = ticket.find("%%TARKEN: Collate ");
   ASSERT_NE(collate, std::string::npos) << ticket;
   const std::string line = ticket.substr(collate, ticket.find('\n', collate) + 1 - collate);
-  EXPECT_NE(received.find(line), std::string::npos) << line << received;
+  ASSERT_EQ(line, "%%TARKEN: Collate on\r\n");
+  const std::vector<std::string> settled[] = {
+      {"-o", "StaplePosition=StapleDualPortrait"},
+      {"-o", "StaplePosition=StapleDualPortrait", "-o", "Collate=False"},
+      {"-o", "finishings=28", "-o", "collate=false"},
+      {"-o", "finishings=28", "-o", "noCollate"},
+  };
+  for (std::size_t i = 0; i < std::size(settled); ++i) {
+    std::vector<std::string> arguments = settled[i];
+    SCOPED_TRACE(arguments.back());
+    arguments.push_back(document_);
+    const int job = service_.Submit(kQueue, arguments);
+    EXPECT_EQ(service_.WaitForJob(job), IPP_JSTATE_COMPLETED) << service_.ErrorLog();
+    const std::string received = service_.Received(i + 1)[i];
+    EXPECT_NE(received.find("%%TARKEN: StaplePosition StapleDualPortrait\r\n"), std::string::npos) << received;
+    EXPECT_NE(received.find(line), std::string::npos) << received;
+  }
   EXPECT_NE(service_.ErrorLog().find("set Collate=True, because StaplePosition=StapleDualPortrait"), std::string::npos);
 }
 

@@ -15,6 +15,7 @@
 #include "cups/ppd_writer.h"
 #include "host/printer_keywords.h"
 #include "options/option_model.h"
+#include "options/standard_attributes.h"
 #include "tests/cups/print_service.h"
 #include "tests/support/run_program.h"
 
@@ -55,7 +56,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
     EXPECT_NE(text.find("*cupsFilter2: \"application/vnd.cups-postscript application/vnd.cups-postscript 0 "
                         "tarken-cups-filter\"\n"),
               std::string::npos);
-    EXPECT_NE(text.find("*cupsManualCopies: True\n"), std::string::npos) << "the chain makes the copies";
+    EXPECT_NE(text.find("*cupsManualCopies: False\n"), std::string::npos) << "the copier makes the copies";
     EXPECT_EQ(text.find("Password"), std::string::npos) << "the password is never a job option";
 
     // Every marked default of a field, read back as the filter reads it, gives the field's
@@ -68,7 +69,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
       if (!(choice || option.kind == options::OptionKind::kText)) continue;
       if (option.field == options::Field::Password) continue;
       shown.push_back(&option);
-      const std::string keyword(tarken::host::DescriptionKeyword(option));
+      const std::string keyword(option.keyword);
       EXPECT_TRUE(keywords.insert(keyword).second) << "model " << model << ": two options are " << keyword;
       const char* type = option.field == options::Field::Collate ? "Boolean" : "PickOne";
       EXPECT_NE(text.find("*OpenUI *" + keyword + "/" + option.label + ": " + type + "\n"), std::string::npos)
@@ -90,9 +91,9 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
       if (tarken::cups::FindKeywordOption(option_model, mark.keyword) != nullptr) fields.push_back(mark);
     }
     EXPECT_EQ(fields.size(), shown.size()) << "model " << model;
-    const std::vector<std::string> assignments = tarken::cups::JobAssignments(model, fields, "", "ann");
+    const tarken::cups::JobChoices choices = tarken::cups::SortJobChoices(model, fields, "", "ann");
     options::JobOptions marked;
-    option_model.ApplyAssignments(marked, assignments, options::ParseMode::kChecked);
+    option_model.ApplyAssignments(marked, choices.marked, options::ParseMode::kChecked);
     for (const options::Option* option : shown) {
       if (option->field == options::Field::DocOwner) continue;
       if (option->kind == options::OptionKind::kText) {

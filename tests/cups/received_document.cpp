@@ -3,6 +3,7 @@
 
 #include <regex>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "tests/cups/print_service.h"
@@ -30,6 +31,14 @@ std::vector<std::string> Lines(const std::string& document) {
 }
 
 }  // namespace
+
+std::string WritePdf(const std::string& postscript, const std::string& path) {
+  const test_support::ProgramResult made = test_support::RunProgram(
+      SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sOutputFile=" + path, "-"},
+      postscript);
+  if (made.exit_code != 0) throw std::runtime_error("gs could not write " + path + ": " + made.err);
+  return path;
+}
 
 TicketPlacement FindTickets(const std::string& document) {
   TicketPlacement placement;
@@ -69,6 +78,15 @@ int PageCount(const std::string& document) {
   return pages;
 }
 
+int CopiesAsked(const std::string& document) {
+  int copies = 1;
+  const std::regex feature(R"(%RBIBeginNonPPDFeature: \*NumCopies ([0-9]+))");
+  for (auto it = std::sregex_iterator(document.begin(), document.end(), feature); it != std::sregex_iterator(); ++it) {
+    copies = std::stoi((*it)[1]);
+  }
+  return copies;
+}
+
 std::vector<std::string> ShownTexts(const std::string& document) {
   std::vector<std::string> texts;
   const std::regex shown(R"(\((One|Two|Three)\) show)");
@@ -76,6 +94,19 @@ std::vector<std::string> ShownTexts(const std::string& document) {
     texts.push_back((*it)[1]);
   }
   return texts;
+}
+
+bool PrintsInColour(const std::string& document) {
+  const test_support::ProgramResult coverage = test_support::RunProgram(
+      SystemProgram("gs"), {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=inkcov", "-sOutputFile=-", "-"},
+      document);
+  std::istringstream pages(coverage.out);
+  for (std::string page; std::getline(pages, page);) {
+    std::istringstream inks(page);
+    double cyan = 0, magenta = 0, yellow = 0;
+    if (inks >> cyan >> magenta >> yellow && (cyan > 0 || magenta > 0 || yellow > 0)) return true;
+  }
+  return false;
 }
 
 std::string RenderingError(const std::string& document) {

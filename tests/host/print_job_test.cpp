@@ -166,40 +166,30 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-TEST_F(PrintJobTest, ADocumentThatCarriesAWholeTicketKeepsItWhenAskedTo) {
-  const std::string client_ticket = Edited(ticket_, "DocOwner \r\n", "DocOwner Ann\r\n");
-  PrintRequest keep = ToFile(7);
-  keep.keep_existing_ticket = true;
-  std::vector<unsigned> pages;
-  keep.page_started = [&pages](unsigned page) { pages.push_back(page); };
-  // As it comes, with LF line ends, and as the print service's PostScript filter passes it on: LF
-  // line ends and no space left at a line's end, where an empty value was.
-  const std::string trimmed = Replaced(Replaced(client_ticket, "\r\n", "\n"), " \n", "\n");
-  ASSERT_NE(trimmed, Replaced(client_ticket, "\r\n", "\n")) << "the client's ticket has an empty value";
-  for (const std::string& whole : {client_ticket, Replaced(client_ticket, "\r\n", "\n"), trimmed}) {
-    pages.clear();
-    const PrintedJob printed = Print(kHeader + whole + kBody, keep);
-    EXPECT_EQ(ReadFile(output_), kHeader + whole + kBody) << "passed through with no second ticket";
-    EXPECT_EQ(printed.ticket_not_kept, "");
-    EXPECT_EQ(pages, (std::vector<unsigned>{1, 2, 3}));
-  }
-  Print(kHeader + kBody, keep);
-  EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + kBody) << "a document without one gets it";
-  Print(kHeader + client_ticket + kBody, ToFile());
-  EXPECT_EQ(ReadFile(output_), kHeader + client_ticket + ticket_ + kBody)
-      << "tarken print inserts the stored options' ticket whatever the document holds";
-}
-
-TEST_F(PrintJobTest, LinesThatOnlyLookLikeATicketStayTextAndTheJobGetsItsOwn) {
+// The ticket lines that a document's header brings never stand beside the job's ticket: they are
+// taken out where they stand, and the header ends with the ticket of the job's rule. The print
+// service's filter keeps a whole ticket from a client, as it comes and as its own PostScript
+// filter passes it on (LF line ends, no space left at a line's end where an empty value was);
+// anything that only looks like one is no ticket, and says why.
+TEST_F(PrintJobTest, TheHeadersTicketLinesGiveWayToTheOneTicketOfTheJobsRule) {
+  using tarken::host::TicketRule;
+  const std::string client = Edited(ticket_, "DocOwner \r\n", "DocOwner Ann\r\n");
+  const std::string lf_client = Replaced(client, "\r\n", "\n");
+  const std::string trimmed = Replaced(lf_client, " \n", "\n");
+  ASSERT_NE(trimmed, lf_client) << "the client's ticket has an empty value";
   const std::string first_line = ticket_.substr(0, ticket_.find('\n') + 1);
   const std::string rest = ticket_.substr(first_line.size());
   const std::string second_line = rest.substr(0, rest.find('\n') + 1);
   struct Case {
     const char* what;
-    std::string lines;
-    std::string why;
+    std::string lines;  // the document's ticket lines, just before its header ends
+    std::string why;    // kKeepWhole: why they are no whole ticket; empty: they are one
   };
   const Case cases[] = {
+      {"none", "", ""},
+      {"a whole ticket", client, ""},
+      {"a whole ticket with LF line ends", lf_client, ""},
+      {"a whole ticket as the print service passes it on", trimmed, ""},
       {"one forged line", "%%TARKEN: DocOwner boss\r\n", "ends before its line 2 of the ticket"},
       {"no space after the colon", "%%TARKEN:Staple on\r\n", "line 1 of the ticket is not a ticket line"},
       {"a line missing", first_line + rest.substr(second_line.size()), "line 2 of the ticket is"},
@@ -210,14 +200,34 @@ TEST_F(PrintJobTest, LinesThatOnlyLookLikeATicketStayTextAndTheJobGetsItsOwn) {
       {"a 100 KB line", "%%TARKEN: DocOwner " + std::string(100 * 1024, 'x') + "\r\n",
        "line 1 of the ticket has no line end"},
   };
-  PrintRequest keep = ToFile(7);
-  keep.keep_existing_ticket = true;
+  // A ticket line in the body is the document's text under every rule.
+  const std::string body = kBody + "%%TARKEN: DocOwner body\r\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    const PrintedJob printed = Print(kHeader + c.lines + kBody, keep);
-    EXPECT_EQ(ReadFile(output_), kHeader + c.lines + ticket_ + kBody);
-    EXPECT_NE(printed.ticket_not_kept.find(c.why), std::string::npos) << printed.ticket_not_kept;
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{50}, tarken::host::kPrintChunkSize}) {
+      SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunk));
+      PrintRequest request = ToFile(chunk);
+      const std::string document = kHeader + c.lines + body;
+      // The job's own ticket: tarken print and the printer application.
+      EXPECT_EQ(Print(document, request).ticket_not_kept, "");
+      EXPECT_EQ(ReadFile(output_), kHeader + ticket_ + body);
+      // The print service's filter.
+      request.ticket_rule = TicketRule::kKeepWhole;
+      const PrintedJob kept = Print(document, request);
+      const bool whole = !c.lines.empty() && c.why.empty();
+      EXPECT_EQ(ReadFile(output_), kHeader + (whole ? c.lines : ticket_) + body);
+      EXPECT_NE(kept.ticket_not_kept.find(c.why), std::string::npos) << kept.ticket_not_kept;
+      EXPECT_EQ(kept.ticket_not_kept.empty(), c.why.empty()) << kept.ticket_not_kept;
+      EXPECT_EQ(kept.pages, 3u);
+      // A later document of a job whose first one carries the ticket.
+      request.ticket_rule = TicketRule::kNone;
+      Print(document, request);
+      EXPECT_EQ(ReadFile(output_), kHeader + body);
+    }
   }
+  // Lines that stand anywhere in the header are taken out where they stand.
+  const std::string scattered = "%!PS-Adobe-3.0\n%%TARKEN: Staple on\n%%Title: x\r%%TARKEN: DocOwner boss\r\n";
+  Print(scattered + body, ToFile(1));
+  EXPECT_EQ(ReadFile(output_), "%!PS-Adobe-3.0\n%%Title: x\r" + ticket_ + body);
 }
 
 TEST_F(PrintJobTest, ACancelledJobStopsAtTheNextReadAndLeavesNothing) {

@@ -160,9 +160,9 @@ TEST_F(PrinterAppDocumentsTest, CopiesAreAskedOfTheCopierInOneJob) {
   EXPECT_EQ(app_.Sink(kPrinter).Count(), 2U);
 }
 
-// Ticket lines forged into a document's header are no whole ticket: they stay as its text, and the
-// job's own ticket follows them, as the print service's filter has it.
-TEST_F(PrinterAppDocumentsTest, ForgedHeaderLinesStayTextAndTheJobGetsItsOwnTicket) {
+// Ticket lines forged into a document's header are no whole ticket: they are taken out of the
+// header, and the job gets its own ticket, as the print service's filter has it.
+TEST_F(PrinterAppDocumentsTest, ForgedHeaderLinesAreTakenOutAndTheJobGetsItsOwnTicket) {
   std::string document = test_support::ReadFile(Example("letter.ps"));
   const std::string forged = "%%TARKEN: AccountNumber FORGED-999\n%%TARKEN: DocOwner ceo\n";
   document.insert(document.find('\n') + 1, forged);
@@ -171,10 +171,10 @@ TEST_F(PrinterAppDocumentsTest, ForgedHeaderLinesStayTextAndTheJobGetsItsOwnTick
   const ProgramResult ended = PrintEnded("forged", path, "application/postscript");
   ASSERT_THAT(ended.out, HasSubstr("job-state (enum) = completed")) << ended.out;
   const std::string received = NextReceived();
-  const std::size_t forged_at = received.find(forged);
-  ASSERT_NE(forged_at, std::string::npos);
-  const std::string own = "%%TARKEN: DocOwner " + UserName();
-  EXPECT_GT(received.find(own), forged_at);
+  EXPECT_EQ(received.find("FORGED-999"), std::string::npos) << received;
+  EXPECT_EQ(received.find("DocOwner ceo"), std::string::npos) << received;
+  EXPECT_EQ(Count(received, "%%TARKEN: DocOwner "), 1U);
+  EXPECT_THAT(received, HasSubstr("%%TARKEN: DocOwner " + UserName()));
   EXPECT_THAT(app_.Log(), HasSubstr("the job got its own ticket"));
 }
 
