@@ -78,9 +78,12 @@ for model in 1 2 3 4 5 6 7 8 9 10 11; do
 done
 cmp -s <("$tarken" ppd --model 10) "$prefix/share/ppd/tarken/tarken-copier-10.ppd" ||
   fail "the installed description of model 10 is not what tarken ppd writes"
-filter_line=$(grep '^\*cupsFilter2:' "$prefix/share/ppd/tarken/tarken-copier-10.ppd")
-[ "$filter_line" = '*cupsFilter2: "application/vnd.cups-postscript application/vnd.cups-postscript 0 tarken-cups-filter"' ] ||
-  fail "the description's filter line is $filter_line"
+# The filter by its name alone (CUPS finds it in its filter folder): PostScript from pstops, and PDF,
+# which the filter renders with the print service's pdftops told the ticket's colour.
+filter_lines=$(grep '^\*cupsFilter2:' "$prefix/share/ppd/tarken/tarken-copier-10.ppd")
+expected_lines='*cupsFilter2: "application/vnd.cups-postscript application/vnd.cups-postscript 0 tarken-cups-filter"
+*cupsFilter2: "application/vnd.cups-pdf application/vnd.cups-postscript 99 tarken-cups-filter"'
+[ "$filter_lines" = "$expected_lines" ] || fail "the description's filter lines are $filter_lines"
 filter="$prefix/lib/cups/filter/tarken-cups-filter"
 [ -x "$filter" ] || fail "$filter was not installed"
 # The queue commands load the print service library from the installed libraries' folder; with no
