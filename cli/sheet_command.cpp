@@ -2,9 +2,7 @@
 // `tarken sheet`: the printer's property sheet, scripted. Each call opens one sheet, runs its steps
 // in order (host/sheet_steps.h) and ends the sheet; a sheet still open at the end is cancelled, so what
 // no ok or apply took after the last change is not stored.
-#include <algorithm>
 #include <iostream>
-#include <optional>
 #include <ostream>
 #include <set>
 #include <string_view>
@@ -114,10 +112,6 @@ std::set<const SheetStep*> ReadTextsFromInput(std::vector<SheetStep>& steps) {
   return read;
 }
 
-bool StoresOptions(const SheetStep& step) {
-  return step.action == tarken::host::StepAction::kApply || step.action == tarken::host::StepAction::kOk;
-}
-
 // Runs the steps on one sheet; false when standard output failed, and then nothing is stored.
 bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_words, bool show_only) {
   std::vector<SheetStep> steps = tarken::host::ParseSheetSteps(step_words);
@@ -127,16 +121,8 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
 
   const auto store = tarken::host::SettingsStore::Open(global.store_path);
   const tarken::printers::ChosenPrinter chosen = tarken::printers::ChoosePrinter(*store, WantedPrinter(global));
-  // A run that may store holds the write lock from before the pages first load the record until
-  // its last step, and stores what it applied only once every step has run.
-  std::optional<tarken::printers::PrinterChange> change;
-  std::unique_ptr<tarken::host::Printer> opened;
-  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) {
-    change.emplace(*store, chosen);
-  } else {
-    opened = tarken::printers::OpenChosenPrinter(*store, chosen);
-  }
-  tarken::host::Printer& printer = change ? change->printer() : *opened;
+  tarken::printers::SheetRunPrinter opened(*store, chosen, tarken::host::StepsMayStore(steps));
+  tarken::host::Printer& printer = opened.printer();
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
@@ -148,7 +134,7 @@ bool RunSteps(const GlobalOptions& global, const std::vector<std::string>& step_
   std::cout.flush();
   if (!std::cout) return false;
   // What the steps stored reaches a queue's lpoptions in the same run.
-  if (change) change->Commit();
+  opened.Commit();
   return true;
 }
 

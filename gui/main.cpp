@@ -21,9 +21,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
-#include <algorithm>
 #include <iostream>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -117,10 +115,6 @@ Arguments ParseArguments(int argc, char** argv) {
 }
 
 // The sheet without a display: the steps, then the pictures.
-bool StoresOptions(const tarken::host::SheetStep& step) {
-  return step.action == tarken::host::StepAction::kApply || step.action == tarken::host::StepAction::kOk;
-}
-
 void RunScreenshots(tarken::host::Printer& printer, tarken::host::SheetDriver& driver, const Arguments& arguments,
                     const std::vector<tarken::host::SheetStep>& steps) {
   gui::WindowView view;
@@ -220,21 +214,15 @@ int Run(const Arguments& arguments) {
   const auto store = tarken::host::SettingsStore::Open(options.store_path);
   const tarken::printers::ChosenPrinter chosen =
       tarken::printers::ChoosePrinter(*store, {options.printer, options.printer_named});
-  std::optional<tarken::printers::PrinterChange> change;
-  std::unique_ptr<tarken::host::Printer> opened;
-  if (std::any_of(steps.begin(), steps.end(), StoresOptions)) {
-    change.emplace(*store, chosen);
-  } else {
-    opened = tarken::printers::OpenChosenPrinter(*store, chosen);
-  }
-  tarken::host::Printer& printer = change ? change->printer() : *opened;
+  tarken::printers::SheetRunPrinter opened(*store, chosen, tarken::host::StepsMayStore(steps));
+  tarken::host::Printer& printer = opened.printer();
   {
     // Ends with the sheet cancelled if it is still open, also when a step fails.
     tarken::host::SheetDriver driver(printer);
     RunScreenshots(printer, driver, arguments, steps);
   }
   // What the steps stored reaches a queue's lpoptions in the same run, as with tarken sheet do.
-  if (change) change->Commit();
+  opened.Commit();
   return kExitSuccess;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "host/sheet_steps.h"
 
+#include <algorithm>
+
 #include <cassert>
 #include <charconv>
 #include <optional>
@@ -267,6 +269,12 @@ void PlatformInputHands::Press(StepAction button) {
     default:
       assert(false && "only apply, ok and cancel press a button");
   }
+}
+
+bool StepsMayStore(const std::vector<SheetStep>& steps) {
+  return std::any_of(steps.begin(), steps.end(), [](const SheetStep& step) {
+    return step.action == StepAction::kApply || step.action == StepAction::kOk;
+  });
 }
 
 std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words) {

@@ -123,6 +123,9 @@ TARKEN_API std::vector<ShownConflict> TakeAnsweredConflicts(StepAction button, C
 // step after ok or cancel.
 TARKEN_API std::vector<SheetStep> ParseSheetSteps(const std::vector<std::string>& words);
 
+// Whether a step may store the options: an apply or an ok among them.
+TARKEN_API bool StepsMayStore(const std::vector<SheetStep>& steps);
+
 // Throws SheetStepError for the first step that names what the sheet does not have.
 TARKEN_API void CheckSheetSteps(const SheetDriver& driver, const std::vector<SheetStep>& steps);
 

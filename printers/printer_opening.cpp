@@ -289,4 +289,16 @@ std::vector<DescriptionValue> DescriptionValues(const ChosenPrinter& chosen) {
   return values;
 }
 
+SheetRunPrinter::SheetRunPrinter(host::SettingsStore& store, const ChosenPrinter& chosen, bool may_store) {
+  if (may_store) {
+    change_.emplace(store, chosen);
+  } else {
+    opened_ = OpenChosenPrinter(store, chosen);
+  }
+}
+
+void SheetRunPrinter::Commit() {
+  if (change_) change_->Commit();
+}
+
 }  // namespace tarken::printers

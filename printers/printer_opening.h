@@ -74,6 +74,24 @@ class PrinterChange {
   std::unique_ptr<QueueSide> queue_;
 };
 
+// The chosen printer for a run of sheet steps (tarken sheet do, the window's pictures): when a step
+// may store, a PrinterChange, so that the run holds the store's write lock from the pages' first
+// read to its last step and stores only once every step has run; else opened to be read only.
+class SheetRunPrinter {
+ public:
+  // Throws what PrinterChange and OpenChosenPrinter throw.
+  SheetRunPrinter(host::SettingsStore& store, const ChosenPrinter& chosen, bool may_store);
+
+  host::Printer& printer() { return change_ ? change_->printer() : *opened_; }
+  // Stores what the steps applied and publishes a queue's options (PrinterChange::Commit);
+  // nothing for a run that may not store.
+  void Commit();
+
+ private:
+  std::optional<PrinterChange> change_;
+  std::unique_ptr<host::Printer> opened_;
+};
+
 // Publishes a queue's record as the store holds it (the window's Apply stores through the host,
 // without the print service); nothing for a local printer. Throws what PrinterChange throws.
 void PublishOptions(host::SettingsStore& store, const ChosenPrinter& chosen);
