@@ -27,17 +27,12 @@ for program in cupsd lp lpstat lpadmin cupsdisable cancel; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tarken-queue-costs-XXXXXX")
-server_pid=
-cleanup() {
-  [ -n "$server_pid" ] && kill "$server_pid" 2> /dev/null && wait "$server_pid" 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. scripts/private-print-server.sh
+trap 'stop_private_print_server; rm -rf "$work"' EXIT
 
 # The private server: the system's programs, the build's filter among its filters.
 root=$work/server
-mkdir -p "$root"/{etc/ppd,spool,tmp,cache,state,log} "$work/home" "$work/client" "$root/serverbin/filter"
-chmod 1777 "$root/tmp"
+mkdir -p "$work/home" "$work/client" "$root/serverbin/filter"
 system_bin=$(cups-config --serverbin 2> /dev/null || echo /usr/lib/cups)
 for entry in "$system_bin"/*; do [ "$(basename "$entry")" = filter ] || ln -s "$entry" "$root/serverbin/"; done
 for entry in "$system_bin"/filter/*; do
@@ -45,49 +40,10 @@ for entry in "$system_bin"/filter/*; do
 done
 ln -s "$(realpath "$build_dir/bin/tarken-cups-filter")" "$root/serverbin/filter/tarken-cups-filter"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-cat > "$root/etc/cups-files.conf" << EOF
-ServerRoot $root/etc
-RequestRoot $root/spool
-TempDir $root/tmp
-CacheDir $root/cache
-StateDir $root/state
-ServerBin $root/serverbin
-AccessLog $root/log/access_log
-ErrorLog $root/log/error_log
-PageLog $root/log/page_log
-Printcap $root/etc/printcap
-FileDevice Yes
-Sandboxing Relaxed
-EOF
-cat > "$root/etc/cupsd.conf" << EOF
-Listen 127.0.0.1:$port
-Listen $root/cups.sock
-Browsing No
-WebInterface No
-DefaultAuthType None
-IdleExitTimeout 0
-LogLevel warn
-MaxJobs 0
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-  Allow from localhost
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
+PRIVATE_PRINT_SERVER_FILES="ServerBin $root/serverbin" PRIVATE_PRINT_SERVER_CONF="LogLevel warn
+MaxJobs 0" start_private_print_server "$root" "$root/cups.sock" "127.0.0.1:$port"
 export HOME=$work/home CUPS_SERVERROOT=$work/client CUPS_SERVER=localhost:$port
 unset LPDEST PRINTER
-cupsd -f -c "$root/etc/cupsd.conf" -s "$root/etc/cups-files.conf" > "$root/log/server" 2>&1 &
-server_pid=$!
-for ((i = 0; i < 500; i++)); do
-  lpstat -r 2> /dev/null | grep -q "is running" && break
-  sleep 0.01
-done
-lpstat -r | grep -q "is running" || { echo "the private print server did not start: $(cat "$root/log/server")" >&2; exit 1; }
 
 store=$work/settings.db
 document=$work/page.ps

@@ -57,47 +57,10 @@ run_in_namespace() {
     >"$filters/tarken-cups-filter"
   chmod 755 "$filters/tarken-cups-filter"
   mount --bind "$filters" "$serverbin/filter"
-  mkdir -p /run/cups "$server"/{etc/ppd,spool,tmp,cache,state,log}
-  chmod 1777 "$server/tmp"
-  cat >"$server/etc/cups-files.conf" <<EOF
-ServerRoot $server/etc
-RequestRoot $server/spool
-TempDir $server/tmp
-CacheDir $server/cache
-StateDir $server/state
-AccessLog $server/log/access_log
-ErrorLog $server/log/error_log
-PageLog $server/log/page_log
-Printcap $server/etc/printcap
-FileDevice Yes
-Sandboxing Relaxed
-EOF
-  cat >"$server/etc/cupsd.conf" <<EOF
-Listen /run/cups/cups.sock
-Listen 127.0.0.1:631
-Browsing No
-WebInterface No
-DefaultAuthType None
-IdleExitTimeout 0
-<Location />
-  Order allow,deny
-  Allow from 127.0.0.1
-  Allow from localhost
-</Location>
-<Policy default>
-  <Limit All>
-    Order deny,allow
-  </Limit>
-</Policy>
-EOF
-  cupsd -f -c "$server/etc/cupsd.conf" -s "$server/etc/cups-files.conf" &
-  planted_server_pid=$!
-  trap 'kill "$planted_server_pid"; wait "$planted_server_pid" || true' EXIT
-  local tries=0
-  until CUPS_SERVER=/run/cups/cups.sock lpstat -r 2>/dev/null | grep -q 'is running'; do
-    ((++tries < 250)) || fail "the planted print server did not start: $(cat "$server/log/error_log" 2>/dev/null)"
-    sleep 0.02
-  done
+  mkdir -p /run/cups
+  . scripts/private-print-server.sh
+  trap stop_private_print_server EXIT
+  start_private_print_server "$server" /run/cups/cups.sock 127.0.0.1:631 || fail "no planted print server"
   "$build_dir/bin/tarken" ppd --model 10 --output "$work/copier.ppd"
   local own=(env CUPS_SERVER=/run/cups/cups.sock)
   "${own[@]}" lpadmin -p copier -E -v file:///dev/null -P "$work/copier.ppd" 2>/dev/null
