@@ -111,9 +111,11 @@ export source_dir work project_version
 unshare --mount --propagation private bash -c "$(declare -f run_installed); run_installed"
 
 # The package's own tests, as a distribution's CI runs them on the installed packages: from a tree
-# of the package's debian/ folder alone, which the tests need.
-mkdir -p "$work/tests-tree"
+# of what the tests need of the source, the package's debian/ folder and the private print server
+# that they start.
+mkdir -p "$work/tests-tree/scripts"
 cp -a debian "$work/tests-tree/"
+cp -a scripts/private-print-server.sh "$work/tests-tree/scripts/"
 echo "check-package: running the autopkgtest; its log is in $work/autopkgtest.log"
 autopkgtest --no-built-binaries --output-dir "$work/autopkgtest" "$work/tests-tree/" -- null \
   >"$work/autopkgtest.log" 2>&1 || { cat "$work/autopkgtest.log" >&2; fail "the autopkgtest failed"; }
