@@ -66,6 +66,27 @@ constexpr int kFaceUp = 1020, kCollate = 1021, kStapleList = 1100, kOwner = 1024
 constexpr int kPassword = 1026, kInfoDefaults = 1065, kAccountNumber = 1076;
 constexpr int kStaplePictures[] = {1111, 1112, 1113, 1114, 1115};
 
+// A printer of one copier model, installed in the store, with its sheet in a scripted window: for
+// the tests that walk the pages of every model.
+struct ModelWindow {
+  ModelWindow(tarken::host::SettingsStore& store, int model)
+      : name("Model " + std::to_string(model)),
+        printer(Installed(store, name, model)),
+        driver(printer),
+        window(printer, driver, view, gui::WindowUse::kScripted) {}
+  ~ModelWindow() { window.reject(); }
+  static tarken::host::Printer Installed(tarken::host::SettingsStore& store, const std::string& name, int model) {
+    tarken::host::Printer::Add(store, name, model);
+    return tarken::host::Printer(store, name);
+  }
+
+  std::string name;
+  tarken::host::Printer printer;
+  tarken::host::SheetDriver driver;
+  gui::WindowView view;
+  gui::SheetWindow window;
+};
+
 class SheetWindowTest : public QObject {
   Q_OBJECT
 
@@ -700,13 +721,10 @@ class SheetWindowTest : public QObject {
     sheet_.reset();
     auto store = tarken::host::SettingsStore::Open(store_path_);
     for (int model = 1; model <= 11; ++model) {
-      const std::string name = "Model " + std::to_string(model);
-      tarken::host::Printer::Add(*store, name, model);
-      tarken::host::Printer printer(*store, name);
-      tarken::host::SheetDriver driver(printer);
-      gui::WindowView view;
-      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
-      for (const tarken::host::SheetPage& page : driver.pages()) {
+      ModelWindow opened(*store, model);
+      const std::string& name = opened.name;
+      gui::WindowView& view = opened.view;
+      for (const tarken::host::SheetPage& page : opened.driver.pages()) {
         QString letters = QStringLiteral("aop");  // Apply, About, Printer
         std::map<int, int> stops_in_group;        // first radio of a group -> its tab stops
         std::vector<std::pair<std::string, QString>> without_mnemonic;
@@ -757,7 +775,6 @@ class SheetWindowTest : public QObject {
           QVERIFY2(stops == 1, (name + " " + page.title + " group " + std::to_string(first)).c_str());
         }
       }
-      window.reject();
     }
   }
 
@@ -780,13 +797,10 @@ class SheetWindowTest : public QObject {
     std::map<std::pair<int, std::string>, Labels> labelled;
     auto store = tarken::host::SettingsStore::Open(store_path_);
     for (int model = 1; model <= 11; ++model) {
-      const std::string name = "Model " + std::to_string(model);
-      tarken::host::Printer::Add(*store, name, model);
-      tarken::host::Printer printer(*store, name);
-      tarken::host::SheetDriver driver(printer);
-      gui::WindowView view;
-      gui::SheetWindow window(printer, driver, view, gui::WindowUse::kScripted);
-      for (const tarken::host::SheetPage& page : driver.pages()) {
+      ModelWindow opened(*store, model);
+      const std::string& name = opened.name;
+      gui::WindowView& view = opened.view;
+      for (const tarken::host::SheetPage& page : opened.driver.pages()) {
         Labels& labels = labelled[{model, page.title}];
         for (const HWND control : platform::ChildWindows(page.window)) {
           const platform::WindowInfo info = *platform::DescribeWindow(control);
@@ -815,7 +829,6 @@ class SheetWindowTest : public QObject {
           labels[info.id] = caption;
         }
       }
-      window.reject();
     }
     const std::map<std::pair<int, std::string>, Labels> expected = {
         {{10, "File"}, {{kImageFileList, "Image File Handling"}}},
