@@ -174,7 +174,9 @@ TEST(OptionRulesInTheFilter, AJobsOptionsAreSettledOrTheJobStopped) {
     const ProgramResult both = run(c.forcing + " " + c.conflicting, ppd);
     if (!c.refused || c.yields_in_a_job) {
       EXPECT_EQ(both.exit_code, 0) << both.err;
-      if (c.yields_in_a_job) EXPECT_NE(both.err.find("NOTICE: set " + c.settled), std::string::npos) << both.err;
+      if (c.yields_in_a_job) {
+        EXPECT_NE(both.err.find("NOTICE: set " + c.settled), std::string::npos) << both.err;
+      }
       continue;
     }
     EXPECT_EQ(both.exit_code, 1) << "the job is stopped";
