@@ -119,7 +119,8 @@ if command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null; the
   pids+=($!)
   until [ -S "$work/bus/socket" ]; do sleep 0.01; done
   eve_port=$(free_port)
-  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/bus/socket" ippeveprinter -n localhost -p "$eve_port" \
+  # -r off: it registers nothing over DNS-SD, which without avahi-daemon aborts it.
+  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/bus/socket" ippeveprinter -n localhost -p "$eve_port" -r off \
     -f application/postscript -c /bin/true -d "$work/ippeve" bench-printer >"$work/ippeve.log" 2>&1 &
   eve=$!
   pids+=("$eve")

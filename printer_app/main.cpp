@@ -35,6 +35,7 @@
 #include "printer_app/app_context.h"
 #include "printer_app/copier_devices.h"
 #include "printer_app/copier_driver.h"
+#include "printer_app/ipp_defaults.h"
 #include "printer_app/runtime_folder.h"
 #include "printer_app/saved_state.h"
 #include "printer_app/server_access.h"
@@ -128,7 +129,8 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
   const std::string state_file = folder + "/" + kName + ".state";
 
   server.admin_group = GroupId(Option(count, options, "admin-group", ""));
-  server.access = {Option(count, options, "auth-service", kName), ::geteuid(), server.admin_group};
+  server.access = {Option(count, options, "auth-service", kName), ::geteuid(), server.admin_group,
+                   [&context](pappl_client_t* client) { tarken::printer_app::TakeDefaultsRequest(client, context); }};
   server.runtime_folder = tarken::printer_app::RuntimeFolder();
   tarken::printer_app::PrepareServerFolder(server.runtime_folder, server.admin_group);
   tarken::printer_app::RegisterCopierDevices(
