@@ -71,7 +71,8 @@ void Refuse(pappl_client_t* client, ipp_status_t status, const std::string& mess
 // Takes the attributes out of the request, so that PAPPL neither refuses nor stores them.
 void Remove(ipp_t* request, const std::vector<GivenDefault>& given, bool all) {
   for (const GivenDefault& each : given) {
-    if (all || (each.standard && IppDefaultOf(each.name) == IppDefault::kApplication)) ippDeleteAttribute(request, each.attribute);
+    if (all || (each.standard && IppDefaultOf(each.name) == IppDefault::kApplication))
+      ippDeleteAttribute(request, each.attribute);
   }
 }
 
@@ -103,7 +104,8 @@ void TakeDefaultsRequest(pappl_client_t* client, AppContext& context) {
   if (!check.good()) {
     std::vector<ipp_attribute_t*> refused;
     for (const GivenDefault& each : given) {
-      if (std::find(check.bad.begin(), check.bad.end(), each.name) != check.bad.end()) refused.push_back(each.attribute);
+      if (std::find(check.bad.begin(), check.bad.end(), each.name) != check.bad.end())
+        refused.push_back(each.attribute);
     }
     Refuse(client, check.breaks_rule ? IPP_STATUS_ERROR_CONFLICTING : IPP_STATUS_ERROR_ATTRIBUTES_OR_VALUES,
            check.message, refused);

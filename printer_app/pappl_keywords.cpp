@@ -53,9 +53,7 @@ const char* KeywordOf(std::span<const Spelling<Bit>> table, Bit bit) {
 
 }  // namespace
 
-pappl_color_mode_t ColorModeOf(std::string_view keyword) {
-  return BitOf<pappl_color_mode_t>(kColorModes, keyword);
-}
+pappl_color_mode_t ColorModeOf(std::string_view keyword) { return BitOf<pappl_color_mode_t>(kColorModes, keyword); }
 pappl_sides_t SidesOf(std::string_view keyword) { return BitOf<pappl_sides_t>(kSides, keyword); }
 const char* ColorModeKeyword(pappl_color_mode_t mode) { return KeywordOf<pappl_color_mode_t>(kColorModes, mode); }
 const char* SidesKeyword(pappl_sides_t sides) { return KeywordOf<pappl_sides_t>(kSides, sides); }

@@ -29,12 +29,14 @@ struct KeptDefault {
 std::string OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 constexpr KeptDefault kKeptDefaults[] = {
-    {"print-color-mode", IppDefault::kPappl, "auto", [](const pappl_pr_driver_data_t& data) { return OrEmpty(ColorModeKeyword(data.color_default)); },
+    {"print-color-mode", IppDefault::kPappl, "auto",
+     [](const pappl_pr_driver_data_t& data) { return OrEmpty(ColorModeKeyword(data.color_default)); },
      [](pappl_pr_driver_data_t& data, const std::string& keyword) {
        data.color_default = ColorModeOf(keyword);
        return data.color_default != 0;
      }},
-    {"sides", IppDefault::kApplication, nullptr, [](const pappl_pr_driver_data_t& data) { return OrEmpty(SidesKeyword(data.sides_default)); },
+    {"sides", IppDefault::kApplication, nullptr,
+     [](const pappl_pr_driver_data_t& data) { return OrEmpty(SidesKeyword(data.sides_default)); },
      [](pappl_pr_driver_data_t& data, const std::string& keyword) {
        data.sides_default = SidesOf(keyword);
        return data.sides_default != 0;
@@ -52,7 +54,8 @@ constexpr KeptDefault kKeptDefaults[] = {
        }
        return false;
      }},
-    {"media-type", IppDefault::kNone, nullptr, [](const pappl_pr_driver_data_t& data) { return OrEmpty(data.media_default.type); },
+    {"media-type", IppDefault::kNone, nullptr,
+     [](const pappl_pr_driver_data_t& data) { return OrEmpty(data.media_default.type); },
      [](pappl_pr_driver_data_t& data, const std::string& keyword) {
        if (keyword.size() >= sizeof data.media_default.type) return false;
        std::strncpy(data.media_default.type, keyword.c_str(), sizeof data.media_default.type - 1);
