@@ -19,6 +19,7 @@
 #include "host/in_memory_printer.h"
 #include "options/job_options.h"
 #include "platform/message_box.h"
+#include "printer_app/driver_names.h"
 #include "printer_app/host_thread.h"
 #include "printer_app/ipp_options.h"
 #include "printer_app/job_order.h"
@@ -76,10 +77,5 @@ class AppContext {
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;
 };
-
-// "tarken-copier-N" for model N.
-std::string DriverName(int model);
-// The model of a driver name; 0 when it is none of ours.
-int ModelOfDriver(const char* driver_name);
 
 }  // namespace tarken::printer_app

@@ -127,6 +127,7 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
   fs::create_directories(spool, error);
   ::chmod(folder.c_str(), 0700);
   const std::string state_file = folder + "/" + kName + ".state";
+  const int upgraded = tarken::printer_app::UpgradeStateNames(state_file);
 
   server.admin_group = GroupId(Option(count, options, "admin-group", ""));
   server.access = {Option(count, options, "auth-service", kName), ::geteuid(), server.admin_group,
@@ -181,6 +182,10 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
   papplSystemSetVersions(system, 1, &version);
   if (const int aborted = tarken::printer_app::AbortInterruptedJobs(state_file, spool); aborted > 0) {
     papplLog(system, PAPPL_LOGLEVEL_WARN, "%d job(s) interrupted by the last stop are aborted.", aborted);
+  }
+  if (upgraded > 0) {
+    papplLog(system, PAPPL_LOGLEVEL_INFO,
+             "%d default(s) of an earlier version's state read under this version's names.", upgraded);
   }
   papplSystemLoadState(system, state_file.c_str());
   if (local_only) papplSystemSetDNSSDName(system, nullptr);

@@ -382,6 +382,30 @@ TEST_F(PrinterAppTest, InTheBrowserAddPrinterWorksAndAForeignPostIsRefused) {
   EXPECT_THAT(app_.Log(), HasSubstr("Refused a form posted from another site"));
 }
 
+// A state that the earlier version saved, with its names of the choices, keeps its defaults.
+TEST_F(PrinterAppTest, AStateOfTheEarlierVersionKeepsItsDefaults) {
+  // PAPPL saves an output bin other than the first.
+  const std::string set = app_.folder() + "/set.test";
+  std::ofstream(set) << SetPrinterAttributesTest("ATTR keyword output-bin-default mailbox-bin-1");
+  ASSERT_EQ(app_.Ipptool(kPrinter, {set}, Administrator()).exit_code, 0) << app_.Log();
+  ASSERT_EQ(app_.Stop(), 0) << app_.Log();
+  const std::string path = app_.folder() + "/state/tarken-printer-app.state";
+  std::string state = test_support::ReadFile(path);
+  for (const auto& [line, earlier] : {std::pair<std::string, std::string>{"output-bin-default ", "mailbox-bin3"},
+                                      {"press-profile-default ", "custom3"}}) {
+    const std::size_t at = state.find("\n" + line);
+    ASSERT_NE(at, std::string::npos) << line << state;
+    const std::size_t end = state.find('\n', at + 1);
+    state.replace(at + 1, end - at - 1, line + earlier);
+  }
+  std::ofstream(path) << state;
+  app_.Start();
+  const ProgramResult shown = app_.Ipptool(kPrinter, {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"});
+  EXPECT_THAT(shown.out, HasSubstr("output-bin-default (keyword) = mailbox-bin-3"));
+  EXPECT_THAT(test_support::ReadFile(path), HasSubstr("\npress-profile-default custom-3\n"));
+  EXPECT_THAT(app_.Log(), HasSubstr("2 default(s) of an earlier version's state read under this version's names"));
+}
+
 // SIGTERM ends the application by itself, with its printers saved for the next start.
 TEST_F(PrinterAppTest, StopsCleanlyOnSigtermAndKeepsItsPrinters) {
   EXPECT_EQ(app_.Stop(), 0) << app_.Log();
