@@ -21,6 +21,7 @@
 #include "printer_app/pdf_to_postscript.h"
 #include "printer_app/printer_defaults.h"
 #include "printer_app/raster_postscript.h"
+#include "printer_app/scratch_output.h"
 
 namespace tarken::printer_app {
 namespace {
@@ -174,10 +175,11 @@ unsigned PrintAndSend(AppContext& context, pappl_job_t* job, pappl_device_t* dev
     const platform::FileDescriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
       throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
+    ScratchOutput output(printed.path());
     host::PrintRequest request;
     request.input = file.get();
     request.input_name = "the job's document";
-    request.output = printed.path();
+    request.output = output.route();
     request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";
     // A document's own ticket lines are treated as the print service's filter treats them.
     request.ticket_rule = host::TicketRule::kKeepWhole;

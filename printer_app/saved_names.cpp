@@ -144,7 +144,8 @@ std::string UpgradeSavedNames(std::string_view state, int& changed) {
   };
   for (std::size_t start = 0; start < state.size();) {
     const std::size_t end = state.find('\n', start);
-    const std::string_view line = state.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    const std::string_view line =
+        state.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
     start = end == std::string_view::npos ? state.size() : end + 1;
     if (line.starts_with(kSectionStart)) {
       flush();

@@ -172,6 +172,21 @@ TEST_F(PrinterAppDocumentsTest, ForgedHeaderLinesAreTakenOutAndTheJobGetsItsOwnT
   EXPECT_THAT(app_.Log(), HasSubstr("the job got its own ticket"));
 }
 
+// A job whose printed PostScript cannot be kept (here a folder stands where its file goes) is
+// aborted with the cause, and nothing reaches the copier; the next job prints.
+TEST_F(PrinterAppDocumentsTest, AJobThatCannotKeepItsPrintedFileIsAbortedAndSendsNothing) {
+  const std::string blocked = app_.folder() + "/state/spool/tarken-p1-j1-printed.ps";
+  ASSERT_TRUE(fs::create_directory(blocked));
+  const ProgramResult refused = PrintEnded("blocked", Example("letter.ps"), "application/postscript");
+  EXPECT_THAT(refused.out, HasSubstr("job-state (enum) = aborted")) << refused.out;
+  EXPECT_THAT(refused.out, HasSubstr("Is a directory")) << refused.out;
+  EXPECT_EQ(app_.Sink(kPrinter).Count(), 0U);
+  fs::remove(blocked);
+  const ProgramResult printed = PrintEnded("after", Example("letter.ps"), "application/postscript");
+  EXPECT_THAT(printed.out, HasSubstr("job-state (enum) = completed")) << printed.out << app_.Log();
+  EXPECT_EQ(NextReceived().find("%!PS-Adobe"), 0U);
+}
+
 // The option rules as the print service's filter has them: a staple keeps Collate on whatever a
 // standard attribute says (uncollated copies give way, with a line in the log); the job's own
 // face-up output beside a staple is refused before anything prints.
