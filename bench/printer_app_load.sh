@@ -2,9 +2,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # tarken-printer-app under load, on loopback, in one run:
 #   - ROUNDS rounds (default 10) of JOBS PostScript jobs (default 300) sent back to back by CLIENTS
-#     clients at once (default 10), each round timed until no job is left; the last round must
-#     take at least 0.8 times the first one's jobs a second (the state and the completed jobs must
-#     not slow it down as they pile up);
+#     clients at once (default 10), after one such round untimed, each round timed until no job is
+#     left; the last round must take at least 0.8 times the first one's jobs a second (the state
+#     and the completed jobs must not slow it down as they pile up);
 #   - one client's jobs a second, each job sent and waited for until it completed (SINGLE jobs,
 #     default 200, polled every millisecond), against ippeveprinter (CUPS's IPP Everywhere printer,
 #     which prints one job at a time) with the same document and client, RUNS runs each (default 3)
@@ -83,7 +83,10 @@ round() {
   end=$(now_ms)
   echo $(( jobs * 1000 / (end - begin) ))
 }
-echo "$rounds rounds of $jobs jobs from $clients clients (jobs a second):"
+# One round first, untimed: a server that holds no completed jobs yet runs a round faster than it
+# ever will again, once it keeps its hundred.
+round >/dev/null
+echo "$rounds rounds of $jobs jobs from $clients clients, after one untimed (jobs a second):"
 first= last=
 for ((r = 1; r <= rounds; r++)); do
   rate=$(round)

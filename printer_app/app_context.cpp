@@ -38,4 +38,17 @@ host::InMemoryPrinter& AppContext::Printer(int model) {
   return *printer;
 }
 
+options::JobOptions AppContext::FirstTimeDefaults(int model) {
+  std::optional<options::JobOptions>& kept = first_time_.at(static_cast<std::size_t>(model - 1));
+  {
+    const std::lock_guard lock(first_time_mutex_);
+    if (kept) return *kept;
+  }
+  options::JobOptions defaults;
+  host_.Run([&] { defaults = Printer(model).defaults(); });
+  const std::lock_guard lock(first_time_mutex_);
+  kept = defaults;
+  return defaults;
+}
+
 }  // namespace tarken::printer_app

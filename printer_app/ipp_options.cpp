@@ -140,7 +140,9 @@ std::vector<std::string> IppOptions::StandardAssignments(const std::map<std::str
     if (attribute == nullptr || attribute->kind == options::AttributeKind::kPrintService) continue;
     for (std::string_view values = given; !values.empty();) {
       const std::size_t comma = attribute->takes_list ? values.find(',') : std::string_view::npos;
-      const std::string_view value = values.substr(0, comma);
+      // In IPP's style, a choice's name and an earlier version's keyword ("mailbox-bin3", which a
+      // print service's queue made then still sends) are the keyword of this one.
+      const std::string value = options::IppStyleName(values.substr(0, comma));
       values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
       if (const std::optional<options::ModelValue> found = options::FindValueOn(option_model_, *attribute, value)) {
         // The value that asks for nothing (finishings none) leaves what the defaults chose.

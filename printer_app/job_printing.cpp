@@ -119,8 +119,7 @@ JobSetup SetUpJob(AppContext& context, pappl_job_t* job, const pappl_pr_options_
   JobSetup setup;
   setup.model = ModelOfDriver(papplPrinterGetDriverName(printer));
   if (setup.model == 0) throw std::runtime_error("the printer's driver is not one of the copiers'");
-  context.host().Run(
-      [&] { setup.record = JobRecord(context, setup.model, context.Printer(setup.model).defaults(), job); });
+  setup.record = JobRecord(context, setup.model, context.FirstTimeDefaults(setup.model), job);
   setup.copies = print_options.copies > 0 ? print_options.copies : 1;
   // A raster job may come without a document file (PAPPL reads it from the client as it prints).
   setup.stem = context.spool_folder() + "/tarken-p" + std::to_string(papplPrinterGetID(printer)) + "-j" +

@@ -87,7 +87,7 @@ std::string WhyNotStandard(const IppOptions& ipp, const std::string& name, const
   std::vector<std::string> choices;
   if (kept->unset_keyword != nullptr) choices.push_back(kept->unset_keyword);
   for (const options::ModelValue& each : attribute->values) {
-    if (each.keyword == value) return {};
+    if (each.keyword == options::IppStyleName(value)) return {};
     choices.push_back(each.keyword);
   }
   return NotAChoice(name, value, choices);
@@ -158,9 +158,8 @@ DefaultsCheck CheckDefaults(AppContext& context, const IppOptions& ipp, const Ip
   if (!check.good()) return check;
   // The defaults as a job would meet them must keep the rules.
   try {
-    options::JobOptions first_time;
-    context.host().Run([&] { first_time = context.Printer(ipp.option_model().model()).defaults(); });
-    options::RequireConstraintsHeld(ipp.option_model(), ipp.PrinterRecord(first_time, wanted),
+    options::RequireConstraintsHeld(ipp.option_model(),
+                                    ipp.PrinterRecord(context.FirstTimeDefaults(ipp.option_model().model()), wanted),
                                     "these defaults break the option rules:");
   } catch (const options::OptionError& error) {
     check.breaks_rule = true;
@@ -180,7 +179,7 @@ bool StoreDefaults(pappl_printer_t* printer, const IppChoices& change) {
   papplPrinterGetDriverData(printer, &data);
   for (const auto& [name, keyword] : change.standard) {
     const KeptDefault* kept = FindKept(name);
-    if (kept == nullptr || !kept->set(data, keyword)) return false;
+    if (kept == nullptr || !kept->set(data, options::IppStyleName(keyword))) return false;
   }
   cups_option_t* vendor = nullptr;
   int count = 0;

@@ -122,6 +122,20 @@ TEST(IppOptionsTest, AJobRecordLayersDefaultsJobValuesStandardAttributesAndTheOw
   EXPECT_EQ(automatic.bytes, record.bytes);
 }
 
+// The earlier version's keywords, which a print service's queue made against it still sends, and
+// the choices' names are taken as this version's keywords.
+TEST(IppOptionsTest, EarlierKeywordsAndChoiceNamesAreTaken) {
+  const IppOptions ipp(10);
+  std::vector<std::string> notices;
+  const options::JobOptions record =
+      ipp.JobRecord({}, {{}, {{"output-bin", "MailboxBin2"}}},
+                    {{{"press-profile", "custom3"}}, {{"output-bin", "mailbox-bin3"}}}, "ann", notices);
+  EXPECT_EQ(options::Word(record, Field::OutputBin), 3);
+  EXPECT_EQ(options::Word(record, Field::PressProfile),
+            ipp.option_model().Get(Field::PressProfile).FindChoice("Custom3")->value);
+  EXPECT_EQ(options::Word(ipp.PrinterRecord({}, {{}, {{"output-bin", "MailboxBin2"}}}), Field::OutputBin), 2);
+}
+
 // A staple position forces Collate on and Face Up off: a job that asks for the staple alone gets
 // them with a notice; one that also asks for uncollated copies is refused.
 TEST(IppOptionsTest, AJobsChoicesGoThroughTheOptionRules) {

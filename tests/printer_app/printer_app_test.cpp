@@ -214,8 +214,14 @@ TEST_F(PrinterAppTest, SidesAndOutputBinDefaultsAreSetOverIpp) {
     std::ofstream(path) << SetPrinterAttributesTest(attributes, status);
     return app_.Ipptool(printer, {path}, Administrator());
   };
+  // The printer's defaults as Get-Printer-Attributes shows them, one a line.
   const auto defaults = [&] {
-    return app_.Ipptool(kPrinter, {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"}).out;
+    std::istringstream lines(app_.Ipptool(kPrinter, {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"}).out);
+    std::string shown;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("-default (") != std::string::npos) shown += line + "\n";
+    }
+    return shown;
   };
   const ProgramResult taken =
       set("ATTR keyword sides-default two-sided-short-edge\n\tATTR keyword output-bin-default mailbox-bin-3\n"
