@@ -2,12 +2,12 @@
 #include "printer_app/ipp_defaults.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/utf8_text.h"
+#include "printer_app/pappl_keywords.h"
 #include "printer_app/printer_defaults.h"
 
 namespace tarken::printer_app {
@@ -15,12 +15,6 @@ namespace {
 
 constexpr std::string_view kDefaultSuffix = "-default";
 constexpr std::size_t kMostStatusBytes = 255;
-
-std::string ValueText(ipp_attribute_t* attribute) {
-  std::array<char, 1024> text{};
-  ippAttributeString(attribute, text.data(), text.size());
-  return text.data();
-}
 
 // One NAME-default of the request that sets a default of the copier's options.
 struct GivenDefault {
@@ -79,12 +73,14 @@ void Remove(ipp_t* request, const std::vector<GivenDefault>& given, bool all) {
 }  // namespace
 
 void TakeDefaultsRequest(pappl_client_t* client, AppContext& context) {
-  if (papplClientGetOperation(client) != IPP_OP_SET_PRINTER_ATTRIBUTES) return;
+  // PAPPL keeps a connection's last IPP operation through the web requests that follow it on the
+  // connection, which have no IPP request.
+  ipp_t* request = papplClientGetRequest(client);
+  if (request == nullptr || papplClientGetOperation(client) != IPP_OP_SET_PRINTER_ATTRIBUTES) return;
   pappl_printer_t* printer = papplClientGetPrinter(client);
   const int model = printer != nullptr ? ModelOfDriver(papplPrinterGetDriverName(printer)) : 0;
   if (model == 0) return;
   const IppOptions& ipp = context.Options(model);
-  ipp_t* request = papplClientGetRequest(client);
   bool others = false;
   const std::vector<GivenDefault> given = CopierDefaults(request, ipp, others);
   if (given.empty()) return;

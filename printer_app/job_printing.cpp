@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "platform/posix_io.h"
 #include "printer_app/copier_devices.h"
 #include "printer_app/job_order.h"
+#include "printer_app/pappl_keywords.h"
 #include "printer_app/pdf_to_postscript.h"
 #include "printer_app/printer_defaults.h"
 #include "printer_app/raster_postscript.h"
@@ -52,12 +52,6 @@ class JobFile {
 struct PrintOptionsDeleter {
   void operator()(pappl_pr_options_t* options) const { papplJobDeletePrintOptions(options); }
 };
-
-std::string ValueText(ipp_attribute_t* attribute) {
-  std::array<char, 1024> text{};
-  ippAttributeString(attribute, text.data(), text.size());
-  return text.data();
-}
 
 // The job's own choices: its vendor attributes' values and its standard attributes' keywords
 // (finishings also as finishings-col templates).

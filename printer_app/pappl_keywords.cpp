@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "printer_app/pappl_keywords.h"
 
+#include <array>
 #include <span>
 
 namespace tarken::printer_app {
@@ -62,6 +63,12 @@ pappl_finishings_t FinishingOf(int number) {
     if (entry.number == number) return entry.bit;
   }
   return PAPPL_FINISHINGS_NONE;
+}
+
+std::string ValueText(ipp_attribute_t* attribute) {
+  std::array<char, 1024> text{};
+  ippAttributeString(attribute, text.data(), text.size());
+  return text.data();
 }
 
 }  // namespace tarken::printer_app

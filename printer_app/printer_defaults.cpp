@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "printer_app/printer_defaults.h"
 
-#include <algorithm>
-#include <array>
 #include <cstring>
 #include <memory>
 
@@ -68,12 +66,6 @@ const KeptDefault* FindKept(std::string_view name) {
     if (name == kept.name) return &kept;
   }
   return nullptr;
-}
-
-std::string ValueText(ipp_attribute_t* attribute) {
-  std::array<char, 1024> text{};
-  ippAttributeString(attribute, text.data(), text.size());
-  return text.data();
 }
 
 // A standard default's value is one of the attribute's values on the model, or its unset keyword.
