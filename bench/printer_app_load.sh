@@ -2,13 +2,14 @@
 # SPDX-License-Identifier: Apache-2.0
 # tarken-printer-app under load, on loopback, in one run:
 #   - ROUNDS rounds (default 10) of JOBS PostScript jobs (default 300) sent back to back by CLIENTS
-#     clients at once (default 10), each round timed until no job is left; the last round must
-#     take at least 0.8 times the first one's jobs a second (the state and the completed jobs must
-#     not slow it down as they pile up);
+#     clients at once (default 10), after one such round untimed, each round timed until no job is
+#     left; the last round must take at least 0.8 times the first one's jobs a second (the state
+#     and the completed jobs must not slow it down as they pile up);
 #   - one client's jobs a second, each job sent and waited for until it completed (SINGLE jobs,
-#     default 100), against ippeveprinter (CUPS's IPP Everywhere printer, which prints one job at a
-#     time) with the same document and client, where it can serve (it needs a D-Bus system bus: a
-#     private one is started); tarken's must be at least ippeveprinter's.
+#     default 200, polled every millisecond), against ippeveprinter (CUPS's IPP Everywhere printer,
+#     which prints one job at a time) with the same document and client, RUNS runs each (default 3)
+#     taking turns, where it can serve (it needs a D-Bus system bus: a private one is started);
+#     tarken's median must be at least ippeveprinter's.
 # The printer sends its jobs to a file:// device in a temporary folder; ippeveprinter runs
 # /bin/true for each. Prints the figures and exits 1 when a goal is missed.
 #
@@ -19,7 +20,7 @@ cd "$(dirname "$0")/.."
 
 build_dir=${1:-build}
 app=$(realpath "$build_dir/bin/tarken-printer-app")
-rounds=${ROUNDS:-10} jobs=${JOBS:-300} clients=${CLIENTS:-10} single=${SINGLE:-100}
+rounds=${ROUNDS:-10} jobs=${JOBS:-300} clients=${CLIENTS:-10} single=${SINGLE:-200} runs=${RUNS:-3}
 document=$PWD/examples/letter.ps
 [ -x "$app" ] || { echo "no $app: build first" >&2; exit 1; }
 
@@ -40,7 +41,10 @@ wait_port() { until (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; do sleep 0.01
 # The ipptool tests: a Print-Job that does not wait, one that waits until its job completes, and
 # the wait until the printer has no job left.
 sed -n '/^{/,/^}/p;/^}/q' tests/printer_app/print-plain.test >"$work/send.test"
-cp tests/printer_app/print-plain.test "$work/print-and-wait.test"
+# The wait polls each millisecond: at the test's 50 ms both printers would show ipptool's interval.
+sed -e 's/DELAY "0,0.05"/DELAY "0,0.001"/' -e 's/REPEAT-LIMIT 400/REPEAT-LIMIT 20000/' \
+  tests/printer_app/print-plain.test >"$work/print-and-wait.test"
+grep -q 'DELAY "0,0.001"' "$work/print-and-wait.test" || { echo "print-plain.test has no wait to shorten" >&2; exit 1; }
 cat >"$work/idle.test" <<'TEST'
 {
 	NAME "Wait until no job is left"
@@ -79,7 +83,10 @@ round() {
   end=$(now_ms)
   echo $(( jobs * 1000 / (end - begin) ))
 }
-echo "$rounds rounds of $jobs jobs from $clients clients (jobs a second):"
+# One round first, untimed: a server that holds no completed jobs yet runs a round faster than it
+# ever will again, once it keeps its hundred.
+round >/dev/null
+echo "$rounds rounds of $jobs jobs from $clients clients, after one untimed (jobs a second):"
 first= last=
 for ((r = 1; r <= rounds; r++)); do
   rate=$(round)
@@ -93,7 +100,8 @@ if (( last * 10 < first * 8 )); then
   failed=1
 fi
 
-# One client, each job waited for until it completed.
+# One client, each job waited for until it completed: RUNS runs (default 3) against each printer,
+# taking turns, so that the machine's other work weighs on both alike; the medians are compared.
 one_client() {
   local target=$1 begin end
   repeat "$work/print-and-wait.test" "$single" >"$work/single.test"
@@ -102,8 +110,7 @@ one_client() {
   end=$(now_ms)
   echo $(( single * 1000 / (end - begin) ))
 }
-ours=$(one_client "$uri")
-echo "one client, $single jobs each waited for: tarken-printer-app $ours jobs a second"
+median() { printf '%s\n' "$@" | sort -n | sed -n "$(( ($# + 1) / 2 ))p"; }
 
 # ippeveprinter wants a D-Bus system bus; a private one serves it.
 mkdir -p "$work/bus" "$work/ippeve"
@@ -114,27 +121,40 @@ cat >"$work/bus/system.conf" <<CONF
 <policy context="default"><allow user="*"/><allow own="*"/><allow send_destination="*"/>
 <allow receive_sender="*"/></policy></busconfig>
 CONF
+eve_uri= no_comparison="ippeveprinter or dbus-daemon is missing: no comparison"
 if command -v ippeveprinter >/dev/null && command -v dbus-daemon >/dev/null; then
   dbus-daemon --config-file="$work/bus/system.conf" --nofork --nopidfile 2>/dev/null &
   pids+=($!)
   until [ -S "$work/bus/socket" ]; do sleep 0.01; done
   eve_port=$(free_port)
-  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/bus/socket" ippeveprinter -n localhost -p "$eve_port" \
+  # -r off: it registers nothing over DNS-SD, which without avahi-daemon aborts it.
+  DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/bus/socket" ippeveprinter -n localhost -p "$eve_port" -r off \
     -f application/postscript -c /bin/true -d "$work/ippeve" bench-printer >"$work/ippeve.log" 2>&1 &
   eve=$!
   pids+=("$eve")
   until (exec 3<>"/dev/tcp/127.0.0.1/$eve_port") 2>/dev/null || ! kill -0 "$eve" 2>/dev/null; do sleep 0.01; done
   if kill -0 "$eve" 2>/dev/null; then
-    theirs=$(one_client "ipp://localhost:$eve_port/ipp/print")
-    echo "one client, $single jobs each waited for: ippeveprinter $theirs jobs a second"
-    if (( ours < theirs )); then
-      echo "tarken-printer-app ($ours/s) is slower than ippeveprinter ($theirs/s) for one client" >&2
-      failed=1
-    fi
+    eve_uri="ipp://localhost:$eve_port/ipp/print"
   else
-    echo "ippeveprinter cannot serve here: $(tail -1 "$work/ippeve.log")"
+    no_comparison="ippeveprinter cannot serve here: $(tail -1 "$work/ippeve.log")"
+  fi
+fi
+
+ours_runs=() theirs_runs=()
+for ((r = 0; r < runs; r++)); do
+  ours_runs+=("$(one_client "$uri")")
+  [ -n "$eve_uri" ] && theirs_runs+=("$(one_client "$eve_uri")")
+done
+ours=$(median "${ours_runs[@]}")
+echo "one client, $single jobs each waited for, jobs a second: tarken-printer-app ${ours_runs[*]} (median $ours)"
+if [ -n "$eve_uri" ]; then
+  theirs=$(median "${theirs_runs[@]}")
+  echo "one client, $single jobs each waited for, jobs a second: ippeveprinter ${theirs_runs[*]} (median $theirs)"
+  if (( ours < theirs )); then
+    echo "tarken-printer-app ($ours/s) is slower than ippeveprinter ($theirs/s) for one client" >&2
+    failed=1
   fi
 else
-  echo "ippeveprinter or dbus-daemon is missing: no comparison"
+  echo "$no_comparison"
 fi
 exit "$failed"

@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "printer_app/app_context.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 namespace tarken::printer_app {
-namespace {
-
-constexpr std::string_view kDriverPrefix = "tarken-copier-";
-
-}  // namespace
 
 AppContext::AppContext() {
   for (int model = 1; model <= options::kModelCount; ++model) {
@@ -45,18 +38,17 @@ host::InMemoryPrinter& AppContext::Printer(int model) {
   return *printer;
 }
 
-std::string DriverName(int model) { return std::string(kDriverPrefix) + std::to_string(model); }
-
-int ModelOfDriver(const char* driver_name) {
-  if (driver_name == nullptr) return 0;
-  const std::string_view name(driver_name);
-  if (!name.starts_with(kDriverPrefix)) return 0;
-  int model = 0;
-  const std::string_view digits = name.substr(kDriverPrefix.size());
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), model);
-  if (error != std::errc() || end != digits.data() + digits.size() || model < 1 || model > options::kModelCount)
-    return 0;
-  return model;
+options::JobOptions AppContext::FirstTimeDefaults(int model) {
+  std::optional<options::JobOptions>& kept = first_time_.at(static_cast<std::size_t>(model - 1));
+  {
+    const std::lock_guard lock(first_time_mutex_);
+    if (kept) return *kept;
+  }
+  options::JobOptions defaults;
+  host_.Run([&] { defaults = Printer(model).defaults(); });
+  const std::lock_guard lock(first_time_mutex_);
+  kept = defaults;
+  return defaults;
 }
 
 }  // namespace tarken::printer_app

@@ -13,12 +13,14 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
 #include "host/in_memory_printer.h"
 #include "options/job_options.h"
 #include "platform/message_box.h"
+#include "printer_app/driver_names.h"
 #include "printer_app/host_thread.h"
 #include "printer_app/ipp_options.h"
 #include "printer_app/job_order.h"
@@ -38,6 +40,9 @@ class AppContext {
 
   // The printer of the model, made on first use. Only on the host's thread.
   host::InMemoryPrinter& Printer(int model);
+  // The model's first-time defaults, as its printer holds them (made on the host's thread on first
+  // use, kept here after). From any thread.
+  options::JobOptions FirstTimeDefaults(int model);
   HostThread& host() { return host_; }
   // The system whose log takes the message boxes, and its spool folder, where the jobs' own files
   // go (saved_state.h removes what a kill leaves of them).
@@ -67,6 +72,8 @@ class AppContext {
 
   JobTurns turns_;
   std::array<std::unique_ptr<IppOptions>, options::kModelCount> options_;
+  std::mutex first_time_mutex_;
+  std::array<std::optional<options::JobOptions>, options::kModelCount> first_time_;  // guarded by it
   std::map<int, std::unique_ptr<host::InMemoryPrinter>> printers_;
   LoggedMessageBoxes boxes_;
   std::string spool_folder_;
@@ -76,10 +83,5 @@ class AppContext {
   std::optional<platform::ScopedMessageBoxPresenter> boxes_shown_;
   HostThread host_;
 };
-
-// "tarken-copier-N" for model N.
-std::string DriverName(int model);
-// The model of a driver name; 0 when it is none of ours.
-int ModelOfDriver(const char* driver_name);
 
 }  // namespace tarken::printer_app

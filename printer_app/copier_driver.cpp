@@ -9,6 +9,7 @@
 #include "host/printer_description.h"
 #include "printer_app/copier_devices.h"
 #include "printer_app/job_printing.h"
+#include "printer_app/pappl_keywords.h"
 #include "printer_app/web_defaults.h"
 
 namespace tarken::printer_app {
@@ -49,16 +50,18 @@ bool PrintPostScript(pappl_job_t* job, pappl_pr_options_t*, pappl_device_t* devi
 }
 
 // The finishing templates that CUPS's driverless queues read (finishings-col-database; PAPPL
-// 1.3.1 publishes only finishing-col-database, which CUPS does not read).
-void AddFinishingTemplates(ipp_t* attributes) {
-  ipp_t* none = ippNew();
-  ippAddString(none, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "finishing-template", nullptr, "none");
-  ipp_t* staple = ippNew();
-  ippAddString(staple, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "finishing-template", nullptr, "staple");
-  ipp_attribute_t* database = ippAddCollection(attributes, IPP_TAG_PRINTER, "finishings-col-database", none);
-  ippSetCollection(attributes, &database, 1, staple);
-  ippDelete(none);
-  ippDelete(staple);
+// 1.3.1 publishes only finishing-col-database, which CUPS does not read): the values of
+// finishings-supported.
+void AddFinishingTemplates(ipp_t* attributes, const std::vector<std::string>& templates) {
+  std::vector<ipp_t*> collections;
+  for (const std::string& name : templates) {
+    ipp_t* collection = ippNew();
+    ippAddString(collection, IPP_TAG_ZERO, IPP_TAG_KEYWORD, "finishing-template", nullptr, name.c_str());
+    collections.push_back(collection);
+  }
+  ippAddCollections(attributes, IPP_TAG_PRINTER, "finishings-col-database", static_cast<int>(collections.size()),
+                    const_cast<const ipp_t**>(collections.data()));
+  for (ipp_t* collection : collections) ippDelete(collection);
 }
 
 // The copier has no panel that the application reaches: a request to identify it is logged.
@@ -66,42 +69,46 @@ void Identify(pappl_printer_t* printer, pappl_identify_actions_t, const char* me
   papplLogPrinter(printer, PAPPL_LOGLEVEL_INFO, "Identify-Printer: %s", message != nullptr ? message : "");
 }
 
-int IndexOf(const std::vector<IppKeyword>& keywords, const std::string& keyword) {
-  for (std::size_t i = 0; i < keywords.size(); ++i) {
-    if (keywords[i].keyword == keyword) return static_cast<int>(i);
-  }
-  return 0;
-}
-
-void FillStandard(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data) {
-  data.color_supported = PAPPL_COLOR_MODE_AUTO | PAPPL_COLOR_MODE_COLOR | PAPPL_COLOR_MODE_MONOCHROME;
+// PAPPL's driver data of the standard attributes, from the table's values on the model (their
+// keywords live as long as the context): what each offers, and the model's first-time default.
+// PAPPL advertises the finishings it has a bit for; `finishing_templates` receives their keywords.
+void FillStandard(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data,
+                  std::vector<std::string>& finishing_templates) {
+  data.color_supported = PAPPL_COLOR_MODE_AUTO;
   data.color_default = PAPPL_COLOR_MODE_AUTO;
   data.sides_supported = PAPPL_SIDES_ONE_SIDED;
   data.sides_default = PAPPL_SIDES_ONE_SIDED;
   data.duplex = PAPPL_DUPLEX_NONE;
-  for (const StandardAttribute& attribute : ipp.standard()) {
-    const std::string keyword = IppOptions::KeywordOf(attribute.keywords, *attribute.option, defaults);
-    const std::string_view name = attribute.name;
+  data.finishings = PAPPL_FINISHINGS_NONE;
+  for (const ModelAttribute& attribute : ipp.standard()) {
+    const std::string_view name = attribute.name();
+    const std::string default_keyword = attribute.KeywordOf(defaults);
     if (name == "print-color-mode") {
-      data.color_default = keyword == "monochrome" ? PAPPL_COLOR_MODE_MONOCHROME : PAPPL_COLOR_MODE_COLOR;
+      for (const options::ModelValue& value : attribute.values) data.color_supported |= ColorModeOf(value.keyword);
+      if (const pappl_color_mode_t mode = ColorModeOf(default_keyword)) data.color_default = mode;
     } else if (name == "sides") {
-      data.duplex = PAPPL_DUPLEX_NORMAL;
-      data.sides_supported = PAPPL_SIDES_ONE_SIDED | PAPPL_SIDES_TWO_SIDED_LONG_EDGE | PAPPL_SIDES_TWO_SIDED_SHORT_EDGE;
-      data.sides_default = keyword == "two-sided-long-edge"    ? PAPPL_SIDES_TWO_SIDED_LONG_EDGE
-                           : keyword == "two-sided-short-edge" ? PAPPL_SIDES_TWO_SIDED_SHORT_EDGE
-                                                               : PAPPL_SIDES_ONE_SIDED;
+      for (const options::ModelValue& value : attribute.values) data.sides_supported |= SidesOf(value.keyword);
+      if (data.sides_supported != PAPPL_SIDES_ONE_SIDED) data.duplex = PAPPL_DUPLEX_NORMAL;
+      if (const pappl_sides_t sides = SidesOf(default_keyword)) data.sides_default = sides;
     } else if (name == "finishings") {
-      data.finishings = PAPPL_FINISHINGS_STAPLE;
+      for (const options::ModelValue& value : attribute.values) {
+        const pappl_finishings_t bit = FinishingOf(value.number);
+        if (bit == PAPPL_FINISHINGS_NONE && value.number != IPP_FINISHINGS_NONE) continue;
+        data.finishings |= bit;
+        finishing_templates.push_back(value.keyword);
+      }
     } else if (name == "output-bin") {
-      data.num_bin = static_cast<int>(std::min<std::size_t>(attribute.keywords.size(), PAPPL_MAX_BIN));
-      for (int i = 0; i < data.num_bin; ++i)
-        data.bin[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
-      data.bin_default = IndexOf(attribute.keywords, keyword);
+      data.num_bin = static_cast<int>(std::min<std::size_t>(attribute.values.size(), PAPPL_MAX_BIN));
+      for (int i = 0; i < data.num_bin; ++i) {
+        const std::string& keyword = attribute.values[static_cast<std::size_t>(i)].keyword;
+        data.bin[i] = keyword.c_str();
+        if (keyword == default_keyword) data.bin_default = i;
+      }
     } else if (name == "media-type") {
-      data.num_type = static_cast<int>(std::min<std::size_t>(attribute.keywords.size(), PAPPL_MAX_TYPE));
+      data.num_type = static_cast<int>(std::min<std::size_t>(attribute.values.size(), PAPPL_MAX_TYPE));
       for (int i = 0; i < data.num_type; ++i)
-        data.type[i] = attribute.keywords[static_cast<std::size_t>(i)].keyword.c_str();
-      std::strncpy(data.media_default.type, keyword.c_str(), sizeof data.media_default.type - 1);
+        data.type[i] = attribute.values[static_cast<std::size_t>(i)].keyword.c_str();
+      std::strncpy(data.media_default.type, default_keyword.c_str(), sizeof data.media_default.type - 1);
     }
   }
 }
@@ -122,16 +129,17 @@ void FillMedia(pappl_pr_driver_data_t& data) {
 
 // Vendor attributes as PAPPL wants them: NAME-supported lists a choice's keywords (a text has
 // none, and the web page then offers a text field), NAME-default the model's default.
-ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data) {
+ipp_t* VendorAttributes(const IppOptions& ipp, const options::JobOptions& defaults, pappl_pr_driver_data_t& data,
+                        const std::vector<std::string>& finishing_templates) {
   ipp_t* attributes = ippNew();
   // The copier renders as its own colour settings say; IPP Everywhere wants the attribute named.
   ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-supported", nullptr, "auto");
   ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_KEYWORD, "print-rendering-intent-default", nullptr, "auto");
-  if (data.finishings != PAPPL_FINISHINGS_NONE) AddFinishingTemplates(attributes);
+  if (data.finishings != PAPPL_FINISHINGS_NONE) AddFinishingTemplates(attributes, finishing_templates);
   data.num_vendor = 0;
   for (const VendorAttribute& attribute : ipp.vendor()) {
     data.vendor[data.num_vendor++] = attribute.name.c_str();
-    const std::string value = IppOptions::KeywordOf(attribute.keywords, *attribute.option, defaults);
+    const std::string value = IppOptions::KeywordOf(attribute, defaults);
     if (attribute.option->kind == options::OptionKind::kText) {
       ippAddString(attributes, IPP_TAG_PRINTER, IPP_TAG_TEXT, (attribute.name + "-default").c_str(), nullptr,
                    value.c_str());
@@ -213,13 +221,14 @@ bool CopierDriverCallback(pappl_system_t* system, const char* driver_name, const
   for (int i = 0; i < data->num_resolution; ++i) data->x_resolution[i] = data->y_resolution[i] = kResolutions[i];
   data->x_default = data->y_default = kResolutions[0];
   FillMedia(*data);
-  FillStandard(ipp, defaults, *data);
+  std::vector<std::string> finishing_templates;
+  FillStandard(ipp, defaults, *data, finishing_templates);
   data->media_ready[0] = data->media_default;
   data->orient_default = IPP_ORIENT_PORTRAIT;
   data->quality_default = IPP_QUALITY_NORMAL;
   data->content_default = PAPPL_CONTENT_AUTO;
   data->scaling_default = PAPPL_SCALING_AUTO;
-  *driver_attributes = VendorAttributes(ipp, defaults, *data);
+  *driver_attributes = VendorAttributes(ipp, defaults, *data, finishing_templates);
   return true;
 }
 

@@ -2,8 +2,9 @@
 #include "printer_app/ipp_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <stdexcept>
+
+#include "options/option_constraints.h"
 
 namespace tarken::printer_app {
 namespace {
@@ -11,52 +12,8 @@ namespace {
 using options::Field;
 using options::OptionKind;
 
-struct StandardKeyword {
-  const char* keyword;
-  uint16_t value;
-};
-
-// Keywords of the standard attributes whose values IPP fixes, with the field values they stand for.
-constexpr StandardKeyword kColorModes[] = {
-    {"monochrome", 0}, {"process-monochrome", 0}, {"auto-monochrome", 0}, {"bi-level", 0}, {"color", 1}};
-constexpr StandardKeyword kSides[] = {{"one-sided", 0}, {"two-sided-long-edge", 1}, {"two-sided-short-edge", 2}};
-constexpr StandardKeyword kFinishings[] = {{"none", 0}, {"staple", 1}};
-constexpr StandardKeyword kDocumentHandling[] = {{"separate-documents-uncollated-copies", 0},
-                                                 {"separate-documents-collated-copies", 1}};
-
-struct StandardMapping {
-  const char* name;
-  Field fields[2];                            // the first of them that is a choice or a flag on the model carries it
-  std::span<const StandardKeyword> keywords;  // empty: the field's choices in IPP's style
-};
-
-constexpr StandardMapping kStandardMappings[] = {
-    {"print-color-mode", {Field::ColorModel, Field::ColorModel}, kColorModes},
-    {"sides", {Field::Duplex, Field::Duplex}, kSides},
-    // A model staples with one of two fields: a flag, or a choice of positions.
-    {"finishings", {Field::Staple, Field::StaplePosition}, kFinishings},
-    {"output-bin", {Field::OutputBin, Field::OutputBin}, {}},
-    {"media-type", {Field::Bypass, Field::Bypass}, {}},
-    {"multiple-document-handling", {Field::Collate, Field::Collate}, kDocumentHandling},
-};
-
 bool HasChoices(const options::Option& option) {
   return option.kind == OptionKind::kChoice || option.kind == OptionKind::kFlag;
-}
-
-std::vector<IppKeyword> ChoiceKeywords(const options::Option& option) {
-  std::vector<IppKeyword> keywords;
-  for (const options::Choice& choice : option.choices) keywords.push_back({IppName(choice.name), choice.value});
-  return keywords;
-}
-
-// The standard keywords whose values are choices of the field.
-std::vector<IppKeyword> FixedKeywords(const options::Option& option, std::span<const StandardKeyword> table) {
-  std::vector<IppKeyword> keywords;
-  for (const StandardKeyword& entry : table) {
-    if (option.ChoiceOf(entry.value) != nullptr) keywords.push_back({entry.keyword, entry.value});
-  }
-  return keywords;
 }
 
 const IppKeyword* FindKeyword(const std::vector<IppKeyword>& keywords, std::string_view keyword) {
@@ -66,47 +23,51 @@ const IppKeyword* FindKeyword(const std::vector<IppKeyword>& keywords, std::stri
   return nullptr;
 }
 
+void AddLine(std::string& lines, const std::string& line) { lines += (lines.empty() ? "" : "\n") + line; }
+
 }  // namespace
 
-std::string IppName(std::string_view name) {
-  std::string out;
-  const auto is_upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
-  const auto is_lower_or_digit = [](char c) {
-    return std::islower(static_cast<unsigned char>(c)) != 0 || std::isdigit(static_cast<unsigned char>(c)) != 0;
-  };
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    // A word starts at a capital after a small letter or digit ("doc|Comment"), and at the last
-    // capital of a run that a small letter follows ("RGB|Black").
-    const bool starts_word =
-        i > 0 && is_upper(c) &&
-        (is_lower_or_digit(name[i - 1]) ||
-         (is_upper(name[i - 1]) && i + 1 < name.size() && std::islower(static_cast<unsigned char>(name[i + 1]))));
-    if (starts_word) out += '-';
-    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string NotAChoice(const std::string& name, std::string_view value, const std::vector<std::string>& choices) {
+  std::string list;
+  for (const std::string& choice : choices) list += (list.empty() ? "" : ", ") + choice;
+  return name + ": '" + std::string(value) + "' is not one of its choices (" + name + " takes " + list + ")";
+}
+
+std::vector<const options::ModelValue*> ModelAttribute::Choices() const {
+  std::vector<const options::ModelValue*> choices;
+  for (const options::ModelValue& value : values) {
+    const bool known = std::any_of(choices.begin(), choices.end(), [&](const options::ModelValue* chosen) {
+      return chosen->setting.option == value.setting.option && chosen->setting.value == value.setting.value;
+    });
+    if (!known) choices.push_back(&value);
   }
-  return out;
+  return choices;
+}
+
+std::string ModelAttribute::KeywordOf(const options::JobOptions& record) const {
+  for (const options::ModelValue& value : values) {
+    if (options::Word(record, value.setting.option->field) == value.setting.value) return value.keyword;
+  }
+  return {};
 }
 
 IppOptions::IppOptions(int model) : option_model_(model) {
   std::vector<Field> standard_fields;
-  for (const StandardMapping& mapping : kStandardMappings) {
-    for (const Field field : mapping.fields) {
-      const options::Option& option = option_model_.Get(field);
-      if (!HasChoices(option)) continue;
-      standard_.push_back(
-          {mapping.name, &option,
-           mapping.keywords.empty() ? ChoiceKeywords(option) : FixedKeywords(option, mapping.keywords)});
-      standard_fields.push_back(field);
-      break;
-    }
+  for (const options::StandardAttribute& attribute : options::StandardAttributes()) {
+    std::vector<options::ModelValue> values = options::ValuesOn(option_model_, attribute);
+    if (values.empty()) continue;
+    for (const options::ModelValue& value : values) standard_fields.push_back(value.setting.option->field);
+    standard_.push_back({&attribute, std::move(values)});
   }
   for (const options::Option& option : option_model_.options()) {
     const bool standard =
         std::find(standard_fields.begin(), standard_fields.end(), option.field) != standard_fields.end();
     const bool settable = HasChoices(option) || option.kind == OptionKind::kText;
     if (standard || !settable || option.field == Field::Password || option.field == Field::DocOwner) continue;
-    vendor_.push_back({IppName(option.name), &option, ChoiceKeywords(option)});
+    std::vector<IppKeyword> keywords;
+    for (const options::Choice& choice : option.choices)
+      keywords.push_back({options::IppStyleName(choice.name), choice.value});
+    vendor_.push_back({options::IppStyleName(option.name), &option, std::move(keywords)});
   }
   if (vendor_.size() > kMaxVendorAttributes) {
     throw std::logic_error("copier model " + std::to_string(model) +
@@ -114,9 +75,9 @@ IppOptions::IppOptions(int model) : option_model_(model) {
   }
 }
 
-const StandardAttribute* IppOptions::FindStandard(std::string_view name) const {
-  for (const StandardAttribute& attribute : standard_) {
-    if (attribute.name == name) return &attribute;
+const ModelAttribute* IppOptions::FindStandard(std::string_view name) const {
+  for (const ModelAttribute& attribute : standard_) {
+    if (attribute.name() == name) return &attribute;
   }
   return nullptr;
 }
@@ -128,16 +89,12 @@ const VendorAttribute* IppOptions::FindVendor(std::string_view name) const {
   return nullptr;
 }
 
-bool IppOptions::IsPassword(std::string_view name) const {
-  const options::Option& password = option_model_.Get(Field::Password);
-  return name == IppName(password.name) || option_model_.FindOption(name) == &password;
-}
+std::string IppOptions::PasswordName() const { return options::IppStyleName(option_model_.Get(Field::Password).name); }
 
-std::string IppOptions::KeywordOf(const std::vector<IppKeyword>& keywords, const options::Option& option,
-                                  const options::JobOptions& record) {
-  if (option.kind == OptionKind::kText) return std::string(options::Text(record, option.field));
-  const uint16_t value = options::Word(record, option.field);
-  for (const IppKeyword& entry : keywords) {
+std::string IppOptions::KeywordOf(const VendorAttribute& attribute, const options::JobOptions& record) {
+  if (attribute.option->kind == OptionKind::kText) return std::string(options::Text(record, attribute.option->field));
+  const uint16_t value = options::Word(record, attribute.option->field);
+  for (const IppKeyword& entry : attribute.keywords) {
     if (entry.value == value) return entry.keyword;
   }
   return std::to_string(value);
@@ -150,41 +107,82 @@ options::Assignment IppOptions::ParseVendor(const VendorAttribute& attribute, st
   try {
     return option_model_.ParseValue(*attribute.option, value, options::ParseMode::kChecked);
   } catch (const options::OptionError& error) {
-    std::string choices;
-    for (const IppKeyword& keyword : attribute.keywords) choices += (choices.empty() ? "" : ", ") + keyword.keyword;
-    throw options::OptionError(attribute.name + ": " + error.what() +
-                               (choices.empty() ? std::string() : " (" + attribute.name + " takes " + choices + ")"));
+    if (attribute.keywords.empty()) throw options::OptionError(attribute.name + ": " + error.what());
+    std::vector<std::string> choices;
+    for (const IppKeyword& keyword : attribute.keywords) choices.push_back(keyword.keyword);
+    throw options::OptionError(NotAChoice(attribute.name, value, choices));
   }
 }
 
-options::JobOptions IppOptions::JobRecord(const options::JobOptions& defaults,
-                                          const std::map<std::string, std::string>& vendor_defaults,
-                                          const std::map<std::string, std::string>& job_vendor,
-                                          const std::map<std::string, std::string>& standard,
-                                          const std::string& user) const {
-  options::JobOptions record = defaults;
-  std::string errors;
-  const auto apply_vendor = [&](const std::map<std::string, std::string>& values, const char* source) {
-    for (const auto& [name, value] : values) {
-      const VendorAttribute* attribute = FindVendor(name);
-      if (attribute == nullptr) continue;
-      try {
-        options::OptionModel::Apply(record, ParseVendor(*attribute, value));
-      } catch (const options::OptionError& error) {
-        errors += (errors.empty() ? "" : "\n") + std::string(source) + error.what();
-      }
-    }
-  };
-  apply_vendor(vendor_defaults, "the printer's default ");
-  apply_vendor(job_vendor, "");
-  if (!errors.empty()) throw options::OptionError(errors);
-  for (const auto& [name, keyword] : standard) {
-    const StandardAttribute* attribute = FindStandard(name);
+std::vector<std::string> IppOptions::VendorAssignments(const std::map<std::string, std::string>& vendor,
+                                                       const std::string& source, std::string& errors) const {
+  std::vector<std::string> assignments;
+  for (const auto& [name, value] : vendor) {
+    const VendorAttribute* attribute = FindVendor(name);
     if (attribute == nullptr) continue;
-    if (const IppKeyword* entry = FindKeyword(attribute->keywords, keyword)) {
-      options::OptionModel::Apply(record, {attribute->option->field, entry->value, {}});
+    try {
+      const options::Assignment parsed = ParseVendor(*attribute, value);
+      const std::string field(attribute->option->name);
+      assignments.push_back(
+          field + "=" + (attribute->option->kind == OptionKind::kText ? parsed.text : std::to_string(parsed.number)));
+    } catch (const options::OptionError& error) {
+      AddLine(errors, source + error.what());
     }
   }
+  return assignments;
+}
+
+std::vector<std::string> IppOptions::StandardAssignments(const std::map<std::string, std::string>& standard,
+                                                         const std::string& source, std::string& errors) const {
+  std::vector<std::string> assignments;
+  for (const auto& [name, given] : standard) {
+    const options::StandardAttribute* attribute = options::FindStandardAttribute(name);
+    if (attribute == nullptr || attribute->kind == options::AttributeKind::kPrintService) continue;
+    for (std::string_view values = given; !values.empty();) {
+      const std::size_t comma = attribute->takes_list ? values.find(',') : std::string_view::npos;
+      // In IPP's style, a choice's name and an earlier version's keyword ("mailbox-bin3", which a
+      // print service's queue made then still sends) are the keyword of this one.
+      const std::string value = options::IppStyleName(values.substr(0, comma));
+      values = comma == std::string_view::npos ? std::string_view() : values.substr(comma + 1);
+      if (const std::optional<options::ModelValue> found = options::FindValueOn(option_model_, *attribute, value)) {
+        // The value that asks for nothing (finishings none) leaves what the defaults chose.
+        if (!found->service_default) assignments.push_back(found->setting.Assignment());
+      } else if (const options::AttributeValue* known = options::FindAttributeValue(*attribute, value)) {
+        AddLine(errors,
+                source + name + "=" + known->keyword + ": " + options::LackingOn(option_model_, *attribute, *known));
+      }
+    }
+  }
+  return assignments;
+}
+
+options::JobOptions IppOptions::PrinterRecord(const options::JobOptions& first_time, const IppChoices& printer) const {
+  const std::string source = "the printer's default ";
+  std::string errors;
+  std::vector<std::string> assignments = VendorAssignments(printer.vendor, source, errors);
+  for (std::string& assignment : StandardAssignments(printer.standard, source, errors))
+    assignments.push_back(std::move(assignment));
+  if (!errors.empty()) throw options::OptionError(errors);
+  options::JobOptions record = first_time;
+  option_model_.ApplyAssignments(record, assignments, options::ParseMode::kChecked);
+  return record;
+}
+
+options::JobOptions IppOptions::JobRecord(const options::JobOptions& first_time, const IppChoices& printer,
+                                          const IppChoices& job, const std::string& user,
+                                          std::vector<std::string>& notices) const {
+  std::string errors;
+  options::JobOptions record;
+  try {
+    record = PrinterRecord(first_time, printer);
+  } catch (const options::OptionError& error) {
+    errors = error.what();
+  }
+  const std::vector<std::string> own = VendorAssignments(job.vendor, "", errors);
+  const std::vector<std::string> standard = StandardAssignments(job.standard, "", errors);
+  if (!errors.empty()) throw options::OptionError(errors);
+  notices = options::ApplyJobChoices(option_model_, record, standard, own);
+  options::RequireConstraintsHeld(option_model_, record, "the job's options break the option rules:");
   const options::Option& owner = option_model_.Get(Field::DocOwner);
   options::OptionModel::Apply(record, option_model_.ParseValue(owner, user, options::ParseMode::kRaw));
   return record;

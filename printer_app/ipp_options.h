@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 // How the option model of a copier model appears over IPP, and how a job's IPP attributes become
 // the option record that the plug-in prints with. No PAPPL here: the printer application's driver
-// (copier_driver.h) and its request checks read these tables.
+// (copier_driver.h), its printer defaults (printer_defaults.h) and its jobs read these tables.
 //
-// - A standard IPP attribute carries a field where one fits (the table in ipp_options.cpp):
-//   print-color-mode the colour model, sides the duplex, finishings the staple, output-bin the
-//   output, media-type the bypass tray's paper, multiple-document-handling the collation. It
-//   applies only on a model whose field is a choice or a flag.
+// - The standard attributes (sides, print-color-mode, finishings, output-bin, media-type,
+//   multiple-document-handling, collate) are the table of options/standard_attributes.h, which
+//   every front end reads: a model offers an attribute's values that set one of its fields, with
+//   the table's keywords, and each value sets what the table says. Those the print service and the
+//   device carry out (copies, media, ...) are PAPPL's and set no field.
 // - Every other choice, flag and text field is a vendor attribute, named from the field's name in
-//   IPP's style ("PressProfile" is press-profile), with the choices' names in the same style as its
-//   keywords. The account password is never one (printer defaults are kept in the clear and jobs'
-//   attributes are shown to anyone who asks), nor is the owner, which is the job's user.
-// - A value is one of the field's keywords or anything the option model's own parser takes (a
-//   choice's name or alias in any case, a choice's number, a text within the field's size).
+//   the table's IPP style ("PressProfile" is press-profile), with the choices' names in the same
+//   style as its keywords ("Custom3" is custom-3). The account password is never one (printer
+//   defaults are kept in the clear and jobs' attributes are shown to anyone who asks), nor is the
+//   owner, which is the job's user.
+// - A vendor value is one of the field's keywords or anything the option model's own parser takes
+//   (a choice's name or alias in any case, a choice's number, a text within the field's size).
 //
-// The record of a job: the model's first-time defaults, then the printer's vendor defaults, then
-// the job's own vendor attributes, then the standard attributes (the job's, else the printer's
-// defaults), then the owner from the job's user.
+// The record of a job: the model's first-time defaults, then the printer's defaults (its vendor
+// defaults and its defaults of the standard attributes), then the job's own choices, settled by
+// the option rules as a print job's choices are (options::ApplyJobChoices: its standard attributes,
+// and its vendor attributes as its own options), then the owner from the job's user.
 #pragma once
 
 #include <cstdint>
@@ -27,27 +30,30 @@
 
 #include "options/job_options.h"
 #include "options/option_model.h"
+#include "options/standard_attributes.h"
 
 namespace tarken::printer_app {
 
 // PAPPL keeps at most this many vendor attributes per printer.
 inline constexpr std::size_t kMaxVendorAttributes = 32;
 
-// An option model name in IPP's style: lower case, words joined by "-" ("UseKForRGBBlack" is
-// use-k-for-rgb-black).
-std::string IppName(std::string_view name);
+// A standard attribute as one model takes it: the table's values that set a field of the model.
+struct ModelAttribute {
+  const options::StandardAttribute* attribute;
+  std::vector<options::ModelValue> values;  // in the table's order
+
+  const char* name() const { return attribute->name; }
+  // The values, one for each value of the field that they set (the first keyword of each, as
+  // `monochrome` stands for process-monochrome, auto-monochrome and bi-level): what a list of the
+  // printer's choices offers.
+  std::vector<const options::ModelValue*> Choices() const;
+  // The first keyword that sets the record's value of the attribute's field; empty when none does.
+  std::string KeywordOf(const options::JobOptions& record) const;
+};
 
 struct IppKeyword {
   std::string keyword;
   uint16_t value;
-};
-
-// A standard attribute and the field it carries on one model.
-struct StandardAttribute {
-  const char* name;                  // "print-color-mode", ...
-  const options::Option* option;     // the field on this model
-  std::vector<IppKeyword> keywords;  // what each keyword stands for; a keyword not here ("auto")
-                                     // leaves the field as it is
 };
 
 // A vendor attribute: a field of the model under its IPP name.
@@ -57,40 +63,61 @@ struct VendorAttribute {
   std::vector<IppKeyword> keywords;  // choices and flags; empty for texts
 };
 
+// Choices by IPP name: vendor attributes' values and standard attributes' keywords, as a job or a
+// printer's defaults give them. A standard attribute's value may be a comma-separated list where
+// the attribute takes one (finishings).
+struct IppChoices {
+  std::map<std::string, std::string> vendor;
+  std::map<std::string, std::string> standard;
+};
+
+// "NAME: 'VALUE' is not one of its choices (NAME takes A, B, ...)".
+std::string NotAChoice(const std::string& name, std::string_view value, const std::vector<std::string>& choices);
+
 // The IPP face of one copier model. Throws std::out_of_range for a model outside 1 to 11.
 class IppOptions {
  public:
   explicit IppOptions(int model);
 
   const options::OptionModel& option_model() const { return option_model_; }
-  const std::vector<StandardAttribute>& standard() const { return standard_; }
+  // The standard attributes that set a field of the model, in the table's order.
+  const std::vector<ModelAttribute>& standard() const { return standard_; }
   const std::vector<VendorAttribute>& vendor() const { return vendor_; }
 
-  const StandardAttribute* FindStandard(std::string_view name) const;
+  const ModelAttribute* FindStandard(std::string_view name) const;
   const VendorAttribute* FindVendor(std::string_view name) const;
-  // Whether the name is the password's, under its IPP name or the option model's.
-  bool IsPassword(std::string_view name) const;
+  // The password's IPP name, which no job or default may carry.
+  std::string PasswordName() const;
 
-  // The keyword of a vendor attribute's or standard attribute's value in the record; the text of a
-  // text field.
-  static std::string KeywordOf(const std::vector<IppKeyword>& keywords, const options::Option& option,
-                               const options::JobOptions& record);
+  // The keyword of a vendor attribute's value in the record; the text of a text field.
+  static std::string KeywordOf(const VendorAttribute& attribute, const options::JobOptions& record);
 
-  // Parses a vendor attribute's value; throws options::OptionError naming the attribute, its
-  // choices or its size.
+  // Parses a vendor attribute's value; throws options::OptionError naming the attribute and its
+  // choices (NotAChoice), or its size.
   options::Assignment ParseVendor(const VendorAttribute& attribute, std::string_view value) const;
 
-  // The record of a job (see above). `vendor_defaults` and `job_vendor` map vendor attribute names
-  // to values; `standard` maps standard attribute names to the keywords in force for the job. Throws
-  // one options::OptionError naming every bad vendor value, one a line.
-  options::JobOptions JobRecord(const options::JobOptions& defaults,
-                                const std::map<std::string, std::string>& vendor_defaults,
-                                const std::map<std::string, std::string>& job_vendor,
-                                const std::map<std::string, std::string>& standard, const std::string& user) const;
+  // The printer's defaults over the model's first-time defaults. Throws one options::OptionError
+  // naming every bad value ("the printer's default NAME: ..."), one a line.
+  options::JobOptions PrinterRecord(const options::JobOptions& first_time, const IppChoices& printer) const;
+
+  // The record of a job (see above); `notices` receives what the option rules settled. Throws one
+  // options::OptionError naming every bad value, one a line, or the combinations that the rules
+  // refuse.
+  options::JobOptions JobRecord(const options::JobOptions& first_time, const IppChoices& printer, const IppChoices& job,
+                                const std::string& user, std::vector<std::string>& notices) const;
 
  private:
+  // The record's assignments of standard choices (`Field=Value`), each of a list's values; a value
+  // that the table has but the model cannot carry out adds a line to `errors`, one that the table
+  // does not know (auto, punch, a client's own media types) gives nothing.
+  std::vector<std::string> StandardAssignments(const std::map<std::string, std::string>& standard,
+                                               const std::string& source, std::string& errors) const;
+  // The vendor values as `Field=Value` assignments; a bad value adds a line to `errors`.
+  std::vector<std::string> VendorAssignments(const std::map<std::string, std::string>& vendor,
+                                             const std::string& source, std::string& errors) const;
+
   options::OptionModel option_model_;
-  std::vector<StandardAttribute> standard_;
+  std::vector<ModelAttribute> standard_;
   std::vector<VendorAttribute> vendor_;
 };
 

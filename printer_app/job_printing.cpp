@@ -4,24 +4,24 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "options/option_constraints.h"
 #include "platform/posix_io.h"
 #include "printer_app/copier_devices.h"
 #include "printer_app/job_order.h"
+#include "printer_app/pappl_keywords.h"
 #include "printer_app/pdf_to_postscript.h"
+#include "printer_app/printer_defaults.h"
 #include "printer_app/raster_postscript.h"
+#include "printer_app/scratch_output.h"
 
 namespace tarken::printer_app {
 namespace {
@@ -52,113 +52,47 @@ class JobFile {
 struct PrintOptionsDeleter {
   void operator()(pappl_pr_options_t* options) const { papplJobDeletePrintOptions(options); }
 };
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
 
-std::string ValueText(ipp_attribute_t* attribute) {
-  std::array<char, 1024> text{};
-  ippAttributeString(attribute, text.data(), text.size());
-  return text.data();
-}
-
-const char* ColorModeKeyword(pappl_color_mode_t mode) {
-  switch (mode) {
-    case PAPPL_COLOR_MODE_MONOCHROME:
-      return "monochrome";
-    case PAPPL_COLOR_MODE_PROCESS_MONOCHROME:
-      return "process-monochrome";
-    case PAPPL_COLOR_MODE_AUTO_MONOCHROME:
-      return "auto-monochrome";
-    case PAPPL_COLOR_MODE_BI_LEVEL:
-      return "bi-level";
-    case PAPPL_COLOR_MODE_COLOR:
-      return "color";
-    default:
-      return "auto";
+// The job's own choices: its vendor attributes' values and its standard attributes' keywords
+// (finishings also as finishings-col templates).
+IppChoices JobChoices(const IppOptions& ipp, pappl_job_t* job) {
+  IppChoices choices;
+  for (const VendorAttribute& attribute : ipp.vendor()) {
+    if (ipp_attribute_t* value = papplJobGetAttribute(job, attribute.name.c_str()))
+      choices.vendor[attribute.name] = ValueText(value);
   }
-}
-
-const char* SidesKeyword(pappl_sides_t sides) {
-  switch (sides) {
-    case PAPPL_SIDES_TWO_SIDED_LONG_EDGE:
-      return "two-sided-long-edge";
-    case PAPPL_SIDES_TWO_SIDED_SHORT_EDGE:
-      return "two-sided-short-edge";
-    default:
-      return "one-sided";
+  for (const ModelAttribute& attribute : ipp.standard()) {
+    if (ipp_attribute_t* value = papplJobGetAttribute(job, attribute.name())) {
+      choices.standard[attribute.name()] = ValueText(value);
+    }
   }
+  if (ipp_attribute_t* collections = papplJobGetAttribute(job, "finishings-col");
+      collections != nullptr && choices.standard.count("finishings") == 0) {
+    std::string templates;
+    for (int i = 0; i < ippGetCount(collections); ++i) {
+      ipp_attribute_t* name = ippFindAttribute(ippGetCollection(collections, i), "finishing-template", IPP_TAG_ZERO);
+      if (name != nullptr) templates += (templates.empty() ? "" : ",") + ValueText(name);
+    }
+    if (!templates.empty()) choices.standard["finishings"] = templates;
+  }
+  return choices;
 }
 
-// The keywords of the standard attributes in force for the job: PAPPL resolves the job's own
-// values over the printer's defaults, except for the document handling, read here the same way.
-std::map<std::string, std::string> StandardValues(const pappl_pr_options_t& options, pappl_job_t* job,
-                                                  ipp_t* printer_attributes) {
-  std::map<std::string, std::string> values = {
-      {"print-color-mode", ColorModeKeyword(options.print_color_mode)},
-      {"sides", SidesKeyword(options.sides)},
-      {"finishings", (options.finishings & PAPPL_FINISHINGS_STAPLE) != 0 ? "staple" : "none"},
-      {"output-bin", options.output_bin},
-      {"media-type", options.media.type},
-  };
-  ipp_attribute_t* handling = papplJobGetAttribute(job, "multiple-document-handling");
-  if (handling == nullptr)
-    handling = ippFindAttribute(printer_attributes, "multiple-document-handling-default", IPP_TAG_ZERO);
-  if (handling != nullptr) values["multiple-document-handling"] = ValueText(handling);
-  return values;
-}
-
-// Whether the job itself gives the standard attribute (not the printer's default).
-bool JobNames(pappl_job_t* job, const std::string& name) {
-  if (papplJobGetAttribute(job, name.c_str()) != nullptr) return true;
-  return name == "finishings" && papplJobGetAttribute(job, "finishings-col") != nullptr;
-}
-
-options::JobOptions JobRecord(AppContext& context, int model, const options::JobOptions& defaults, pappl_job_t* job,
-                              const pappl_pr_options_t& print_options) {
-  pappl_printer_t* printer = papplJobGetPrinter(job);
-  // PAPPL hands a job no vendor default of the printer: they are read from its driver attributes.
-  const std::unique_ptr<ipp_t, IppDeleter> printer_attributes(papplPrinterGetDriverAttributes(printer));
+options::JobOptions JobRecord(AppContext& context, int model, const options::JobOptions& first_time, pappl_job_t* job) {
   const IppOptions& ipp = context.Options(model);
-  if (papplJobGetAttribute(job, IppName(ipp.option_model().Get(options::Field::Password).name).c_str()) != nullptr) {
+  if (papplJobGetAttribute(job, ipp.PasswordName().c_str()) != nullptr) {
     throw JobError(
         "password is never taken from a job: job attributes are shown to anyone who asks; print with "
         "`tarken print`, which writes it from your own settings");
-  }
-  std::map<std::string, std::string> vendor_defaults, job_vendor;
-  std::vector<options::Field> named;
-  for (const VendorAttribute& attribute : ipp.vendor()) {
-    if (ipp_attribute_t* value =
-            ippFindAttribute(printer_attributes.get(), (attribute.name + "-default").c_str(), IPP_TAG_ZERO)) {
-      vendor_defaults[attribute.name] = ValueText(value);
-    }
-    if (ipp_attribute_t* value = papplJobGetAttribute(job, attribute.name.c_str())) {
-      job_vendor[attribute.name] = ValueText(value);
-      named.push_back(attribute.option->field);
-    }
-  }
-  const std::map<std::string, std::string> standard = StandardValues(print_options, job, printer_attributes.get());
-  std::map<std::string, std::string> printer_standard;
-  for (const auto& [name, keyword] : standard) {
-    const StandardAttribute* attribute = ipp.FindStandard(name);
-    if (attribute != nullptr && JobNames(job, name)) {
-      named.push_back(attribute->option->field);
-    } else {
-      printer_standard[name] = keyword;
-    }
   }
   const char* user = papplJobGetUsername(job);
   try {
     // The printer's defaults make the record before the job's change, as a queue's defaults do for
     // the filter; the job's own values are the change that the rules settle or refuse.
-    const options::JobOptions before =
-        ipp.JobRecord(defaults, vendor_defaults, {}, printer_standard, user != nullptr ? user : "");
-    options::JobOptions record =
-        ipp.JobRecord(defaults, vendor_defaults, job_vendor, standard, user != nullptr ? user : "");
-    const options::ConstraintOutcome outcome = options::SettleConstraints(ipp.option_model(), before, record, named);
-    options::ThrowIfRefused(outcome);
-    options::RequireConstraintsHeld(ipp.option_model(), record, "the job's options break the option rules:");
-    for (const std::string& notice : outcome.notices) papplLogJob(job, PAPPL_LOGLEVEL_INFO, "set %s", notice.c_str());
+    std::vector<std::string> notices;
+    options::JobOptions record = ipp.JobRecord(first_time, CurrentDefaults(ipp, papplJobGetPrinter(job)),
+                                               JobChoices(ipp, job), user != nullptr ? user : "", notices);
+    for (const std::string& notice : notices) papplLogJob(job, PAPPL_LOGLEVEL_INFO, "set %s", notice.c_str());
     return record;
   } catch (const options::OptionError& error) {
     throw JobError(error.what());
@@ -179,9 +113,7 @@ JobSetup SetUpJob(AppContext& context, pappl_job_t* job, const pappl_pr_options_
   JobSetup setup;
   setup.model = ModelOfDriver(papplPrinterGetDriverName(printer));
   if (setup.model == 0) throw std::runtime_error("the printer's driver is not one of the copiers'");
-  context.host().Run([&] {
-    setup.record = JobRecord(context, setup.model, context.Printer(setup.model).defaults(), job, print_options);
-  });
+  setup.record = JobRecord(context, setup.model, context.FirstTimeDefaults(setup.model), job);
   setup.copies = print_options.copies > 0 ? print_options.copies : 1;
   // A raster job may come without a document file (PAPPL reads it from the client as it prints).
   setup.stem = context.spool_folder() + "/tarken-p" + std::to_string(papplPrinterGetID(printer)) + "-j" +
@@ -236,10 +168,11 @@ unsigned PrintAndSend(AppContext& context, pappl_job_t* job, pappl_device_t* dev
     const platform::FileDescriptor file(::open(input.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.get() < 0)
       throw std::runtime_error("cannot read the job's document: " + std::string(std::strerror(errno)));
+    ScratchOutput output(printed.path());
     host::PrintRequest request;
     request.input = file.get();
     request.input_name = "the job's document";
-    request.output = printed.path();
+    request.output = output.route();
     request.title = papplJobGetName(job) != nullptr ? papplJobGetName(job) : "";
     // A document's own ticket lines are treated as the print service's filter treats them.
     request.ticket_rule = host::TicketRule::kKeepWhole;

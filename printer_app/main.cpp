@@ -35,6 +35,7 @@
 #include "printer_app/app_context.h"
 #include "printer_app/copier_devices.h"
 #include "printer_app/copier_driver.h"
+#include "printer_app/ipp_defaults.h"
 #include "printer_app/runtime_folder.h"
 #include "printer_app/saved_state.h"
 #include "printer_app/server_access.h"
@@ -126,9 +127,11 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
   fs::create_directories(spool, error);
   ::chmod(folder.c_str(), 0700);
   const std::string state_file = folder + "/" + kName + ".state";
+  const int upgraded = tarken::printer_app::UpgradeStateNames(state_file);
 
   server.admin_group = GroupId(Option(count, options, "admin-group", ""));
-  server.access = {Option(count, options, "auth-service", kName), ::geteuid(), server.admin_group};
+  server.access = {Option(count, options, "auth-service", kName), ::geteuid(), server.admin_group,
+                   [&context](pappl_client_t* client) { tarken::printer_app::TakeDefaultsRequest(client, context); }};
   server.runtime_folder = tarken::printer_app::RuntimeFolder();
   tarken::printer_app::PrepareServerFolder(server.runtime_folder, server.admin_group);
   tarken::printer_app::RegisterCopierDevices(
@@ -179,6 +182,10 @@ pappl_system_t* MakeSystem(int count, cups_option_t* options, AppContext& contex
   papplSystemSetVersions(system, 1, &version);
   if (const int aborted = tarken::printer_app::AbortInterruptedJobs(state_file, spool); aborted > 0) {
     papplLog(system, PAPPL_LOGLEVEL_WARN, "%d job(s) interrupted by the last stop are aborted.", aborted);
+  }
+  if (upgraded > 0) {
+    papplLog(system, PAPPL_LOGLEVEL_INFO,
+             "%d default(s) of an earlier version's state read under this version's names.", upgraded);
   }
   papplSystemLoadState(system, state_file.c_str());
   if (local_only) papplSystemSetDNSSDName(system, nullptr);

@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string_view>
+
+#include "printer_app/saved_names.h"
 
 namespace tarken::printer_app {
 namespace {
@@ -83,6 +86,26 @@ int AbortInterruptedJobs(const std::string& state_file, const std::string& spool
     fs::rename(temporary, state_file, error);
   }
   return aborted;
+}
+
+int UpgradeStateNames(const std::string& state_file) {
+  std::ifstream in(state_file, std::ios::binary);
+  if (!in) return 0;
+  std::ostringstream text;
+  text << in.rdbuf();
+  int changed = 0;
+  const std::string upgraded = UpgradeSavedNames(text.str(), changed);
+  if (changed == 0) return 0;
+  const std::string temporary = state_file + ".new";
+  std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+  out << upgraded;
+  out.close();
+  std::error_code error;
+  if (!out || (fs::rename(temporary, state_file, error), error)) {
+    fs::remove(temporary, error);
+    throw std::runtime_error("cannot write the upgraded state " + state_file);
+  }
+  return changed;
 }
 
 StateSaver::StateSaver(std::string state_file) : state_file_(std::move(state_file)), thread_([this] { Loop(); }) {}

@@ -9,6 +9,8 @@
 // old state or the new one and loses at most the last second's changes; at the end the last save
 // is made before the program ends.
 //
+// A state saved by an earlier version is read with this version's names (saved_names.h).
+//
 // A job that was printing when the server was killed stays "processing" in the state, and PAPPL
 // would keep it so forever. Before the state is read, such jobs become aborted and their files are
 // removed, as are the job files that the application makes beside a job's document.
@@ -26,6 +28,10 @@ namespace tarken::printer_app {
 // Marks the jobs that were printing as aborted in the state file and removes their documents, and
 // every file of the application's own in the spool folder. Returns how many jobs it aborted.
 int AbortInterruptedJobs(const std::string& state_file, const std::string& spool_folder);
+
+// Rewrites the state file with this version's names where an earlier version saved others; returns
+// how many lines changed. Throws std::runtime_error when the upgraded state cannot be written.
+int UpgradeStateNames(const std::string& state_file);
 
 class StateSaver {
  public:

@@ -102,10 +102,12 @@ http_status_t Authorize(pappl_client_t* client, const char* group, gid_t group_i
     return HTTP_STATUS_UNAUTHORIZED;
   }
   papplClientSetUsername(client, login->user.c_str());
-  if (administering && !IsAdministrator(policy, login->user)) {
+  if (!administering) return HTTP_STATUS_CONTINUE;
+  if (!IsAdministrator(policy, login->user)) {
     papplLogClient(client, PAPPL_LOGLEVEL_ERROR, "\"%s\" is no administrator of this server.", login->user.c_str());
     return HTTP_STATUS_FORBIDDEN;
   }
+  if (policy.administrator_request) policy.administrator_request(client);
   return HTTP_STATUS_CONTINUE;
 }
 

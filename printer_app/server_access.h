@@ -18,6 +18,9 @@
 //     the server's own pages: a POST whose Origin (or, without one, Referer) names another site is
 //     refused with 403.
 //
+// An administrator's request then goes to the policy's hook before PAPPL handles it: the one place
+// where PAPPL 1.3.1 lets the application see an administration request first (ipp_defaults.h).
+//
 // PAPPL itself answers every request from another host over plain HTTP with 426 (upgrade to TLS), so
 // that no password crosses the network in the clear.
 #pragma once
@@ -25,6 +28,7 @@
 #include <pappl/pappl.h>
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -34,6 +38,8 @@ struct AccessPolicy {
   std::string pam_service;           // PAM service name or service file (pam_login.h)
   uid_t server_uid = 0;              // the server's own user
   std::optional<gid_t> admin_group;  // members administer too
+  // Called for each request of an administrator that PAPPL asks about, before PAPPL handles it.
+  std::function<void(pappl_client_t*)> administrator_request;
 };
 
 // Installs the policy as the system's authentication callback. The policy must outlive the system.

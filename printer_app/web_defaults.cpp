@@ -1,65 +1,25 @@
 // SPDX-License-Identifier: Apache-2.0
 #include "printer_app/web_defaults.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "options/option_constraints.h"
+#include "printer_app/printer_defaults.h"
 
 namespace tarken::printer_app {
 namespace {
 
 constexpr options::Page kPages[] = {options::Page::kFile, options::Page::kColor, options::Page::kExtras,
                                     options::Page::kTray, options::Page::kInfo};
-// The standard attributes that the page sets, with where PAPPL keeps each printer default.
-constexpr const char* kStandardOnPage[] = {"print-color-mode", "sides", "output-bin", "media-type"};
+// The caption of a colour mode, sides, ... value that sets nothing of the record.
+constexpr const char* kUnsetCaption = "Automatic";
 
 struct PageData {
   AppContext* context;
   pappl_printer_t* printer;
 };
-
-struct IppDeleter {
-  void operator()(ipp_t* ipp) const { ippDelete(ipp); }
-};
-
-std::string ValueText(ipp_attribute_t* attribute) {
-  std::array<char, 1024> text{};
-  ippAttributeString(attribute, text.data(), text.size());
-  return text.data();
-}
-
-const char* ColorKeyword(pappl_color_mode_t mode) {
-  return mode == PAPPL_COLOR_MODE_MONOCHROME ? "monochrome" : mode == PAPPL_COLOR_MODE_COLOR ? "color" : "auto";
-}
-const char* SidesKeyword(pappl_sides_t sides) {
-  return sides == PAPPL_SIDES_TWO_SIDED_LONG_EDGE    ? "two-sided-long-edge"
-         : sides == PAPPL_SIDES_TWO_SIDED_SHORT_EDGE ? "two-sided-short-edge"
-                                                     : "one-sided";
-}
-
-// The printer's defaults now: every vendor attribute's and standard attribute's keyword or text.
-std::map<std::string, std::string> CurrentDefaults(const IppOptions& ipp, pappl_printer_t* printer,
-                                                   const pappl_pr_driver_data_t& data) {
-  std::map<std::string, std::string> values;
-  const std::unique_ptr<ipp_t, IppDeleter> attributes(papplPrinterGetDriverAttributes(printer));
-  for (const VendorAttribute& attribute : ipp.vendor()) {
-    if (ipp_attribute_t* value =
-            ippFindAttribute(attributes.get(), (attribute.name + "-default").c_str(), IPP_TAG_ZERO)) {
-      values[attribute.name] = ValueText(value);
-    }
-  }
-  values["print-color-mode"] = ColorKeyword(data.color_default);
-  values["sides"] = SidesKeyword(data.sides_default);
-  if (data.bin_default >= 0 && data.bin_default < data.num_bin) values["output-bin"] = data.bin[data.bin_default];
-  values["media-type"] = data.media_default.type;
-  return values;
-}
 
 // A choice's keyword on the page and the caption it shows.
 struct PageChoice {
@@ -67,23 +27,32 @@ struct PageChoice {
   std::string caption;
 };
 
-// The choices of a field under its keywords, with the pages' captions.
-std::vector<PageChoice> Captioned(const options::Option& option, const std::vector<IppKeyword>& keywords) {
+std::string CaptionOf(const options::Option& option, uint16_t value, const std::string& keyword) {
+  const options::Choice* choice = option.ChoiceOf(value);
+  return choice != nullptr && !choice->label.empty() ? choice->label : keyword;
+}
+
+std::vector<PageChoice> VendorChoices(const VendorAttribute& attribute) {
   std::vector<PageChoice> choices;
-  for (const IppKeyword& keyword : keywords) {
-    const options::Choice* choice = option.ChoiceOf(keyword.value);
-    choices.push_back({keyword.keyword, choice != nullptr && !choice->label.empty() ? choice->label : keyword.keyword});
+  for (const IppKeyword& keyword : attribute.keywords) {
+    choices.push_back({keyword.keyword, CaptionOf(*attribute.option, keyword.value, keyword.keyword)});
   }
   return choices;
 }
 
-// The choices a standard attribute offers on the page: the colour mode may also be left to the
-// copier.
-std::vector<PageChoice> StandardChoices(const StandardAttribute& attribute) {
-  std::vector<PageChoice> choices = Captioned(*attribute.option, attribute.keywords);
-  if (std::strcmp(attribute.name, "print-color-mode") == 0) choices.insert(choices.begin(), {"auto", "Automatic"});
+// The choices of a standard attribute on the page: one for each value of its field, with the
+// pages' captions, and the one that leaves the field to the copier where there is one.
+std::vector<PageChoice> StandardChoices(const ModelAttribute& attribute) {
+  std::vector<PageChoice> choices;
+  if (UnsetKeyword(attribute.name()) != nullptr) choices.push_back({UnsetKeyword(attribute.name()), kUnsetCaption});
+  for (const options::ModelValue* value : attribute.Choices()) {
+    choices.push_back({value->keyword, CaptionOf(*value->setting.option, value->setting.value, value->keyword)});
+  }
   return choices;
 }
+
+// The page of the field that a standard attribute sets.
+options::Page PageOf(const ModelAttribute& attribute) { return attribute.values.front().setting.option->page; }
 
 void Escaped(pappl_client_t* client, const std::string& text) { papplClientHTMLEscape(client, text.c_str(), 0); }
 
@@ -119,8 +88,8 @@ void Row(pappl_client_t* client, const std::string& name, const options::Option&
   papplClientHTMLPuts(client, "</select></td></tr>\n");
 }
 
-void ShowPage(pappl_client_t* client, const PageData& page, const IppOptions& ipp,
-              const std::map<std::string, std::string>& values, const std::string& status) {
+void ShowPage(pappl_client_t* client, const PageData& page, const IppOptions& ipp, const IppChoices& values,
+              const std::string& status) {
   papplClientHTMLPrinterHeader(client, page.printer, "Printing Defaults", 0, nullptr, nullptr);
   if (!status.empty()) {
     papplClientHTMLPuts(client, "<div class=\"banner\">");
@@ -134,9 +103,9 @@ void ShowPage(pappl_client_t* client, const PageData& page, const IppOptions& ip
     papplClientHTMLPuts(client, "</div>\n");
   }
   papplClientHTMLStartForm(client, papplClientGetURI(client), false);
-  const auto value_of = [&](const std::string& name) {
-    const auto found = values.find(name);
-    return found != values.end() ? found->second : std::string();
+  const auto value_of = [](const std::map<std::string, std::string>& map, const std::string& name) {
+    const auto found = map.find(name);
+    return found != map.end() ? found->second : std::string();
   };
   for (const options::Page shown : kPages) {
     bool any = false;
@@ -145,17 +114,16 @@ void ShowPage(pappl_client_t* client, const PageData& page, const IppOptions& ip
       any = true;
       papplClientHTMLPrintf(client, "<h2 class=\"title\">%s</h2>\n<table class=\"form\">\n", options::PageName(shown));
     };
-    for (const char* name : kStandardOnPage) {
-      const StandardAttribute* attribute = ipp.FindStandard(name);
-      if (attribute == nullptr || attribute->option->page != shown) continue;
+    for (const ModelAttribute& attribute : ipp.standard()) {
+      if (!HasPrinterDefault(attribute.name()) || PageOf(attribute) != shown) continue;
       heading();
-      Row(client, name, *attribute->option, StandardChoices(*attribute), value_of(name));
+      Row(client, attribute.name(), *attribute.values.front().setting.option, StandardChoices(attribute),
+          value_of(values.standard, attribute.name()));
     }
     for (const VendorAttribute& attribute : ipp.vendor()) {
       if (attribute.option->page != shown) continue;
       heading();
-      Row(client, attribute.name, *attribute.option, Captioned(*attribute.option, attribute.keywords),
-          value_of(attribute.name));
+      Row(client, attribute.name, *attribute.option, VendorChoices(attribute), value_of(values.vendor, attribute.name));
     }
     if (any) papplClientHTMLPuts(client, "</table>\n");
   }
@@ -167,70 +135,21 @@ void ShowPage(pappl_client_t* client, const PageData& page, const IppOptions& ip
 
 // Checks the form and stores it; the page's status line, which names every bad value.
 std::string Store(pappl_client_t* client, const PageData& page, const IppOptions& ipp, int count, cups_option_t* form,
-                  std::map<std::string, std::string>& values) {
+                  IppChoices& values) {
   if (!papplClientIsValidForm(client, count, form)) return "Invalid form submission.";
-  std::string errors;
-  const auto bad = [&](const std::string& line) { errors += (errors.empty() ? "" : "\n") + line; };
-  std::map<std::string, std::string> wanted = values;
+  IppChoices change;
   for (const VendorAttribute& attribute : ipp.vendor()) {
-    const char* value = cupsGetOption(attribute.name.c_str(), count, form);
-    if (value == nullptr) continue;
-    try {
-      ipp.ParseVendor(attribute, value);
-      wanted[attribute.name] = value;
-    } catch (const options::OptionError& error) {
-      bad(error.what());
-    }
+    if (const char* value = cupsGetOption(attribute.name.c_str(), count, form)) change.vendor[attribute.name] = value;
   }
-  for (const char* name : kStandardOnPage) {
-    const StandardAttribute* attribute = ipp.FindStandard(name);
-    const char* value = cupsGetOption(name, count, form);
-    if (attribute == nullptr || value == nullptr) continue;
-    const std::vector<PageChoice> choices = StandardChoices(*attribute);
-    if (std::none_of(choices.begin(), choices.end(),
-                     [&](const PageChoice& choice) { return choice.keyword == value; })) {
-      std::string list;
-      for (const PageChoice& choice : choices) list += (list.empty() ? "" : ", ") + choice.keyword;
-      bad(std::string(name) + ": " + value + " is not one of its choices (" + name + " takes " + list + ")");
-      continue;
-    }
-    wanted[name] = value;
+  for (const ModelAttribute& attribute : ipp.standard()) {
+    const char* value = cupsGetOption(attribute.name(), count, form);
+    if (value != nullptr && HasPrinterDefault(attribute.name())) change.standard[attribute.name()] = value;
   }
-  if (!errors.empty()) return errors + "\nNothing was saved.";
-
-  // The defaults as a job would meet them must keep the rules.
-  std::map<std::string, std::string> vendor, standard;
-  for (const auto& [name, value] : wanted) (ipp.FindVendor(name) != nullptr ? vendor : standard)[name] = value;
-  try {
-    options::JobOptions defaults;
-    page.context->host().Run([&] { defaults = page.context->Printer(ipp.option_model().model()).defaults(); });
-    const options::JobOptions record = ipp.JobRecord(defaults, vendor, {}, standard, "");
-    options::RequireConstraintsHeld(ipp.option_model(), record, "these defaults break the option rules:");
-  } catch (const options::OptionError& error) {
-    return std::string(error.what()) + "\nNothing was saved.";
+  IppChoices wanted = WithChange(values, change);
+  if (const DefaultsCheck check = CheckDefaults(*page.context, ipp, wanted); !check.good()) {
+    return check.message + "\nNothing was saved.";
   }
-
-  pappl_pr_driver_data_t data;
-  papplPrinterGetDriverData(page.printer, &data);
-  const std::string& color = wanted["print-color-mode"];
-  data.color_default = color == "monochrome" ? PAPPL_COLOR_MODE_MONOCHROME
-                       : color == "color"    ? PAPPL_COLOR_MODE_COLOR
-                                             : PAPPL_COLOR_MODE_AUTO;
-  const std::string& sides = wanted["sides"];
-  data.sides_default = sides == "two-sided-long-edge"    ? PAPPL_SIDES_TWO_SIDED_LONG_EDGE
-                       : sides == "two-sided-short-edge" ? PAPPL_SIDES_TWO_SIDED_SHORT_EDGE
-                                                         : PAPPL_SIDES_ONE_SIDED;
-  for (int i = 0; i < data.num_bin; ++i) {
-    if (wanted["output-bin"] == data.bin[i]) data.bin_default = i;
-  }
-  std::strncpy(data.media_default.type, wanted["media-type"].c_str(), sizeof data.media_default.type - 1);
-  cups_option_t* vendor_options = nullptr;
-  int vendor_count = 0;
-  for (const auto& [name, value] : vendor)
-    vendor_count = cupsAddOption(name.c_str(), value.c_str(), vendor_count, &vendor_options);
-  const bool stored = papplPrinterSetDriverDefaults(page.printer, &data, vendor_count, vendor_options);
-  cupsFreeOptions(vendor_count, vendor_options);
-  if (!stored) return "The printer did not take the defaults; nothing was saved.";
+  if (!StoreDefaults(page.printer, change)) return "The printer did not take the defaults; nothing was saved.";
   values = std::move(wanted);
   return "Changes saved.";
 }
@@ -241,9 +160,7 @@ bool ServePage(pappl_client_t* client, void* data) {
   const int model = ModelOfDriver(papplPrinterGetDriverName(page.printer));
   if (model == 0) return papplClientRespond(client, HTTP_STATUS_NOT_FOUND, nullptr, nullptr, 0, 0);
   const IppOptions& ipp = page.context->Options(model);
-  pappl_pr_driver_data_t driver;
-  papplPrinterGetDriverData(page.printer, &driver);
-  std::map<std::string, std::string> values = CurrentDefaults(ipp, page.printer, driver);
+  IppChoices values = CurrentDefaults(ipp, page.printer);
   std::string status;
   if (papplClientGetMethod(client) == HTTP_STATE_POST) {
     cups_option_t* form = nullptr;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The one table of the standard job attributes, walked over the eleven models against each front
-// end that reads it: tarken print's -o, the print service's filter, and the printer description,
-// as libcups (the print service and its filters) maps the attributes onto it.
+// end that reads it: tarken print's -o, the print service's filter, the printer description, as
+// libcups (the print service and its filters) maps the attributes onto it, and the printer
+// application's IPP attributes.
 #include "options/standard_attributes.h"
 
 #include <cups/cups.h>
@@ -19,6 +20,9 @@
 #include "cups/ppd_writer.h"
 #include "options/option_model.h"
 #include "tests/support/run_program.h"
+#if TARKEN_WITH_PRINTER_APP
+#include "printer_app/ipp_options.h"
+#endif
 
 // The marking functions belong to libcups's PPD interface, which it marks deprecated.
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -144,6 +148,52 @@ TEST(StandardAttributes, ThePrinterDescriptionMapsEachValueOntoTheTablesChoice) 
     EXPECT_EQ(tarken::cups::PrinterDescriptionText(model).find("*cupsIPPFinishings 3/"), std::string::npos);
   }
 }
+
+#if TARKEN_WITH_PRINTER_APP
+// The printer application offers each attribute with the table's values on the model, and a job's
+// value sets what the table says; a value that the model cannot carry out aborts the job with the
+// reason, and one that sets nothing (an unknown one, finishings none) leaves the record as it is.
+TEST(StandardAttributes, ThePrinterApplicationSetsWhatTheTableSaysOnEveryModel) {
+  using tarken::printer_app::IppChoices;
+  for (int model = 1; model <= options::kModelCount; ++model) {
+    const OptionModel option_model(model);
+    const tarken::printer_app::IppOptions ipp(model);
+    for (const StandardAttribute& attribute : options::StandardAttributes()) {
+      SCOPED_TRACE("model " + std::to_string(model) + " " + attribute.name);
+      std::vector<std::string> table, offered;
+      for (const ModelValue& value : options::ValuesOn(option_model, attribute)) table.push_back(value.keyword);
+      if (const tarken::printer_app::ModelAttribute* found = ipp.FindStandard(attribute.name)) {
+        for (const ModelValue& value : found->values) offered.push_back(value.keyword);
+      }
+      EXPECT_EQ(offered, table);
+    }
+    std::vector<std::string> notices;
+    const options::JobOptions plain = ipp.JobRecord({}, {}, {}, "ann", notices);
+    for (const Probe& probe : ProbesOn(option_model)) {
+      SCOPED_TRACE("model " + std::to_string(model) + " " + probe.Option());
+      const IppChoices job = {{}, {{probe.attribute->name, probe.value}}};
+      if (!probe.setting && probe.known != nullptr) {
+        try {
+          ipp.JobRecord({}, {}, job, "ann", notices);
+          ADD_FAILURE() << "the job was taken";
+        } catch (const options::OptionError& error) {
+          EXPECT_NE(std::string(error.what()).find(options::LackingOn(option_model, *probe.attribute, *probe.known)),
+                    std::string::npos)
+              << error.what();
+        }
+        continue;
+      }
+      const options::JobOptions record = ipp.JobRecord({}, {}, job, "ann", notices);
+      if (!probe.setting || probe.setting->service_default) {
+        EXPECT_EQ(record.bytes, plain.bytes);
+        continue;
+      }
+      const options::AttributeSetting& setting = probe.setting->setting;
+      EXPECT_EQ(options::Word(record, setting.option->field), setting.value);
+    }
+  }
+}
+#endif
 
 // tarken print -o NAME=VALUE prints what -o of the field it sets prints, or is refused with the
 // reason when the model has no setting for the value.

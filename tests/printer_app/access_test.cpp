@@ -94,7 +94,7 @@ TEST_F(PrinterAppAccessTest, TheControlSocketIsTheServersUsersAlone) {
 // another user's 403, the server's own user passes; PAM's refusal of the password is 401. Printing
 // needs none.
 TEST_F(PrinterAppAccessTest, AdministrationOverTcpNeedsAnAdministratorsLogin) {
-  const std::string set_default = "\tGROUP printer-attributes-tag\n\tATTR keyword press-profile-default custom1\n";
+  const std::string set_default = "\tGROUP printer-attributes-tag\n\tATTR keyword press-profile-default custom-1\n";
   struct Operation {
     const char* name;
     std::string group;
@@ -129,10 +129,10 @@ TEST_F(PrinterAppAccessTest, AdministrationOverTcpNeedsAnAdministratorsLogin) {
 // another site is refused whoever sends it. The Add Printer page works without Avahi or D-Bus.
 TEST_F(PrinterAppAccessTest, WebFormsNeedALoginAndTheServersOwnOrigin) {
   const std::string page = app_.WebUrl("/copier/printing");
-  EXPECT_EQ(HttpStatus({"-d", "press-profile=custom1", page}), "401");
-  EXPECT_EQ(HttpStatus({"-u", OtherLogin(), "-d", "press-profile=custom1", page}), "403");
-  EXPECT_EQ(HttpStatus(
-                {"-u", Administrator(), "-H", "Origin: http://elsewhere.example", "-d", "press-profile=custom1", page}),
+  EXPECT_EQ(HttpStatus({"-d", "press-profile=custom-1", page}), "401");
+  EXPECT_EQ(HttpStatus({"-u", OtherLogin(), "-d", "press-profile=custom-1", page}), "403");
+  EXPECT_EQ(HttpStatus({"-u", Administrator(), "-H", "Origin: http://elsewhere.example", "-d", "press-profile=custom-1",
+                        page}),
             "403");
   EXPECT_EQ(HttpStatus({"-u", Administrator(), "-H", "Origin: http://localhost:" + std::to_string(app_.port()),
                         app_.WebUrl("/addprinter")}),

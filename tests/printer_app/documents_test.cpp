@@ -29,12 +29,6 @@ using ::testing::HasSubstr;
 constexpr const char* kPrinter = "copier";
 constexpr int kModel = 10;
 
-std::size_t Count(const std::string& text, const std::string& what) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
-  return count;
-}
-
 // Ghostscript's verdict on a PostScript document: empty when it renders every page without error.
 std::string RenderErrors(const std::string& folder, const std::string& document) {
   const std::string path = folder + "/render.ps";
@@ -178,22 +172,42 @@ TEST_F(PrinterAppDocumentsTest, ForgedHeaderLinesAreTakenOutAndTheJobGetsItsOwnT
   EXPECT_THAT(app_.Log(), HasSubstr("the job got its own ticket"));
 }
 
-// The option rules as `tarken options set` has them: a staple with uncollated copies is refused
-// before anything prints; a staple alone sets Collate on.
-TEST_F(PrinterAppDocumentsTest, StapleWithUncollatedCopiesIsRefusedAndStapleAloneCollates) {
-  const ProgramResult refused = PrintEnded(
-      "staple-uncollated", Example("letter.ps"), "application/postscript",
-      "ATTR enum finishings 4\n\tATTR keyword multiple-document-handling separate-documents-uncollated-copies");
+// A job whose printed PostScript cannot be kept (here a folder stands where its file goes) is
+// aborted with the cause, and nothing reaches the copier; the next job prints.
+TEST_F(PrinterAppDocumentsTest, AJobThatCannotKeepItsPrintedFileIsAbortedAndSendsNothing) {
+  const std::string blocked = app_.folder() + "/state/spool/tarken-p1-j1-printed.ps";
+  ASSERT_TRUE(fs::create_directory(blocked));
+  const ProgramResult refused = PrintEnded("blocked", Example("letter.ps"), "application/postscript");
+  EXPECT_THAT(refused.out, HasSubstr("job-state (enum) = aborted")) << refused.out;
+  EXPECT_THAT(refused.out, HasSubstr("Is a directory")) << refused.out;
+  EXPECT_EQ(app_.Sink(kPrinter).Count(), 0U);
+  fs::remove(blocked);
+  const ProgramResult printed = PrintEnded("after", Example("letter.ps"), "application/postscript");
+  EXPECT_THAT(printed.out, HasSubstr("job-state (enum) = completed")) << printed.out << app_.Log();
+  EXPECT_EQ(NextReceived().find("%!PS-Adobe"), 0U);
+}
+
+// The option rules as the print service's filter has them: a staple keeps Collate on whatever a
+// standard attribute says (uncollated copies give way, with a line in the log); the job's own
+// face-up output beside a staple is refused before anything prints.
+TEST_F(PrinterAppDocumentsTest, AStapleKeepsCollateOnAndRefusesAFaceUpOutput) {
+  const ProgramResult refused = PrintEnded("staple-face-up", Example("letter.ps"), "application/postscript",
+                                           "ATTR enum finishings 4\n\tATTR keyword output-face-up on");
   EXPECT_THAT(refused.out, HasSubstr("job-state (enum) = aborted"));
-  EXPECT_THAT(refused.out, HasSubstr("Collate"));
+  EXPECT_THAT(refused.out, HasSubstr("cannot be chosen together"));
   EXPECT_EQ(app_.Sink(kPrinter).Count(), 0U);
 
-  const ProgramResult stapled =
-      PrintEnded("staple", Example("letter.ps"), "application/postscript", "ATTR enum finishings 4");
-  ASSERT_THAT(stapled.out, HasSubstr("job-state (enum) = completed")) << stapled.out << app_.Log();
-  const std::string received = NextReceived();
-  EXPECT_NE(TicketValue(received, "StaplePosition"), "(missing)");
-  EXPECT_EQ(TicketValue(received, "Collate"), "on");
+  for (const char* attributes :
+       {"ATTR enum finishings 4",
+        "ATTR enum finishings 4\n\tATTR keyword multiple-document-handling separate-documents-uncollated-copies"}) {
+    SCOPED_TRACE(attributes);
+    const ProgramResult stapled = PrintEnded("staple", Example("letter.ps"), "application/postscript", attributes);
+    ASSERT_THAT(stapled.out, HasSubstr("job-state (enum) = completed")) << stapled.out << app_.Log();
+    const std::string received = NextReceived();
+    EXPECT_NE(TicketValue(received, "StaplePosition"), "(missing)");
+    EXPECT_EQ(TicketValue(received, "Collate"), "on");
+  }
+  EXPECT_THAT(app_.Log(), HasSubstr("set Collate"));
 }
 
 // CUPS's IPP Everywhere suite with PWG raster documents of its own names (the suite skips the ones

@@ -306,6 +306,20 @@ std::string EndedJobTest(const std::string& job_name, const std::string& format,
 )";
 }
 
+std::string SetPrinterAttributesTest(const std::string& attributes, const std::string& status) {
+  return "{\n\tNAME \"Set-Printer-Attributes\"\n\tOPERATION Set-Printer-Attributes\n"
+         "\tGROUP operation-attributes-tag\n\tATTR charset attributes-charset utf-8\n"
+         "\tATTR language attributes-natural-language en\n\tATTR uri printer-uri $uri\n"
+         "\tGROUP printer-attributes-tag\n\t" +
+         attributes + "\n\tSTATUS " + status + "\n\tDISPLAY status-message\n}\n";
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+  return count;
+}
+
 std::vector<std::string> TicketLines(const std::string& document) {
   std::vector<std::string> lines;
   std::istringstream in(document);

@@ -118,6 +118,13 @@ std::string Example(const std::string& name);
 // lines, one a line, or none), waits until the job ends and shows how it ended.
 std::string EndedJobTest(const std::string& job_name, const std::string& format, const std::string& attributes);
 
+// An ipptool test that sets the printer attribute lines (IPP "ATTR ..." lines in the printer
+// group, one a line) with Set-Printer-Attributes and expects `status`, showing the status message.
+std::string SetPrinterAttributesTest(const std::string& attributes, const std::string& status = "successful-ok");
+
+// How often `what` occurs in `text`.
+std::size_t Count(const std::string& text, const std::string& what);
+
 // The job ticket lines of a document.
 std::vector<std::string> TicketLines(const std::string& document);
 // The value of a ticket line ("%%TARKEN: KEYWORD VALUE"), or "(missing)"; "(twice)" when the

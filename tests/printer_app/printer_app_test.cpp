@@ -170,21 +170,10 @@ TEST_F(PrinterAppTest, BadValuesAndThePasswordAbortTheJobBeforeItPrints) {
   EXPECT_EQ(app_.Sink(kPrinter).Count(), 0U);
   EXPECT_THAT(app_.Log(), ::testing::Not(HasSubstr("secret")));
 
-  // PAPPL stores any vendor default; the next job names it.
-  const std::string set = app_.folder() + "/gamma.test";
-  std::ofstream(set) << R"({
-	NAME "gamma-default out of its choices"
-	OPERATION Set-Printer-Attributes
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	GROUP printer-attributes-tag
-	ATTR keyword gamma-default 9
-	STATUS successful-ok
-}
-)";
-  ASSERT_EQ(app_.Ipptool(kPrinter, {set}, Administrator()).exit_code, 0);
+  // Over the control socket PAPPL stores any vendor default; the next job names it.
+  const ProgramResult modified = test_support::RunProgram(
+      PrinterAppPath(), {"modify", "-d", kPrinter, "-o", "gamma-default=9"}, {}, app_.ClientEnvironment());
+  ASSERT_EQ(modified.exit_code, 0) << modified.err << app_.Log();
   const std::string test = app_.folder() + "/after.test";
   std::ofstream(test) << EndedJobTest("after-bad-default", "application/postscript", "");
   const ProgramResult ended = app_.Ipptool(kPrinter, {"-v", "-f", Example("letter.ps"), test});
@@ -195,19 +184,8 @@ TEST_F(PrinterAppTest, BadValuesAndThePasswordAbortTheJobBeforeItPrints) {
 // A printer default set over IPP reaches the next job; the job's own value wins over it.
 TEST_F(PrinterAppTest, PrinterDefaultsReachTheNextJob) {
   const std::string tests = app_.folder() + "/default.test";
-  std::ofstream(tests) << R"({
-	NAME "press-profile-default"
-	OPERATION Set-Printer-Attributes
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	GROUP printer-attributes-tag
-	ATTR keyword press-profile-default custom3
-	ATTR keyword print-color-mode-default monochrome
-	STATUS successful-ok
-}
-)";
+  std::ofstream(tests) << SetPrinterAttributesTest(
+      "ATTR keyword press-profile-default custom-3\n\tATTR keyword print-color-mode-default monochrome");
   ASSERT_EQ(app_.Ipptool(kPrinter, {tests}, Administrator()).exit_code, 0) << app_.Log();
   ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=plain"}).exit_code, 0) << app_.Log();
   const std::string plain = NextReceived();
@@ -223,6 +201,71 @@ TEST_F(PrinterAppTest, PrinterDefaultsReachTheNextJob) {
                 .exit_code,
             0);
   EXPECT_EQ(TicketValue(NextReceived(), "ColorModel"), "CMYK");
+}
+
+// sides-default and output-bin-default, which PAPPL does not take, are set over IPP with the other
+// defaults of the copier's options: they show in the printer's attributes and reach the next job.
+// A bad value, a broken rule, or a request that also sets one of PAPPL's own attributes changes
+// nothing, and says why.
+TEST_F(PrinterAppTest, SidesAndOutputBinDefaultsAreSetOverIpp) {
+  const auto set = [&](const std::string& attributes, const std::string& status,
+                       const std::string& printer = kPrinter) {
+    const std::string path = app_.folder() + "/set.test";
+    std::ofstream(path) << SetPrinterAttributesTest(attributes, status);
+    return app_.Ipptool(printer, {path}, Administrator());
+  };
+  // The printer's defaults as Get-Printer-Attributes shows them, one a line.
+  const auto defaults = [&] {
+    std::istringstream lines(app_.Ipptool(kPrinter, {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"}).out);
+    std::string shown;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("-default (") != std::string::npos) shown += line + "\n";
+    }
+    return shown;
+  };
+  const ProgramResult taken =
+      set("ATTR keyword sides-default two-sided-short-edge\n\tATTR keyword output-bin-default mailbox-bin-3\n"
+          "\tATTR keyword press-profile-default custom-3",
+          "successful-ok");
+  ASSERT_EQ(taken.exit_code, 0) << taken.out << app_.Log();
+  const std::string shown = defaults();
+  EXPECT_EQ(Count(shown, "sides-default (keyword) = two-sided-short-edge"), 1U) << shown;
+  EXPECT_EQ(Count(shown, "output-bin-default (keyword) = mailbox-bin-3"), 1U) << shown;
+  ASSERT_EQ(Print("print-plain.test", Example("letter.ps"), {"jobname=defaults"}).exit_code, 0) << app_.Log();
+  EXPECT_EQ(TicketLines(NextReceived()), ExpectedTicket({"Duplex=DuplexTumble", "OutputBin=MailboxBin3",
+                                                         "PressProfile=Custom3", "DocOwner=" + UserName()}));
+
+  struct Refusal {
+    const char* attributes;
+    const char* status;
+    const char* message;
+  };
+  const Refusal refusals[] = {
+      {"ATTR keyword sides-default sideways\n\tATTR keyword output-bin-default default-catch-tray",
+       "client-error-attributes-or-values-not-supported", "sides takes one-sided, two-sided-long-edge"},
+      {"ATTR keyword output-bin-default top-bin", "client-error-attributes-or-values-not-supported",
+       "output-bin takes default-catch-tray, mailbox-bin-1"},
+      {"ATTR keyword sides-default one-sided\n\tATTR keyword press-profile-default sepia",
+       "client-error-attributes-or-values-not-supported", "press-profile takes swop"},
+      {"ATTR keyword sides-default one-sided\n\tATTR text printer-location upstairs",
+       "client-error-attributes-or-values-not-supported", "in a request of their own"},
+  };
+  for (const Refusal& refusal : refusals) {
+    SCOPED_TRACE(refusal.attributes);
+    const ProgramResult refused = set(refusal.attributes, refusal.status);
+    EXPECT_EQ(refused.exit_code, 0) << refused.out << app_.Log();
+    EXPECT_THAT(refused.out, HasSubstr(refusal.message));
+  }
+  EXPECT_EQ(defaults(), shown) << "a refused request changed the defaults";
+
+  // Model 3's sorter checks Collate, which no printer default sets: a sorter by default would break
+  // the rule for every job.
+  app_.AddPrinter("sorter", 3);
+  const ProgramResult conflicting =
+      set("ATTR keyword sides-default two-sided-long-edge\n\tATTR keyword sorter-default on",
+          "client-error-conflicting-attributes", "sorter");
+  EXPECT_EQ(conflicting.exit_code, 0) << conflicting.out << app_.Log();
+  EXPECT_THAT(conflicting.out, HasSubstr("break the option rules"));
 }
 
 // 100 jobs from 10 clients at once all arrive whole, each with one ticket.
@@ -303,7 +346,7 @@ TEST_F(PrinterAppTest, AChoiceSavedOnTheWebPageReachesTheNextJob) {
   const ProgramResult browsed =
       test_support::RunProgram("/usr/bin/python3",
                                {TestFile("web_page.py"), "options", app_.WebUrl("", Administrator()), kPrinter,
-                                "press-profile", "custom2", screenshot},
+                                "press-profile", "custom-2", screenshot},
                                {}, {{"HOME", app_.folder() + "/home"}});
   ASSERT_EQ(browsed.exit_code, 0) << browsed.out << browsed.err << app_.Log();
   const std::string label = tarken::printer_app::IppOptions(kModel).FindVendor("press-profile")->option->label;
@@ -339,10 +382,34 @@ TEST_F(PrinterAppTest, InTheBrowserAddPrinterWorksAndAForeignPostIsRefused) {
   EXPECT_THAT(app_.Log(), HasSubstr("Printer 'webcopier'"));
 
   const ProgramResult foreign =
-      browse({"foreign-post", app_.WebUrl("", Administrator()), kPrinter, "press-profile", "custom1"});
+      browse({"foreign-post", app_.WebUrl("", Administrator()), kPrinter, "press-profile", "custom-1"});
   ASSERT_EQ(foreign.exit_code, 0) << foreign.out << foreign.err;
   EXPECT_THAT(foreign.out, HasSubstr("Forbidden")) << foreign.out;
   EXPECT_THAT(app_.Log(), HasSubstr("Refused a form posted from another site"));
+}
+
+// A state that the earlier version saved, with its names of the choices, keeps its defaults.
+TEST_F(PrinterAppTest, AStateOfTheEarlierVersionKeepsItsDefaults) {
+  // PAPPL saves an output bin other than the first.
+  const std::string set = app_.folder() + "/set.test";
+  std::ofstream(set) << SetPrinterAttributesTest("ATTR keyword output-bin-default mailbox-bin-1");
+  ASSERT_EQ(app_.Ipptool(kPrinter, {set}, Administrator()).exit_code, 0) << app_.Log();
+  ASSERT_EQ(app_.Stop(), 0) << app_.Log();
+  const std::string path = app_.folder() + "/state/tarken-printer-app.state";
+  std::string state = test_support::ReadFile(path);
+  for (const auto& [line, earlier] : {std::pair<std::string, std::string>{"output-bin-default ", "mailbox-bin3"},
+                                      {"press-profile-default ", "custom3"}}) {
+    const std::size_t at = state.find("\n" + line);
+    ASSERT_NE(at, std::string::npos) << line << state;
+    const std::size_t end = state.find('\n', at + 1);
+    state.replace(at + 1, end - at - 1, line + earlier);
+  }
+  std::ofstream(path) << state;
+  app_.Start();
+  const ProgramResult shown = app_.Ipptool(kPrinter, {"-v", "/usr/share/cups/ipptool/get-printer-attributes.test"});
+  EXPECT_THAT(shown.out, HasSubstr("output-bin-default (keyword) = mailbox-bin-3"));
+  EXPECT_THAT(test_support::ReadFile(path), HasSubstr("\npress-profile-default custom-3\n"));
+  EXPECT_THAT(app_.Log(), HasSubstr("2 default(s) of an earlier version's state read under this version's names"));
 }
 
 // SIGTERM ends the application by itself, with its printers saved for the next start.
