@@ -45,20 +45,6 @@ sed -n '/^{/,/^}/p;/^}/q' tests/printer_app/print-plain.test >"$work/send.test"
 sed -e 's/DELAY "0,0.05"/DELAY "0,0.001"/' -e 's/REPEAT-LIMIT 400/REPEAT-LIMIT 20000/' \
   tests/printer_app/print-plain.test >"$work/print-and-wait.test"
 grep -q 'DELAY "0,0.001"' "$work/print-and-wait.test" || { echo "print-plain.test has no wait to shorten" >&2; exit 1; }
-cat >"$work/idle.test" <<'TEST'
-{
-	NAME "Wait until no job is left"
-	OPERATION Get-Printer-Attributes
-	DELAY "0,0.01"
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	ATTR keyword requested-attributes queued-job-count
-	STATUS successful-ok
-	EXPECT queued-job-count WITH-VALUE 0 REPEAT-NO-MATCH REPEAT-LIMIT 100000
-}
-TEST
 repeat() { local i; for ((i = 0; i < $2; i++)); do cat "$1"; done; }
 
 port=$(free_port)
@@ -79,7 +65,7 @@ round() {
     waits+=($!)
   done
   for c in "${waits[@]}"; do wait "$c" || { echo "a client failed" >&2; exit 1; }; done
-  ipptool "$uri" "$work/idle.test" >/dev/null
+  ipptool "$uri" tests/printer_app/wait-until-idle.test >/dev/null
   end=$(now_ms)
   echo $(( jobs * 1000 / (end - begin) ))
 }

@@ -27,8 +27,6 @@ namespace fs = std::filesystem;
 using test_support::ProgramResult;
 using ::testing::HasSubstr;
 
-constexpr const char* kPrinter = "copier";
-constexpr int kModel = 10;
 constexpr const char* kOtherUser = "nobody";
 
 std::string OtherLogin() { return std::string(kOtherUser) + ":any-password"; }

@@ -19,9 +19,6 @@ namespace fs = std::filesystem;
 using test_support::ProgramResult;
 using ::testing::HasSubstr;
 
-constexpr const char* kPrinter = "copier";
-constexpr int kModel = 10;
-
 // A one-page PostScript document titled `title`, `padding` bytes longer than its few lines.
 std::string Document(const std::string& title, std::size_t padding = 0) {
   std::string document = "%!PS-Adobe-3.0\n%%Title: " + title + "\n%%Pages: 1\n%%EndComments\n%%Page: 1 1\n";

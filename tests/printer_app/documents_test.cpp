@@ -26,9 +26,6 @@ namespace fs = std::filesystem;
 using test_support::ProgramResult;
 using ::testing::HasSubstr;
 
-constexpr const char* kPrinter = "copier";
-constexpr int kModel = 10;
-
 // Ghostscript's verdict on a PostScript document: empty when it renders every page without error.
 std::string RenderErrors(const std::string& folder, const std::string& document) {
   const std::string path = folder + "/render.ps";

@@ -42,27 +42,13 @@ echo "start to IPP-ready: $((ready - started)) ms, $(rss_kb) kB resident"
 "$app" add -d copier -m tarken-copier-10 -v "file://$work/out" >/dev/null
 uri="ipp://localhost:$port/ipp/print/copier"
 
-cat >"$work/idle.test" <<'TEST'
-{
-	NAME "Wait until no job is left"
-	OPERATION Get-Printer-Attributes
-	DELAY "0,0.01"
-	GROUP operation-attributes-tag
-	ATTR charset attributes-charset utf-8
-	ATTR language attributes-natural-language en
-	ATTR uri printer-uri $uri
-	ATTR keyword requested-attributes queued-job-count
-	STATUS successful-ok
-	EXPECT queued-job-count WITH-VALUE 0 REPEAT-NO-MATCH REPEAT-LIMIT 100000
-}
-TEST
 
 # Sends COUNT jobs of FILE with one client, back to back, and waits until none is left.
 run_jobs() {
   local file=$1 count=$2 i
   for ((i = 0; i < count; i++)); do sed -n '/^{/,/^}/p;/^}/q' tests/printer_app/print-plain.test; done >"$work/jobs.test"
   ipptool -f "$file" -d jobname=job "$uri" "$work/jobs.test" >/dev/null
-  ipptool "$uri" "$work/idle.test" >/dev/null
+  ipptool "$uri" tests/printer_app/wait-until-idle.test >/dev/null
 }
 
 # One round: JOBS PostScript jobs, then a third as many PDF jobs, then the wait until the

@@ -23,6 +23,10 @@
 
 namespace printer_app_test {
 
+// The printer that the tests add to their application, and its copier model.
+inline constexpr const char* kPrinter = "copier";
+inline constexpr int kModel = 10;
+
 // A printer's socket on 127.0.0.1: it keeps the bytes of every connection that brings any, in the
 // order the connections end. It reads connections side by side, or one at a time as a copier
 // with one input does (the next waits in the listen queue), or never reads (a copier that stopped).

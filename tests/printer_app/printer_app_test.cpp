@@ -26,9 +26,6 @@ namespace fs = std::filesystem;
 using test_support::ProgramResult;
 using ::testing::HasSubstr;
 
-constexpr const char* kPrinter = "copier";
-constexpr int kModel = 10;
-
 // The document without its ticket lines.
 std::string WithoutTicket(const std::string& document) {
   std::string rest;
