@@ -4,7 +4,6 @@
 #include <string>
 
 #include "cups/ppd_keywords.h"
-#include "host/printer_keywords.h"
 #include "options/option_constraints.h"
 
 namespace tarken::cups {
@@ -21,7 +20,7 @@ void WriteOptionConstraints(std::ostream& out, const options::OptionModel& optio
   for (const options::OptionConstraint& row : options::ModelConstraints(option_model.model())) {
     const options::Option& forcing = option_model.Get(row.field);
     const options::Option& forced = option_model.Get(row.forced_field);
-    if (!row.always_holds() || !host::IsDescriptionChoice(forcing) || !host::IsDescriptionChoice(forced)) continue;
+    if (!row.always_holds() || !options::IsDescribedChoice(forcing) || !options::IsDescribedChoice(forced)) continue;
     for (const options::Choice& forcing_choice : forcing.choices) {
       if (!row.Forces(forcing_choice.value)) continue;
       for (const options::Choice& forbidden : forced.choices) {

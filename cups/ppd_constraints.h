@@ -14,7 +14,7 @@
 namespace tarken::cups {
 
 // Writes the model's constraints between the options that the description holds as PickOne options
-// (host::IsDescriptionChoice).
+// (options::IsDescribedChoice).
 void WriteOptionConstraints(std::ostream& out, const options::OptionModel& option_model);
 
 }  // namespace tarken::cups

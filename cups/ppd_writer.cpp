@@ -165,7 +165,7 @@ std::string PrinterDescriptionText(int model) {
   for (const options::Page page : kGroups) {
     bool opened = false;
     for (const options::Option& option : option_model.options()) {
-      if (option.page != page || !(host::IsDescriptionChoice(option) || IsTextOption(option))) continue;
+      if (option.page != page || !(options::IsDescribedChoice(option) || IsTextOption(option))) continue;
       if (!opened) out << "*OpenGroup: " << GroupName(page) << "/" << GroupName(page) << "\n";
       opened = true;
       if (IsTextOption(option)) {

@@ -71,7 +71,7 @@ PrinterKeywords MakeKeywords(int model) {
   std::vector<PrinterKeyword> shown;
   std::vector<PrinterKeyword> others;
   for (const options::Option& option : option_model.options()) {
-    if (!IsDescriptionChoice(option)) continue;
+    if (!options::IsDescribedChoice(option)) continue;
     if (const std::optional<uint16_t> main = MainKeywordId(option.keyword)) {
       keywords.keywords.push_back(MakeFieldKeyword(*main, option));
     } else if (option.page != options::Page::kNone) {
@@ -89,11 +89,6 @@ PrinterKeywords MakeKeywords(int model) {
 }
 
 }  // namespace
-
-bool IsDescriptionChoice(const options::Option& option) {
-  return (option.kind == options::OptionKind::kChoice || option.kind == options::OptionKind::kFlag) &&
-         option.ChoiceOf(option.default_number) != nullptr;
-}
 
 const PrinterKeywords& ModelKeywords(int model) {
   static const std::array<PrinterKeywords, options::kModelCount> kKeywords = [] {

@@ -66,10 +66,6 @@ struct PrinterKeywords {
   uint16_t count_b = 0;  // keywords from 3800 on: host key 4001
 };
 
-// Whether the description holds the option as a PickOne option of its choices: a choice or flag
-// whose first-time default is one of them.
-TARKEN_API bool IsDescriptionChoice(const options::Option& option);
-
 // The keywords of copier model 1 to 11, made once and kept for the process.
 TARKEN_API const PrinterKeywords& ModelKeywords(int model);
 

@@ -11,13 +11,6 @@
 namespace options {
 namespace {
 
-// Whether the description holds the option as a PickOne option of its choices: a choice or flag
-// whose default is one of them.
-bool IsDescribedChoice(const Option& option) {
-  return (option.kind == OptionKind::kChoice || option.kind == OptionKind::kFlag) &&
-         option.ChoiceOf(option.default_number) != nullptr;
-}
-
 // A described choice that a standard attribute sets goes by the attribute's keyword (DuplexFlag is
 // the description's "Duplex"); every other option by its field's name.
 std::string_view KeywordOf(const Option& option) {
@@ -61,6 +54,11 @@ Option MakeOption(const FieldInfo& info, int model, const JobOptions& defaults) 
 }
 
 }  // namespace
+
+bool IsDescribedChoice(const Option& option) {
+  return (option.kind == OptionKind::kChoice || option.kind == OptionKind::kFlag) &&
+         option.ChoiceOf(option.default_number) != nullptr;
+}
 
 const char* KindName(OptionKind kind) {
   switch (kind) {

@@ -84,6 +84,10 @@ struct Option {
   const Choice* ChoiceOf(uint16_t value) const;
 };
 
+// Whether a printer description holds the option as a PickOne option of its choices: a choice or
+// flag whose first-time default is one of them.
+bool IsDescribedChoice(const Option& option);
+
 // Bad input: an unknown field, a value that is not one of the field's, a malformed number.
 class OptionError : public std::invalid_argument {
  public:

@@ -13,7 +13,6 @@
 #include "cups/ppd_keywords.h"
 #include "cups/ppd_reading.h"
 #include "cups/ppd_writer.h"
-#include "host/printer_keywords.h"
 #include "options/option_model.h"
 #include "options/standard_attributes.h"
 #include "tests/cups/print_service.h"
@@ -65,7 +64,7 @@ TEST(PrinterDescription, ItsOptionsAndMarkedDefaultsAreTheOptionModels) {
     std::vector<const options::Option*> shown;
     std::set<std::string> keywords;
     for (const options::Option& option : option_model.options()) {
-      const bool choice = tarken::host::IsDescriptionChoice(option);
+      const bool choice = options::IsDescribedChoice(option);
       if (!(choice || option.kind == options::OptionKind::kText)) continue;
       if (option.field == options::Field::Password) continue;
       shown.push_back(&option);
